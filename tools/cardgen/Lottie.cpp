@@ -81,12 +81,12 @@ std::string BackAnimationJson(cairo_surface_t* back, const std::string& name, co
   json groupTr = {
       {"ty", "tr"},
       {"p", {{"a", 1},
-             {"k", json::array({{{"t", 0}, {"s", {-140.0, h / 2.0}}, {"e", {w + 140.0, h / 2.0}},
+             {"k", json::array({{{"t", 0}, {"s", {-160.0, h / 2.0}}, {"e", {w + 160.0, h / 2.0}},
                                  {"o", ease_in}, {"i", ease_out}},
-                                {{"t", sweep}, {"s", {w + 140.0, h / 2.0}}}})}}},
+                                {{"t", sweep}, {"s", {w + 160.0, h / 2.0}}}})}}},
       {"a", Static({0, 0})}, {"s", Static({100, 100})}, {"r", Static(22)},
       {"o", Static(100)}, {"sk", Static(0)}, {"sa", Static(0)}};
-  json band = {{"ty", "rc"}, {"d", 1}, {"s", Static({110, h * 2.2})}, {"p", Static({0, 0})},
+  json band = {{"ty", "rc"}, {"d", 1}, {"s", Static({110, h * 1.3})}, {"p", Static({0, 0})},
                {"r", Static(0)}, {"nm", "band"}};
   // Three colour stops then three opacity stops: clear, bright centre, clear.
   json fill = {{"ty", "gf"}, {"o", Static(100)}, {"r", 1}, {"t", 1}, {"nm", "glow"},

@@ -1,0 +1,152 @@
+#include "engine/platform/Application.h"
+
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/platform/CanvasMapping.h"
+#include "engine/platform/SdlAudio.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+Application::Application(ApplicationOptions options)
+    : options_(std::move(options)),
+      actions_(options_.bindingsFile.empty() ? InputBindings::Defaults()
+                                             : InputBindings::LoadOrDefaults(options_.bindingsFile)) {
+  router_.Add(&actions_);
+}
+
+Application::~Application() {
+  // Resources hold textures and clips: free them before their renderer and mixer.
+  resources_.reset();
+  audio_.reset();
+  platform_.reset();
+}
+
+bool Application::Start(World& world) {
+  world_ = &world;
+  SdlPlatform::Options po;
+  po.title = options_.title;
+  po.width = options_.width;
+  po.height = options_.height;
+  po.headless = options_.headless;
+  po.softwareRenderer = options_.softwareRenderer;
+  platform_ = SdlPlatform::Create(po);
+  if (!platform_) {
+    Log::Error("No render target could be created");
+    return false;
+  }
+  audio_ = std::make_unique<Audio>(options_.audio ? OpenSdlAudio() : nullptr);
+  resources_ = std::make_unique<Resources>(options_.resourceRoots, &platform_->Renderer(), audio_.get());
+  world.SetCanvasSize(CanvasSizeForOutput(platform_->Renderer().OutputSize(), World::kReferenceHeight));
+  world.MarkDirty();
+  Log::Info(std::string("Application started ") + (platform_->HasWindow() ? "in a window" : "headless"));
+  return true;
+}
+
+bool Application::IsHeadless() const { return !platform_ || !platform_->HasWindow(); }
+IRenderer& Application::Renderer() { return platform_->Renderer(); }
+SdlRenderer& Application::Sdl() { return platform_->Renderer(); }
+
+Micros Application::NextTickLength() const {
+  std::int64_t n = world_->Time().FrameCount();
+  return (n + 1) * kMicrosPerSecond / kTicksPerSecond - n * kMicrosPerSecond / kTicksPerSecond;
+}
+
+void Application::DeliverQueued() {
+  while (!queue_.empty()) {
+    Queued e = std::move(queue_.front());
+    queue_.pop_front();
+    std::visit(
+        [this](auto& ev) {
+          using T = std::decay_t<decltype(ev)>;
+          if constexpr (std::is_same_v<T, PointerEvent>) router_.OnPointer(ev);
+          else if constexpr (std::is_same_v<T, KeyEvent>) router_.OnKey(ev);
+          else if constexpr (std::is_same_v<T, TextInputEvent>) router_.OnText(ev);
+          else if constexpr (std::is_same_v<T, GamepadButtonEvent>) router_.OnGamepadButton(ev);
+          else router_.OnGamepadAxis(ev);
+        },
+        e);
+  }
+}
+
+void Application::Tick() {
+  DeliverQueued();
+  world_->Step();
+  ++ticks_;
+  OnFrame.Invoke(world_->Time());
+  actions_.EndFrame();
+  audio_->Update(world_->Time().DeltaMicros());
+}
+
+void Application::Draw(bool present) {
+  SdlRenderer& r = platform_->Renderer();
+  RenderContext ctx(r, world_->CanvasSize());
+  r.Clear(options_.clearColor);
+  world_->Render(ctx);
+  ++rendered_;
+  if (present) r.Present();
+}
+
+int Application::Advance(Micros wallElapsed) {
+  if (!world_) return 0;
+  if (wallElapsed > 0) accumulator_ += wallElapsed;
+  int steps = 0;
+  while (accumulator_ >= NextTickLength() && steps < options_.maxStepsPerFrame) {
+    accumulator_ -= NextTickLength();
+    Tick();
+    ++steps;
+  }
+  // Still behind after the cap: drop the rest so the next frame does not spiral.
+  if (accumulator_ >= NextTickLength()) accumulator_ = 0;
+  if (steps > 0 && world_->ConsumeDirty()) Draw(true);
+  return steps;
+}
+
+void Application::StepFrames(int n) {
+  if (!world_) return;
+  for (int i = 0; i < n; ++i) {
+    Tick();
+    if (world_->ConsumeDirty()) Draw(true);
+  }
+}
+
+void Application::TapKey(Key key, bool ctrl) {
+  InjectKey(KeyEvent{key, true, false, false, ctrl});
+  StepFrames(1);
+  InjectKey(KeyEvent{key, false, false, false, ctrl});
+}
+
+bool Application::Screenshot(const std::filesystem::path& file) {
+  if (!world_ || !platform_) return false;
+  // Read before presenting: a window's back buffer is undefined after the swap.
+  Draw(false);
+  bool ok = platform_->Renderer().SavePng(file);
+  platform_->Renderer().Present();
+  if (ok) Log::Info("Screenshot saved: " + file.string());
+  return ok;
+}
+
+void Application::Run() {
+  if (!world_ || !platform_) return;
+  using Clock = std::chrono::steady_clock;
+  running_ = true;
+  auto last = Clock::now();
+  while (running_) {
+    if (!platform_->PumpEvents(router_, *world_)) break;
+    auto now = Clock::now();
+    Micros elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+    last = now;
+    Advance(elapsed);
+    // Sleep until the next tick is due; input wakes the window up sooner.
+    auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - now).count();
+    Micros wait = NextTickLength() - accumulator_ - spent;
+    platform_->WaitForEvent(wait);
+  }
+  running_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Event.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputActions.h"
+#include "engine/input/InputSink.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+
+class World;
+class SdlPlatform;
+class SdlRenderer;
+
+struct ApplicationOptions {
+  std::string title = "Klondike";
+  bool headless = false;  // software renderer on an off-screen surface, no window
+  bool softwareRenderer = false;
+  int width = 1280, height = 720;
+  // Ticks a real frame may run to catch up after a stall; the rest of the stall is dropped.
+  int maxStepsPerFrame = 4;
+  bool audio = true;
+  std::vector<std::filesystem::path> resourceRoots;
+  std::filesystem::path bindingsFile;  // empty: the built-in bindings
+  Color clearColor = Color::Black();
+};
+
+// The main loop: owns the platform (window or headless target), the renderer, the input
+// routing and action map, the audio and the resources, and drives one world at a fixed
+// 60 Hz step. It draws only when the world is dirty and sleeps between ticks.
+class Application {
+ public:
+  explicit Application(ApplicationOptions options = {});
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Creates the target and fits the world's canvas to it. False when no target could be
+  // made at all; a window that cannot open falls back to headless.
+  bool Start(World& world);
+  bool IsHeadless() const;
+
+  World& GetWorld() { return *world_; }
+  IRenderer& Renderer();
+  SdlRenderer& Sdl();
+  InputRouter& Input() { return router_; }
+  InputActions& Actions() { return actions_; }
+  Audio& GetAudio() { return *audio_; }
+  Resources& GetResources() { return *resources_; }
+
+  // After each world step (before drawing), with the frame's time.
+  Event<const FrameTime&> OnFrame;
+
+  // Real time, until Quit() or the window closes.
+  void Run();
+  void Quit() { running_ = false; }
+
+  // Adds elapsed wall time, runs the whole ticks it covers (at most maxStepsPerFrame; a
+  // longer stall is dropped rather than replayed), then draws once if anything changed.
+  // Returns the ticks run.
+  int Advance(Micros wallElapsed);
+  // Exactly n ticks with no real time, each drawn if dirty (tests and scripts).
+  void StepFrames(int n);
+
+  // Queued input, delivered before the next tick.
+  void InjectPointer(const PointerEvent& e) { queue_.emplace_back(e); }
+  void InjectKey(const KeyEvent& e) { queue_.emplace_back(e); }
+  void InjectText(const TextInputEvent& e) { queue_.emplace_back(e); }
+  void InjectGamepadButton(const GamepadButtonEvent& e) { queue_.emplace_back(e); }
+  void InjectGamepadAxis(const GamepadAxisEvent& e) { queue_.emplace_back(e); }
+  // A key pressed and released, down in one tick, up in the next.
+  void TapKey(Key key, bool ctrl = false);
+
+  // Draws the world now and writes it as a PNG.
+  bool Screenshot(const std::filesystem::path& file);
+
+  std::int64_t Ticks() const { return ticks_; }
+  std::int64_t RenderedFrames() const { return rendered_; }
+  Micros Pending() const { return accumulator_; }
+
+ private:
+  using Queued = std::variant<PointerEvent, KeyEvent, TextInputEvent, GamepadButtonEvent, GamepadAxisEvent>;
+  void Tick();
+  void DeliverQueued();
+  void Draw(bool present);
+  Micros NextTickLength() const;
+
+  ApplicationOptions options_;
+  World* world_ = nullptr;
+  std::unique_ptr<SdlPlatform> platform_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Resources> resources_;
+  InputRouter router_;
+  InputActions actions_;
+  std::deque<Queued> queue_;
+  Micros accumulator_ = 0;
+  std::int64_t ticks_ = 0;
+  std::int64_t rendered_ = 0;
+  bool running_ = false;
+};
+
+}  // namespace engine

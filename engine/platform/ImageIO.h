@@ -1,0 +1,14 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// Decodes a PNG, JPEG or SVG file into RGBA8; nullopt (with a log line) when it cannot.
+std::optional<PixelImage> LoadImageFile(const std::filesystem::path& file);
+// Writes RGBA8 pixels as a PNG; false (with a log line) on failure.
+bool SavePng(const PixelImage& image, const std::filesystem::path& file);
+
+}  // namespace engine

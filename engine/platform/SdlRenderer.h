@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// IRenderer over SDL_Renderer: either a window's renderer or the software renderer on
+// an off-screen surface (the headless target, and wherever pixels are compared).
+class SdlRenderer final : public IRenderer {
+ public:
+  // Software renderer drawing into a width x height RGBA surface. Null on failure.
+  static std::unique_ptr<SdlRenderer> CreateHeadless(int width, int height);
+  // Renderer of an existing window; software when `software` is set. Null on failure.
+  static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, bool software = false, bool vsync = false);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  bool IsHeadless() const { return surface_ != nullptr; }
+  // Headless only: a new surface of that size (contents cleared).
+  bool Resize(int width, int height);
+
+  Vec2 OutputSize() const override;
+  void Clear(Color color) override;
+  std::shared_ptr<Texture> CreateTexture(const PixelImage& image) override;
+  void DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4], Color tint) override;
+  void FillQuad(const Vec2 corners[4], Color color) override;
+  void PushClip(Rect pixels) override;
+  void PopClip() override;
+  std::shared_ptr<Texture> RenderText(const TextStyle& style, const std::string& utf8) override;
+  Vec2 MeasureText(const TextStyle& style, const std::string& utf8) override;
+  // For a window, call before Present: the back buffer is undefined afterwards.
+  PixelImage ReadPixels() override;
+
+  // Shows the frame and lets go of text textures nothing has used for a while.
+  void Present();
+  bool SavePng(const std::filesystem::path& file);
+
+  std::size_t CachedTextCount() const { return textCache_.size(); }
+  std::size_t OpenFontCount() const { return fonts_.size(); }
+  // Frames an unreferenced text texture survives without being asked for again.
+  static constexpr int kTextKeepFrames = 120;
+
+ private:
+  SdlRenderer() = default;
+  void Init();
+  TTF_Font* Font(const TextStyle& style);
+  void ApplyClip();
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  // Textures hold a weak copy; once the renderer is gone they must not free themselves.
+  std::shared_ptr<SDL_Renderer*> alive_;
+  std::vector<Rect> clips_;
+  bool clippedOut_ = false;
+  bool ttfOwned_ = false;
+
+  using FontKey = std::tuple<std::string, int, bool>;
+  std::map<FontKey, TTF_Font*> fonts_;
+  std::map<FontKey, bool> fontFailed_;
+  struct TextEntry {
+    std::shared_ptr<Texture> texture;
+    std::int64_t lastUsed = 0;
+  };
+  std::map<std::tuple<std::string, int, bool, std::string>, TextEntry> textCache_;
+  std::int64_t frame_ = 0;
+};
+
+}  // namespace engine

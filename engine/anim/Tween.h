@@ -20,6 +20,7 @@
 
 #include "engine/anim/Easing.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -247,6 +248,11 @@ TweenHandle& TweenHandle::From(T value) {
     detail::FromTypeMismatch();
   }
   return *this;
+}
+
+// co_await a tween in a Routine: goes on when it completes or is killed.
+inline WaitUntil operator co_await(const TweenHandle& tween) {
+  return WaitUntil([tween] { return !tween.IsActive(); });
 }
 
 }  // namespace engine

@@ -27,7 +27,7 @@ struct RunResult {
   std::string output;
 };
 
-RunResult Run(const std::string& args) {
+RunResult RunGenerator(const std::string& args) {
   std::string cmd = "'" + Generator().string() + "' " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
@@ -71,7 +71,7 @@ class CatalogueRefusal : public testing::TestWithParam<RefusalCase> {};
 TEST_P(CatalogueRefusal, ExitsWithClearErrorAndWritesNothing) {
   testsupport::TempDir dir;
   std::ofstream(dir / "catalogue.json") << GetParam().text;
-  RunResult r = Run("--catalogue '" + (dir / "catalogue.json").string() + "' --out '" +
+  RunResult r = RunGenerator("--catalogue '" + (dir / "catalogue.json").string() + "' --out '" +
                     (dir / "res").string() + "' --stamp '" + (dir / "stamp").string() + "'");
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_NE(r.output.find("catalogue refused"), std::string::npos) << r.output;
@@ -109,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OnePackOnly", Doc({Pack(0)}), "at least two packs"},
         RefusalCase{"NoPacksArray", R"({"pack": []})", "needs a \"packs\" array"},
         RefusalCase{"NotJson", "{\"packs\": [", "not valid JSON"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RefusalCase>& c) { return c.param.name; });
 
 TEST(CardgenCatalogue, AcceptsMinimalCatalogueAndTheShippedOne) {
   testsupport::TempDir dir;
   std::ofstream(dir / "c.json") << Doc({Pack(0), Pack(1, "DailyReward"), Pack(2, "Premium")});
-  RunResult minimal = Run("--check-only --catalogue '" + (dir / "c.json").string() + "'");
+  RunResult minimal = RunGenerator("--check-only --catalogue '" + (dir / "c.json").string() + "'");
   EXPECT_EQ(minimal.exitCode, 0) << minimal.output;
-  RunResult shipped = Run("--check-only --catalogue '" +
+  RunResult shipped = RunGenerator("--check-only --catalogue '" +
                           (testsupport::SourceDir() / "assets/packs/catalogue.json").string() + "'");
   EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
 }
@@ -213,7 +213,7 @@ TEST_P(AnimatedBack, LoadsInRlottieAndTheShimmerMoves) {
   auto rest = render(anim->totalFrame() - 1), sweep = render(anim->totalFrame() / 4);
   size_t opaque = 0, changed = 0;
   for (size_t i = 0; i < rest.size(); ++i) {
-    opaque += (rest[i] >> 24) == 255;
+    opaque += (rest[i] >> 24) >= 250;  // rlottie draws images at 253, not 255
     changed += rest[i] != sweep[i];
   }
   EXPECT_GT(opaque, w * h * 9 / 10) << "the embedded back picture is not drawn";
@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Cardgen, AnimatedBack,
                          testing::Values("cards/pack_0/back/animation/skeleton_SkeletonData.json",
                                          "cards/pack_9/back/animation/skeleton_SkeletonData.json",
                                          "cards/special/animation/skeleton_SkeletonData.json"),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.index == 2 ? std::string("Special") : "Pack" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<std::string>& c) {
+                           return c.index == 2 ? std::string("Special") : "Pack" + std::to_string(c.index);
                          });
 
 // ---- sounds ----
@@ -256,7 +256,7 @@ Wav ReadWav(const fs::path& file) {
   return w;
 }
 
-const char* const kSounds[] = {"card_flip_0", "card_flip_1", "card_flip_2", "card_move_0", "card_move_1",
+const std::vector<std::string> kSounds = {"card_flip_0", "card_flip_1", "card_flip_2", "card_move_0", "card_move_1",
                                "card_move_2", "shake", "shuffle", "game_start", "win", "coin",
                                "leaderboard_scroll", "leaderboard_bump", "no_moves", "button_click",
                                "music_loop"};
@@ -289,7 +289,7 @@ TEST_P(SoundFile, IsAudibleMono16BitWithoutClicksAtTheEdges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cardgen, SoundFile, testing::ValuesIn(kSounds),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& c) { return c.param; });
 
 TEST(CardgenSounds, AllTogetherStayUnderFourMegabytes) {
   uintmax_t total = 0;

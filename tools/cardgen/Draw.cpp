@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace cardgen {
 
@@ -178,13 +179,20 @@ void AddNoise(cairo_surface_t* s, double strength, uint32_t seed) {
   int stride = cairo_image_surface_get_stride(s);
   uint32_t x = seed ? seed : 0x9e3779b9u;
   int amp = static_cast<int>(strength * 255);
+  // Grain in 2x2 blocks: finer grain is invisible at phone density and makes the
+  // picture compress and decode far worse.
+  std::vector<int> rowNoise(static_cast<size_t>(w / 2 + 1));
   for (int row = 0; row < h; ++row) {
     auto* px = reinterpret_cast<uint32_t*>(data + row * stride);
+    if (row % 2 == 0)
+      for (int& v : rowNoise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        v = static_cast<int>(x % static_cast<uint32_t>(2 * amp + 1)) - amp;
+      }
     for (int col = 0; col < w; ++col) {
-      x ^= x << 13;
-      x ^= x >> 17;
-      x ^= x << 5;
-      int d = static_cast<int>(x % static_cast<uint32_t>(2 * amp + 1)) - amp;
+      int d = rowNoise[static_cast<size_t>(col / 2)];
       uint32_t p = px[col];
       uint32_t a = p >> 24;
       auto ch = [&](int shift) {

@@ -8,8 +8,8 @@
 
 namespace cardgen {
 
-constexpr int kBackFps = 24;
-constexpr int kBackFrames = 96;  // 4 s loop: the band crosses in 2 s, then rests
+constexpr int kBackFps = 20;
+constexpr int kBackFrames = 60;  // 3 s loop: the band crosses in 1.5 s, then rests
 
 // Lottie text for an animated back: the still back as an embedded image under a
 // soft light band that sweeps across once per loop, masked to the card shape.

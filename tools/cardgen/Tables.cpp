@@ -95,8 +95,15 @@ cairo_surface_t* DrawTable(const TableDesign& d, uint32_t seed) {
     Vignette(cr, d.kind == "felt" ? 0.3 : 0.5);
   }
   cairo_destroy(cr);
-  AddNoise(s, d.kind == "felt" ? 0.045 : 0.02, seed);
-  return s;
+  AddNoise(s, d.kind == "felt" ? 0.03 : 0.015, seed);
+  // Opaque picture: written without an alpha channel so it loads faster.
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kTableW, kTableH);
+  cairo_t* c2 = cairo_create(out);
+  cairo_set_source_surface(c2, s, 0, 0);
+  cairo_paint(c2);
+  cairo_destroy(c2);
+  cairo_surface_destroy(s);
+  return out;
 }
 
 cairo_surface_t* DrawMarker(const Fonts& fonts, const TableDesign& d, const std::string& kind) {

@@ -105,8 +105,10 @@ cairo_surface_t* DrawSpecialFront(const Fonts& fonts, int type) {
   SetColor(cr, {1, 1, 1}, 0.8);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  // Rays behind the symbol.
+  // Rays behind the symbol, kept inside the card outline.
   cairo_save(cr);
+  CardShape(cr);
+  cairo_clip(cr);
   cairo_translate(cr, kCardW / 2.0, kCardH * 0.44);
   for (int i = 0; i < 16; ++i) {
     cairo_rotate(cr, M_PI / 8);

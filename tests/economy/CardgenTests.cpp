@@ -19,8 +19,10 @@ using nlohmann::json;
 
 namespace {
 
-fs::path Generator() { return testsupport::BinaryDir() / "tools" / "cardgen" / "cardgen"; }
-fs::path Res() { return testsupport::BinaryDir() / "res"; }
+// The test target itself carries the build folders.
+fs::path BuildDir() { return KLONDIKE_BINARY_DIR; }
+fs::path Generator() { return BuildDir() / "tools" / "cardgen" / "cardgen"; }
+fs::path Res() { return BuildDir() / "res"; }
 
 struct RunResult {
   int exitCode;
@@ -117,7 +119,7 @@ TEST(CardgenCatalogue, AcceptsMinimalCatalogueAndTheShippedOne) {
   RunResult minimal = RunGenerator("--check-only --catalogue '" + (dir / "c.json").string() + "'");
   EXPECT_EQ(minimal.exitCode, 0) << minimal.output;
   RunResult shipped = RunGenerator("--check-only --catalogue '" +
-                          (testsupport::SourceDir() / "assets/packs/catalogue.json").string() + "'");
+                          (fs::path(KLONDIKE_SOURCE_DIR) / "assets/packs/catalogue.json").string() + "'");
   EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
 }
 
@@ -293,7 +295,10 @@ INSTANTIATE_TEST_SUITE_P(Cardgen, SoundFile, testing::ValuesIn(kSounds),
 
 TEST(CardgenSounds, AllTogetherStayUnderFourMegabytes) {
   uintmax_t total = 0;
-  for (const auto& e : fs::directory_iterator(Res() / "sounds")) total += e.file_size();
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(Res() / "sounds", ec)) total += e.file_size();
+  ASSERT_FALSE(ec) << ec.message();
+  EXPECT_GT(total, 0u);
   EXPECT_LT(total, 4u * 1024 * 1024);
 }
 

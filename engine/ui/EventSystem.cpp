@@ -102,6 +102,7 @@ void EventSystem::OnReleaseAll() {
 }
 
 void EventSystem::ReleasePointer(bool sendEvents) {
+  ValidatePointerObjects();
   if (!pointer_.pressed) {
     UpdateHover(nullptr);
     return;
@@ -141,16 +142,38 @@ void EventSystem::UpdateHover(GameObject* hit) {
   for (GameObject* o : newChain) hovered_.push_back(o->WeakRef());
 }
 
+void EventSystem::ValidatePointerObjects() {
+  auto check = [](GameObject*& raw, const std::weak_ptr<GameObject>& ref) {
+    auto o = ref.lock();
+    if (!o || o.get() != raw || o->IsDestroyed()) raw = nullptr;
+  };
+  check(pointer_.pointerPress, pressRef_);
+  check(pointer_.rawPointerPress, rawPressRef_);
+  check(pointer_.pointerDrag, dragRef_);
+  check(pointer_.pointerEnter, enterRef_);
+}
+
+void EventSystem::RememberPointerObjects() {
+  auto ref = [](GameObject* o) { return o ? o->WeakRef() : std::weak_ptr<GameObject>{}; };
+  pressRef_ = ref(pointer_.pointerPress);
+  rawPressRef_ = ref(pointer_.rawPointerPress);
+  dragRef_ = ref(pointer_.pointerDrag);
+  enterRef_ = ref(pointer_.pointerEnter);
+  // The raycast result is only meaningful during the event that produced it.
+}
+
 void EventSystem::OnPointer(const PointerEvent& e) {
   if (!IsActiveAndEnabled() || e.pointerId != 0) return;
   pointer_.eventSystem = this;
   pointer_.used = false;
+  ValidatePointerObjects();
   switch (e.type) {
     case PointerEvent::Type::Down: ProcessPress(e.position); break;
     case PointerEvent::Type::Move: ProcessMove(e.position); break;
     case PointerEvent::Type::Up: ProcessRelease(e.position, false); break;
     case PointerEvent::Type::Cancel: ProcessRelease(e.position, true); break;
   }
+  RememberPointerObjects();
 }
 
 void EventSystem::ProcessPress(Vec2 pos) {

@@ -168,9 +168,13 @@ class EventSystem : public Component, public IInputSink {
   void UpdateHover(GameObject* hit);
   void ReleasePointer(bool sendEvents);
   bool KeyboardCaptured() const;
+  // Objects may be destroyed between events: forget the ones that are gone.
+  void ValidatePointerObjects();
+  void RememberPointerObjects();
   Vec2 RawAxes() const;
 
   PointerEventData pointer_;
+  std::weak_ptr<GameObject> pressRef_, rawPressRef_, dragRef_, enterRef_;
   std::vector<std::weak_ptr<GameObject>> hovered_;  // enter chain, root last
   std::weak_ptr<GameObject> selected_;
   bool selecting_ = false;

@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
+#include "tests/engine/support/UiTestScene.h"
+
+using namespace engine;
+using namespace uitest;
+using PT = PointerEvent::Type;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<GameObject*>& objs) {
+  std::vector<std::string> out;
+  for (auto* o : objs) out.push_back(o->Name());
+  return out;
+}
+
+std::vector<std::string> Without(const std::vector<std::string>& log, std::initializer_list<const char*> drop) {
+  std::vector<std::string> out;
+  for (auto& s : log) {
+    bool keep = true;
+    for (const char* d : drop)
+      if (s.ends_with(d)) keep = false;
+    if (keep) out.push_back(s);
+  }
+  return out;
+}
+
+// back (0,0 400x400), front (100,100 200x200) above it, frontChild (front's corner 50x50).
+struct HitScene {
+  World world;
+  GameObject* back;
+  GameObject* front;
+  GameObject* frontChild;
+  EventSystem* es;
+  HitScene() {
+    es = &world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+    back = Panel(world, nullptr, "back", {0, 0, 400, 400});
+    front = Panel(world, nullptr, "front", {100, 100, 200, 200});
+    frontChild = Panel(world, front, "frontChild", {0, 0, 50, 50});
+  }
+};
+
+struct HitCase {
+  std::string name;
+  std::function<void(HitScene&)> setup;
+  Vec2 point;
+  std::vector<std::string> expected;
+};
+
+class HitOrderTest : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(HitOrderTest, FrontMostFirst) {
+  HitScene s;
+  GetParam().setup(s);
+  EXPECT_EQ(Names(s.es->RaycastAll(GetParam().point)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HitOrderTest,
+    ::testing::Values(
+        HitCase{"DeeperAndLaterInFront", [](HitScene&) {}, {120, 120}, {"frontChild", "front", "back"}},
+        HitCase{"EarlierSiblingGoesBehind", [](HitScene& s) { s.front->SetAsFirstSibling(); },
+                {120, 120}, {"back", "frontChild", "front"}},
+        HitCase{"RaycastTargetOffPassesThrough",
+                [](HitScene& s) { s.front->GetComponent<Image>()->raycastTarget = false; },
+                {120, 120}, {"frontChild", "back"}},
+        HitCase{"GroupNotBlockingHidesSubtree",
+                [](HitScene& s) { s.front->AddComponent<CanvasGroup>().blocksRaycasts = false; },
+                {120, 120}, {"back"}},
+        HitCase{"ParentGroupNotBlockingCounts",
+                [](HitScene& s) {
+                  GameObject* holder = Box(s.world, nullptr, "holder", {0, 0, 1920, 1080});
+                  holder->AddComponent<CanvasGroup>().blocksRaycasts = false;
+                  s.front->SetParent(holder);
+                },
+                {120, 120}, {"back"}},
+        HitCase{"NonInteractableGroupStillHit",
+                [](HitScene& s) { s.front->AddComponent<CanvasGroup>().interactable = false; },
+                {120, 120}, {"frontChild", "front", "back"}},
+        HitCase{"ChildOutsideParentHitWithoutMask",
+                [](HitScene& s) { s.frontChild->rect().anchoredPosition = {250, 250}; },
+                {360, 360}, {"frontChild", "back"}},
+        HitCase{"MaskClipsChildOutside",
+                [](HitScene& s) {
+                  s.frontChild->rect().anchoredPosition = {250, 250};
+                  s.front->AddComponent<Mask>();
+                },
+                {360, 360}, {"back"}},
+        HitCase{"InactiveSubtreeIgnored", [](HitScene& s) { s.front->SetActive(false); }, {120, 120}, {"back"}},
+        HitCase{"ScaledToNothingIgnored", [](HitScene& s) { s.front->rect().localScale = {0, 0}; },
+                {120, 120}, {"back"}},
+        HitCase{"OutsideEverything", [](HitScene&) {}, {1000, 1000}, {}}),
+    [](const auto& tp) { return tp.param.name; });
+
+// ---- Pointer gestures ----
+
+struct GestureCase {
+  std::string name;
+  std::vector<PointerEvent> events;
+  std::vector<std::string> expected;  // enter/exit left out
+};
+
+class GestureTest : public ::testing::TestWithParam<GestureCase> {};
+
+TEST_P(GestureTest, DragThresholdAndClick) {
+  World world;
+  std::vector<std::string> log;
+  auto& es = world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  es.dragThreshold = 10;
+  Panel(world, nullptr, "card", {0, 0, 100, 100})->AddComponent<Recorder>(&log);
+  Panel(world, nullptr, "other", {200, 0, 100, 100})->AddComponent<Recorder>(&log);
+  for (auto& e : GetParam().events) es.OnPointer(e);
+  EXPECT_EQ(Without(log, {":Enter", ":Exit"}), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GestureTest,
+    ::testing::Values(
+        GestureCase{"Tap", {Ptr(PT::Down, 50, 50), Ptr(PT::Up, 50, 50)}, {"card:Down", "card:Up", "card:Click"}},
+        GestureCase{"WobbleWithinThresholdStillClicks",
+                    {Ptr(PT::Down, 50, 50), Ptr(PT::Move, 57, 56), Ptr(PT::Up, 57, 56)},
+                    {"card:Down", "card:Up", "card:Click"}},
+        GestureCase{"PastThresholdDragsWithoutClick",
+                    {Ptr(PT::Down, 50, 50), Ptr(PT::Move, 61, 50), Ptr(PT::Move, 80, 50), Ptr(PT::Up, 80, 50)},
+                    {"card:Down", "card:BeginDrag", "card:Drag", "card:Drag", "card:Up", "card:EndDrag"}},
+        GestureCase{"DragKeepsItsTargetOverOthers",
+                    {Ptr(PT::Down, 50, 50), Ptr(PT::Move, 250, 50), Ptr(PT::Up, 250, 50)},
+                    {"card:Down", "card:BeginDrag", "card:Drag", "card:Up", "card:EndDrag"}},
+        GestureCase{"ReleaseElsewhereIsNoClick",
+                    {Ptr(PT::Down, 50, 50), Ptr(PT::Up, 500, 500)}, {"card:Down", "card:Up"}},
+        GestureCase{"CancelIsNoClick", {Ptr(PT::Down, 50, 50), Ptr(PT::Cancel, 50, 50)}, {"card:Down", "card:Up"}},
+        GestureCase{"LostReleaseEndsFirstPress",
+                    {Ptr(PT::Down, 50, 50), Ptr(PT::Down, 250, 50), Ptr(PT::Up, 250, 50)},
+                    {"card:Down", "card:Up", "other:Down", "other:Up", "other:Click"}},
+        GestureCase{"PressOnNothing", {Ptr(PT::Down, 900, 900), Ptr(PT::Up, 50, 50)}, {}}),
+    [](const auto& tp) { return tp.param.name; });
+
+// ---- Bubbling and delivery ----
+
+struct ClickOnly : Component, IPointerClickHandler {
+  std::vector<std::string>* log;
+  explicit ClickOnly(std::vector<std::string>* l) : log(l) {}
+  void OnPointerClick(PointerEventData&) override { log->push_back(gameObject().Name() + ":Click"); }
+};
+
+struct DragOnly : Component, IBeginDragHandler, IDragHandler, IEndDragHandler {
+  std::vector<std::string>* log;
+  explicit DragOnly(std::vector<std::string>* l) : log(l) {}
+  void OnBeginDrag(PointerEventData&) override { log->push_back(gameObject().Name() + ":BeginDrag"); }
+  void OnDrag(PointerEventData&) override { log->push_back(gameObject().Name() + ":Drag"); }
+  void OnEndDrag(PointerEventData&) override { log->push_back(gameObject().Name() + ":EndDrag"); }
+};
+
+struct EventSystemTest : ::testing::Test {
+  World world;
+  std::vector<std::string> log;
+  EventSystem* es = &world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+};
+
+TEST_F(EventSystemTest, EventsBubbleToNearestHandlingAncestor) {
+  GameObject* list = Panel(world, nullptr, "list", {0, 0, 400, 400});
+  list->AddComponent<Recorder>(&log);
+  GameObject* row = Panel(world, list, "row", {0, 0, 400, 100});  // image only, no handlers
+  Panel(world, row, "label", {0, 0, 100, 100});
+
+  es->OnPointer(Ptr(PT::Down, 50, 50));
+  es->OnPointer(Ptr(PT::Up, 50, 50));
+  EXPECT_EQ(Without(log, {":Enter", ":Exit"}), (std::vector<std::string>{"list:Down", "list:Up", "list:Click"}));
+  EXPECT_EQ(es->Pointer().pointerCurrentRaycast->Name(), "label");
+}
+
+TEST_F(EventSystemTest, DragFromAClickableChildGoesToTheDraggableParentAndCancelsTheClick) {
+  // A button inside a scrolling list: the press is the button's, the drag the list's.
+  GameObject* list = Panel(world, nullptr, "list", {0, 0, 400, 400});
+  list->AddComponent<DragOnly>(&log);
+  Panel(world, list, "button", {0, 0, 100, 100})->AddComponent<ClickOnly>(&log);
+
+  es->OnPointer(Ptr(PT::Down, 50, 50));
+  EXPECT_EQ(es->Pointer().pointerPress->Name(), "button");
+  es->OnPointer(Ptr(PT::Move, 50, 90));
+  es->OnPointer(Ptr(PT::Up, 50, 90));
+  EXPECT_EQ(log, (std::vector<std::string>{"list:BeginDrag", "list:Drag", "list:EndDrag"}));
+}
+
+TEST_F(EventSystemTest, EnterAndExitOnlyForTheChangedPartOfTheChain) {
+  GameObject* panel = Panel(world, nullptr, "panel", {0, 0, 400, 400});
+  panel->AddComponent<Recorder>(&log);
+  Panel(world, panel, "a", {0, 0, 100, 100})->AddComponent<Recorder>(&log);
+  Panel(world, panel, "b", {200, 0, 100, 100})->AddComponent<Recorder>(&log);
+
+  es->OnPointer(Ptr(PT::Move, 50, 50));
+  es->OnPointer(Ptr(PT::Move, 250, 50));
+  es->OnPointer(Ptr(PT::Move, 900, 900));
+  EXPECT_EQ(log, (std::vector<std::string>{"panel:Enter", "a:Enter", "a:Exit", "b:Enter", "b:Exit", "panel:Exit"}));
+}
+
+TEST_F(EventSystemTest, DisabledSystemDeliversNothing) {
+  Panel(world, nullptr, "card", {0, 0, 100, 100})->AddComponent<Recorder>(&log);
+  GameObject* card = world.Find("card");
+  es->SetSelectedGameObject(card);
+  log.clear();
+  es->SetEnabled(false);
+
+  es->OnPointer(Ptr(PT::Down, 50, 50));
+  es->OnPointer(Ptr(PT::Up, 50, 50));
+  es->OnKey({Key::Return, true});
+  es->SendSubmit();
+  es->SendCancel();
+  world.Step();
+  EXPECT_TRUE(log.empty()) << log.front();
+
+  es->SetEnabled(true);
+  es->OnPointer(Ptr(PT::Down, 50, 50));
+  es->OnPointer(Ptr(PT::Up, 50, 50));
+  EXPECT_EQ(Without(log, {":Enter", ":Exit"}), (std::vector<std::string>{"card:Down", "card:Up", "card:Click"}));
+}
+
+TEST_F(EventSystemTest, DisablingMidDragEndsTheDragOnceAndLater) {
+  // The receiver of a begin-drag must always get its end, or a board waits forever.
+  Panel(world, nullptr, "card", {0, 0, 100, 100})->AddComponent<Recorder>(&log);
+  es->OnPointer(Ptr(PT::Down, 50, 50));
+  es->OnPointer(Ptr(PT::Move, 80, 50));
+  es->SetEnabled(false);
+  es->OnPointer(Ptr(PT::Move, 90, 50));
+  es->OnPointer(Ptr(PT::Up, 90, 50));
+  es->SetEnabled(true);
+  es->OnPointer(Ptr(PT::Move, 95, 50));
+  es->OnPointer(Ptr(PT::Up, 95, 50));
+  EXPECT_EQ(Without(log, {":Enter", ":Exit"}),
+            (std::vector<std::string>{"card:Down", "card:BeginDrag", "card:Drag", "card:Up", "card:EndDrag"}));
+}
+
+TEST_F(EventSystemTest, HandlerDestroyedMidDragIsNotCalledAgain) {
+  GameObject* card = Panel(world, nullptr, "card", {0, 0, 100, 100});
+  card->AddComponent<Recorder>(&log);
+  es->OnPointer(Ptr(PT::Down, 50, 50));
+  es->OnPointer(Ptr(PT::Move, 80, 50));
+  world.Destroy(card);
+  world.Step();
+  es->OnPointer(Ptr(PT::Move, 90, 50));
+  es->OnPointer(Ptr(PT::Up, 90, 50));
+  EXPECT_EQ(Without(log, {":Enter", ":Exit"}), (std::vector<std::string>{"card:Down", "card:BeginDrag", "card:Drag"}));
+}
+
+TEST_F(EventSystemTest, SelectionSendsDeselectThenSelectAndPressElsewhereClears) {
+  GameObject* a = Panel(world, nullptr, "a", {0, 0, 100, 100});
+  GameObject* b = Panel(world, nullptr, "b", {200, 0, 100, 100});
+  a->AddComponent<Recorder>(&log);
+  b->AddComponent<Recorder>(&log);
+
+  es->SetSelectedGameObject(a);
+  es->SetSelectedGameObject(a);  // no repeat
+  es->SetSelectedGameObject(b);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Select", "a:Deselect", "b:Select"}));
+
+  log.clear();
+  es->OnPointer(Ptr(PT::Down, 250, 50));  // on the selection: kept
+  es->OnPointer(Ptr(PT::Up, 250, 50));
+  EXPECT_EQ(es->CurrentSelectedGameObject(), b);
+  es->OnPointer(Ptr(PT::Down, 900, 900));  // on nothing: cleared
+  EXPECT_EQ(es->CurrentSelectedGameObject(), nullptr);
+  EXPECT_EQ(log.back(), "b:Deselect");
+}
+
+TEST_F(EventSystemTest, SubmitAndCancelGoToTheSelection) {
+  GameObject* a = Panel(world, nullptr, "a", {0, 0, 100, 100});
+  a->AddComponent<Recorder>(&log);
+  es->SendSubmit();  // nothing selected: nobody hears it
+  EXPECT_TRUE(log.empty());
+  es->SetSelectedGameObject(a);
+  es->OnKey({Key::Return, true});
+  es->OnKey({Key::Escape, true});
+  world.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Select", "a:Submit", "a:Cancel"}));
+}
+
+// ---- Navigation ----
+
+// Buttons laid out like a small menu:
+//            top (400,600)
+//  left (100,300)   mid (400,300)   right (700,320)
+//            low (420,0)      far (1500,300)
+struct NavScene {
+  World world;
+  EventSystem* es;
+  std::map<std::string, Button*> b;
+  NavScene() {
+    es = &world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+    auto add = [&](const char* name, float x, float y) {
+      GameObject* o = Panel(world, nullptr, name, {x, y, 100, 60});
+      b[name] = &o->AddComponent<Button>();
+    };
+    add("top", 400, 600);
+    add("left", 100, 300);
+    add("mid", 400, 300);
+    add("right", 700, 320);
+    add("low", 420, 0);
+    add("far", 1500, 300);
+  }
+};
+
+struct NavCase {
+  std::string name;
+  std::function<void(NavScene&)> setup;
+  std::string from;
+  MoveDirection dir;
+  std::string expected;  // "" = selection stays
+};
+
+class NavigationTest : public ::testing::TestWithParam<NavCase> {};
+
+TEST_P(NavigationTest, PicksNearestInDirection) {
+  NavScene s;
+  GetParam().setup(s);
+  s.es->SetSelectedGameObject(&s.b[GetParam().from]->gameObject());
+  s.es->SendMove(GetParam().dir);
+  std::string want = GetParam().expected.empty() ? GetParam().from : GetParam().expected;
+  ASSERT_NE(s.es->CurrentSelectedGameObject(), nullptr);
+  EXPECT_EQ(s.es->CurrentSelectedGameObject()->Name(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavigationTest,
+    ::testing::Values(
+        NavCase{"RightTakesNearerNotFarther", [](NavScene&) {}, "mid", MoveDirection::Right, "right"},
+        NavCase{"LeftFromMid", [](NavScene&) {}, "mid", MoveDirection::Left, "left"},
+        NavCase{"UpFromMid", [](NavScene&) {}, "mid", MoveDirection::Up, "top"},
+        NavCase{"DownFromMidSlightlyOffset", [](NavScene&) {}, "mid", MoveDirection::Down, "low"},
+        NavCase{"NothingFurtherStays", [](NavScene&) {}, "far", MoveDirection::Right, ""},
+        NavCase{"NonInteractableSkipped", [](NavScene& s) { s.b["right"]->SetInteractable(false); }, "mid",
+                MoveDirection::Right, "far"},
+        NavCase{"GroupNotInteractableSkipped",
+                [](NavScene& s) { s.b["right"]->gameObject().AddComponent<CanvasGroup>().interactable = false; },
+                "mid", MoveDirection::Right, "far"},
+        NavCase{"InactiveSkipped", [](NavScene& s) { s.b["right"]->gameObject().SetActive(false); }, "mid",
+                MoveDirection::Right, "far"},
+        NavCase{"ExplicitOverridesSpace",
+                [](NavScene& s) {
+                  s.b["mid"]->navigation.mode = Navigation::Mode::Explicit;
+                  s.b["mid"]->navigation.selectOnRight = s.b["low"];
+                },
+                "mid", MoveDirection::Right, "low"},
+        NavCase{"ExplicitWithoutTargetStays",
+                [](NavScene& s) { s.b["mid"]->navigation.mode = Navigation::Mode::Explicit; }, "mid",
+                MoveDirection::Up, ""},
+        NavCase{"HorizontalModeIgnoresVertical",
+                [](NavScene& s) { s.b["mid"]->navigation.mode = Navigation::Mode::Horizontal; }, "mid",
+                MoveDirection::Up, ""},
+        NavCase{"TargetsWithNavigationNoneSkipped",
+                [](NavScene& s) { s.b["top"]->navigation.mode = Navigation::Mode::None; }, "left",
+                MoveDirection::Up, ""}),
+    [](const auto& tp) { return tp.param.name; });
+
+struct ScriptedNav : INavigationSource {
+  float h = 0, v = 0;
+  bool submit = false;
+  float Axis(std::string_view name) const override { return name == "UIHorizontal" ? h : name == "UIVertical" ? v : 0; }
+  bool ButtonDown(std::string_view name) const override { return name == "UISubmit" && submit; }
+};
+
+TEST(EventSystemNavigation, HeldDirectionRepeatsAfterDelayThenAtRate) {
+  World world;
+  auto& es = world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  ScriptedNav nav;
+  es.SetNavigationSource(&nav);
+  std::vector<GameObject*> row;
+  for (int i = 0; i < 12; ++i) {
+    row.push_back(Panel(world, nullptr, "b" + std::to_string(i), {i * 150.0f, 0, 100, 100}));
+    row.back()->AddComponent<Button>();
+  }
+  es.SetSelectedGameObject(row[0]);
+  nav.h = 1;
+  std::vector<std::int64_t> moves;
+  GameObject* last = row[0];
+  for (int f = 1; f <= 45; ++f) {
+    world.Step();
+    if (es.CurrentSelectedGameObject() != last) {
+      moves.push_back(world.Time().FrameCount());
+      last = es.CurrentSelectedGameObject();
+    }
+  }
+  // First step at once, the next after 0.5 s, then every 0.1 s (6 frames).
+  EXPECT_EQ(moves, (std::vector<std::int64_t>{1, 31, 37, 43}));
+
+  nav.h = 0;
+  world.Step();
+  nav.h = 1;
+  world.Step();  // a fresh press moves at once
+  EXPECT_EQ(es.CurrentSelectedGameObject(), row[5]);
+}
+
+TEST(EventSystemNavigation, FirstMoveWithNothingSelectedPicksTheFirstSelected) {
+  World world;
+  auto& es = world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  GameObject* a = Panel(world, nullptr, "a", {0, 0, 100, 100});
+  a->AddComponent<Button>();
+  es.firstSelectedGameObject = a;
+  es.SendMove(MoveDirection::Down);
+  EXPECT_EQ(es.CurrentSelectedGameObject(), a);
+}
+
+TEST(EventSystemNavigation, SubmitActionClicksTheSelectedButtonOnce) {
+  World world;
+  auto& es = world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  ScriptedNav nav;
+  es.SetNavigationSource(&nav);
+  GameObject* a = Panel(world, nullptr, "a", {0, 0, 100, 100});
+  int clicks = 0;
+  a->AddComponent<Button>().OnClick += [&] { ++clicks; };
+  es.SetSelectedGameObject(a);
+  nav.submit = true;
+  world.Step();
+  nav.submit = false;
+  world.Step();
+  EXPECT_EQ(clicks, 1);
+
+  a->GetComponent<Button>()->SetInteractable(false);  // also drops the selection
+  EXPECT_EQ(es.CurrentSelectedGameObject(), nullptr);
+}
+
+}  // namespace

@@ -136,7 +136,7 @@ Micros DurationToMicros(float seconds, const char* what) {
     Log::Warn(std::string("Tween ") + what + " " + std::to_string(seconds) + " s is invalid, using 0");
     return 0;
   }
-  return SecondsToMicros(seconds);
+  return DurationMicros(seconds);
 }
 
 void FromTypeMismatch() { Log::Warn("Tween From ignored: the value's type differs from the tween's"); }

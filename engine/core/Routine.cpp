@@ -85,8 +85,7 @@ WaitSeconds::WaitSeconds(double seconds) {
     Log::Warn("WaitSeconds(NaN): waiting one frame");
     seconds = 0;
   }
-  // Clamp so the conversion cannot overflow; a century is forever here.
-  micros = SecondsToMicros(std::clamp(seconds, 0.0, 3.2e9));
+  micros = DurationMicros(seconds);
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {

@@ -47,6 +47,19 @@ namespace detail {
 struct RoutineState;
 }
 
+// Seconds to microseconds for waits and tween durations. The frame clock floors frame
+// ends (frame n ends at floor(n x 1e6 / 60) us), so durations are floored too: a wait of
+// exactly n frames (n / 60 s) then ends on frame n instead of one frame late. Clamped to
+// [0, ~37 days]; NaN gives 0.
+inline Micros DurationMicros(double seconds) {
+  if (!(seconds > 0)) return 0;
+  constexpr double kMaxSeconds = 3.2e6;
+  if (seconds > kMaxSeconds) seconds = kMaxSeconds;
+  // The bias absorbs decimal and float noise (0.7f x 1e6 = 699999.988); it stays below
+  // a third of a microsecond, the smallest fraction a frame multiple has.
+  return static_cast<Micros>(seconds * 1e6 + 0.25);
+}
+
 class Routine {
  public:
   struct promise_type;

@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(WaitRule, TweenFramesTest,
                          testing::Values(FramesCase{"quarter", 0.25f, 0, 15}, FramesCase{"twoFrames", 0.025f, 0, 2},
                                          FramesCase{"threeFrames", 0.05f, 0, 3}, FramesCase{"second", 1, 0, 60},
                                          FramesCase{"delayed", 0.25f, 0.5f, 45}, FramesCase{"instant", 0, 0, 1},
+                                         FramesCase{"floatNoise", 0.7f, 0, 42}, FramesCase{"oneFrame", 1.0f / 60, 0, 1},
                                          FramesCase{"instantAfterDelay", 0, 0.1f, 6}),
                          [](const auto& p) { return std::string(p.param.name); });
 

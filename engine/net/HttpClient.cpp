@@ -16,8 +16,14 @@ void GlobalInitOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// A reply larger than this is refused: content files are small, and a runaway or
+// hostile server must not exhaust memory.
+constexpr size_t kMaxBodyBytes = 32u << 20;
+
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  auto* body = static_cast<std::string*>(user);
+  if (body->size() + size * count > kMaxBodyBytes) return 0;  // aborts with CURLE_WRITE_ERROR
+  body->append(data, size * count);
   return size * count;
 }
 }  // namespace

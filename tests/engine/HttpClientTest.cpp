@@ -71,3 +71,21 @@ TEST(HttpClient, RequestStartedFromCompletionRunsOnALaterPoll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpClient, OversizedReplyIsRefused) {
+  sdktest::LoopbackServer server;
+  server.Server().Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string((32u << 20) + 1, 'x'), "application/octet-stream");
+  });
+  engine::CurlHttpClient client;
+  std::vector<engine::HttpResponse> got;
+  client.Get(server.Url("/huge"), [&](const engine::HttpResponse& r) { got.push_back(r); });
+  sdktest::PollUntilIdle(client);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_FALSE(got[0].Ok);
+  EXPECT_TRUE(got[0].Body.empty());
+}
+
+}  // namespace

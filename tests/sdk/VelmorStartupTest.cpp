@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "sdk/core/Logger.h"
@@ -175,6 +177,41 @@ TEST(VelmorTime, NowSecondsIsSixtyFourBitUnixTime) {
   auto now = velmor::TimeUtils::NowSeconds();
   EXPECT_GT(now, 1'700'000'000);
   static_assert(sizeof(now) == 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VelmorDataDownloader, EveryListenerSeesEveryCompletion) {
+  sdktest::LoopbackServer server("body");
+  engine::CurlHttpClient http;
+  velmor::VelmorDataDownloader downloader(http);
+  std::vector<std::string> first, second;
+  downloader.OnDataDownloadCompleted.Add([&](const velmor::VelmorDataDownloader::DownloadedData& d) {
+    first.push_back(d.DataId + (d.Success ? ":" + *d.Data : ":failed"));
+  });
+  downloader.OnDataDownloadCompleted.Add([&](const velmor::VelmorDataDownloader::DownloadedData& d) { second.push_back(d.DataId); });
+  downloader.Download("doc", server.Url("/good/config.json"));
+  downloader.Download("gone", server.Url("/missing"));
+  sdktest::PollUntilIdle(http);
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, (std::vector<std::string>{"doc:body", "gone:failed"}));
+  EXPECT_EQ(second.size(), 2u);
+}
+
+TEST(VelmorDataDownloader, OtherDownloadsDoNotEndTheConfigurationFetch) {
+  sdktest::LoopbackServer server(kGood);
+  engine::CurlHttpClient http;
+  sdktest::VelmorRig rig(http, server.Base());
+  int completions = 0;
+  rig.velmor->OnInitializationCompleted.Add([&](bool) { ++completions; });
+  rig.velmor->DataDownloader().Download("promo", server.Url("/missing"));
+  sdktest::PollUntilIdle(http);
+  EXPECT_EQ(completions, 0);
+  rig.velmor->Initialize(server.Url("/good/config.json"), true);
+  sdktest::PollUntilIdle(http);
+  EXPECT_EQ(completions, 1);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ Velmor::Velmor(VelmorServices services)
       _configDownloader(_dataDownloader, _backup, _settings),
       _sdkAds(services.Random, std::move(services.Adapters)),
       _velmorAds(*this, _sdkAds),
-      _http(services.Http) {}
+      _http(services.Http),
+      _dialogs(std::move(services.Dialogs)),
+      _browser(std::move(services.Browser)) {}
 
 Velmor::~Velmor() {
   if (s_instance == this) s_instance = nullptr;
@@ -136,6 +138,23 @@ void Velmor::ReportAdNetworkFail(const std::string& adTypeName, const std::strin
 std::string Velmor::GetUrlFromFilePath(const std::string& filePath) const {
   return FormatTemplate(_debugMode ? _settings.TestServerPathTemplate() : _settings.ProductionServerPathTemplate(),
                         filePath);
+}
+
+}  // namespace velmor
+
+namespace velmor {
+
+bool Velmor::ShowGdprWindow() {
+  if (!_dialogs) {
+    Logger::Error("Native Messages not supported on this platform!");
+    return false;
+  }
+  NativeDialog dialog{"Important", std::string(VelmorSettings::GDPRMessage), "Privacy Policy", "Ok"};
+  // The handler belongs to this one dialog, so repeated notices do not stack handlers.
+  return _dialogs(dialog, [this](int index) {
+    Logger::Info("OnDialogButton Pressed: " + std::to_string(index));
+    if (index == 0 && _browser) _browser(_settings.PrivacyPolicyURL);
+  });
 }
 
 }  // namespace velmor

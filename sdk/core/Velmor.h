@@ -22,12 +22,21 @@
 
 namespace velmor {
 
+// A native two-button dialog: shows it and later reports the pressed button's index.
+struct NativeDialog {
+  std::string Title, Message, FirstButton, SecondButton;
+};
+using DialogService = std::function<bool(const NativeDialog&, std::function<void(int)> onButton)>;
+using BrowserService = std::function<void(const std::string& url)>;
+
 struct VelmorServices {
   engine::ISettingsStore& Store;
   engine::IRandom& Random;
   engine::IHttpClient& Http;
   VelmorSettings Settings;
   ads::AdapterFactory Adapters;
+  DialogService Dialogs = nullptr;  // none: the consent notice cannot be shown
+  BrowserService Browser = nullptr;
 };
 
 // The SDK facade. One instance per run, owned by the game and driven by Tick once a
@@ -76,6 +85,9 @@ class Velmor final : public IMetadata {
 
   std::string GetUrlFromFilePath(const std::string& filePath) const;
 
+  // The SDK's consent notice. False when no dialog service can show it.
+  bool ShowGdprWindow();
+
   // Game-clock seconds since start-up, advanced by Tick.
   double ClockSeconds() const { return _clockSeconds; }
 
@@ -107,6 +119,8 @@ class Velmor final : public IMetadata {
   ads::AdsManager _sdkAds;
   VelmorAdsManager _velmorAds;
   engine::IHttpClient& _http;
+  DialogService _dialogs;
+  BrowserService _browser;
   bool _initialized = false;
   bool _debugMode = false;
   bool _started = false;

@@ -215,3 +215,45 @@ TEST(VelmorDataDownloader, OtherDownloadsDoNotEndTheConfigurationFetch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelmorConsentNotice, ShowsTheDialogAndOpensThePolicyOnButtonZero) {
+  sdktest::IdleHttp http;
+  engine::MemorySettingsStore store;
+  engine::SeededRandom random;
+  velmor::VelmorSettings settings;
+  settings.PrivacyPolicyURL = "http://127.0.0.1/privacy";
+  velmor::NativeDialog shown;
+  std::function<void(int)> press;
+  std::vector<std::string> opened;
+  velmor::Velmor sdk(velmor::VelmorServices{
+      store, random, http, settings, nullptr,
+      [&](const velmor::NativeDialog& d, std::function<void(int)> onButton) {
+        shown = d;
+        press = std::move(onButton);
+        return true;
+      },
+      [&](const std::string& url) { opened.push_back(url); }});
+  engine::LogCapture log;
+  ASSERT_TRUE(sdk.ShowGdprWindow());
+  EXPECT_EQ(shown.Title, "Important");
+  EXPECT_EQ(shown.FirstButton, "Privacy Policy");
+  EXPECT_EQ(shown.SecondButton, "Ok");
+  EXPECT_NE(shown.Message.find("We don\u2019t collect"), std::string::npos);
+  press(1);
+  EXPECT_TRUE(opened.empty());
+  press(0);
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1/privacy"}));
+  EXPECT_TRUE(log.Contains("OnDialogButton Pressed: 0"));
+}
+
+TEST(VelmorConsentNotice, WithoutDialogServiceReportsFailure) {
+  sdktest::IdleHttp http;
+  sdktest::VelmorRig rig(http);
+  engine::LogCapture log;
+  EXPECT_FALSE(rig.velmor->ShowGdprWindow());
+  EXPECT_TRUE(log.Contains("Native Messages not supported on this platform!"));
+}
+
+}  // namespace

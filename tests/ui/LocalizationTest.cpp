@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/l10n/LocalizationService.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "ui/localization/Localization.h"
 
 using engine::LocalizationService;
@@ -191,6 +192,22 @@ TEST_F(LocalizationFixture, LocalizedTextUsesFallbackForUnknownKey) {
   text.SetFallback(std::string("YOUR NAME"));
   text.Refresh();
   EXPECT_EQ(shown, "YOUR NAME");
+}
+
+TEST_F(LocalizationFixture, WithoutSetterTheObjectsTextWidgetIsDriven) {
+  auto* obj = world_.CreateObject("Label");
+  auto& label = obj->AddComponent<engine::Text>();
+  obj->AddComponent<ui::LocalizedText>("menu.play");
+  EXPECT_EQ(label.GetText(), "Play");
+  service_->SetCurrentLanguage("French");
+  EXPECT_EQ(label.GetText(), "Jouer");
+
+  // A cloned template (pools, repeated tiles) keeps its key and drives its own label.
+  engine::GameObject* copy = obj->Clone(nullptr);
+  ASSERT_NE(copy->GetComponent<ui::LocalizedText>(), nullptr);
+  service_->SetCurrentLanguage("German");
+  EXPECT_EQ(copy->GetComponent<engine::Text>()->GetText(), "Spielen");
+  EXPECT_EQ(label.GetText(), "Spielen");
 }
 
 // ---- Composed labels

@@ -1,8 +1,19 @@
 #include "ui/localization/Localization.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/Text.h"
 
 namespace ui {
+namespace {
+// Without an explicit setter a label drives the Text widget on its own object.
+void Show(const TextSetter& target, engine::Component& self, const std::string& text) {
+  if (target) {
+    target(text);
+  } else if (auto* label = self.gameObject().GetComponent<engine::Text>()) {
+    label->SetText(text);
+  }
+}
+}  // namespace
 
 std::vector<Localization::SupportedLanguage> Localization::DefaultLanguages() {
   const char* names[][2] = {{"English", "en"}, {"French", "fr"},   {"German", "de"},   {"Spanish", "es"},
@@ -98,7 +109,15 @@ void LocalizedText::Refresh() {
   std::string text = service.Translate(_key, _fallback ? std::optional<std::string_view>(*_fallback) : std::nullopt);
   if (!_args.empty()) text = engine::LocalizationService::FormatPositional(text, _args);
   _shown = std::move(text);
-  if (_target) _target(_shown);
+  Show(_target, *this, _shown);
+}
+
+std::unique_ptr<engine::Component> LocalizedText::Clone() const {
+  // The copy drives its own object's label, not the one the setter may point at.
+  auto c = std::make_unique<LocalizedText>(_key);
+  c->_args = _args;
+  c->_fallback = _fallback;
+  return c;
 }
 
 void LocalizedText::Subscribe() {
@@ -134,7 +153,7 @@ void LanguageChoose::UpdateView() {
   auto& loc = Localization::Instance();
   const auto& current = loc.GetCurrent();
   if (_languageImage) _languageImage(current.Sprite);
-  if (_languageName) _languageName(loc.Service().Token(current.NameLocalizedToken, current.Language));
+  Show(_languageName, *this, loc.Service().Token(current.NameLocalizedToken, current.Language));
 }
 
 void LanguageChoose::OnPreviousLanguageClick() { Localization::Instance().SetPrevious(); }
@@ -165,7 +184,11 @@ std::string ComplexLocalizedText::Build() const {
 
 void ComplexLocalizedText::OnEnable() {
   _shown = Build();
-  if (_text) _text(_shown);
+  Show(_text, *this, _shown);
+}
+
+std::unique_ptr<engine::Component> ComplexLocalizedText::Clone() const {
+  return std::make_unique<ComplexLocalizedText>(_phases, _isKey);
 }
 
 }  // namespace ui

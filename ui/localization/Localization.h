@@ -61,7 +61,8 @@ class Localization : public engine::MonoSingleton<Localization> {
 };
 
 // Keeps a label in the current language: set on enable and on every language change;
-// the listener goes with the component.
+// the listener goes with the component. Without a setter it drives the engine::Text on
+// its own object.
 class LocalizedText : public engine::Component {
  public:
   LocalizedText() = default;
@@ -75,6 +76,7 @@ class LocalizedText : public engine::Component {
   void SetTarget(TextSetter target) { _target = std::move(target); }
   void Refresh();
   const std::string& CurrentText() const { return _shown; }
+  std::unique_ptr<engine::Component> Clone() const override;
 
  protected:
   void Awake() override;
@@ -92,7 +94,8 @@ class LocalizedText : public engine::Component {
   engine::LocalizationService::Subscription _subscription;
 };
 
-// The language picker of the options: flag, own-language name, two arrows.
+// The language picker of the options: flag, own-language name (the object's Text when no
+// name setter is given), two arrows.
 class LanguageChoose : public engine::Component {
  public:
   LanguageChoose() = default;
@@ -123,6 +126,7 @@ class ComplexLocalizedText : public engine::Component {
   void SetText(TextSetter text) { _text = std::move(text); }
   std::string Build() const;
   const std::string& CurrentText() const { return _shown; }
+  std::unique_ptr<engine::Component> Clone() const override;
 
  protected:
   void OnEnable() override;

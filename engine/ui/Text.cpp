@@ -202,6 +202,7 @@ Text::Layout Text::Wrap(float size, float maxWidth) const {
             line = token;
           } else {
             // A word wider than the box breaks between characters.
+            out.brokeWord = true;
             for (std::size_t c = k; c < t; ++c) {
               std::string ch = EncodeUtf8(cps, c, c + 1);
               if (!line.empty() && width(line + ch) > limit) {
@@ -222,6 +223,8 @@ Text::Layout Text::Wrap(float size, float maxWidth) const {
 }
 
 bool Text::Fits(const Layout& l, Vec2 box) const {
+  // Shrinking beats splitting a word in the middle.
+  if (l.brokeWord) return false;
   if (l.Height(lineSpacing) > box.y + 1e-3f) return false;
   for (auto& line : l.lines)
     if (line.width > box.x + 1e-3f) return false;

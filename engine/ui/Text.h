@@ -58,6 +58,7 @@ class Text : public Cloneable<Text, Graphic>, public ILayoutElement {
     std::vector<Line> lines;
     float fontSize = 0;    // resolved (after shrink-to-fit)
     float lineHeight = 0;  // canvas units
+    bool brokeWord = false;  // a word had to be split between characters
     float Height(float spacing) const {
       return lines.empty() ? 0 : lineHeight + (lines.size() - 1) * lineHeight * spacing;
     }

@@ -9,7 +9,8 @@
 //   ...
 //   tweens.KillTweens(&card);  // OnKill runs, OnComplete does not
 //
-// Tweens advance in creation order. Tweens may be created, killed or completed from any
+// Update the tweens before ticking the routine runners, so that a routine awaiting a
+// tween goes on in the frame in which the tween ends. Tweens advance in creation order. Tweens may be created, killed or completed from any
 // callback; removal of ended tweens waits for the end of the Update. Do not destroy the
 // manager from inside one of its callbacks.
 #include <cstddef>

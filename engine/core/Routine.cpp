@@ -15,6 +15,9 @@ struct RoutineState {
   bool stopped = false;
   int executing = 0;  // > 0 while some frame of this chain runs
 
+  // Only reached when nothing runs the chain (a resumer holds a reference meanwhile).
+  ~RoutineState() { Destroy(); }
+
   void Destroy() {
     if (auto h = std::exchange(root, {})) h.destroy();
   }
@@ -138,6 +141,10 @@ bool RoutineRunner::Resume(const std::shared_ptr<detail::RoutineState>& st, std:
 RoutineHandle RoutineRunner::Start(Routine routine) {
   if (!routine.Valid() || routine.h_.done()) {
     Log::Warn("RoutineRunner::Start with an empty routine");
+    return {};
+  }
+  if (!*alive_) {
+    Log::Warn("RoutineRunner::Start while the runner is being destroyed; not started");
     return {};
   }
   auto st = std::make_shared<detail::RoutineState>();

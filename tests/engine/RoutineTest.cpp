@@ -267,6 +267,31 @@ TEST_F(RoutineTest, DestroyingTheRunnerMidWaitDestroysAllFrames) {
   h.Stop();
 }
 
+// A local's destructor that starts a routine while the runner is being torn down.
+struct StartsOnDestroy {
+  RoutineRunner& runner;
+  int& live;
+  ~StartsOnDestroy() {
+    runner.Start([&l = live]() -> Routine {
+      Guard g(l);
+      co_await NextFrame();
+    });
+  }
+};
+
+TEST_F(RoutineTest, StartingDuringRunnerTeardownIsRefusedAndLeaksNothing) {
+  LogCapture capture;
+  {
+    RoutineRunner owner;
+    owner.Start([&]() -> Routine {
+      StartsOnDestroy s{owner, live};
+      co_await NextFrame();
+    });
+  }
+  EXPECT_TRUE(capture.Contains("while the runner is being destroyed"));
+  EXPECT_EQ(live, 0);
+}
+
 TEST_F(RoutineTest, ARoutineCanStopItselfAndRunsOnToItsNextWait) {
   RoutineHandle self;
   self = runner.Start([&]() -> Routine {

@@ -24,6 +24,7 @@ class SdlTexture final : public Texture {
   int Width() const override { return w_; }
   int Height() const override { return h_; }
   SDL_Texture* Get() const { return texture_; }
+  bool opaque = false;  // every texel fully opaque: untinted draws may copy instead of blend
   bool BelongsTo(const std::shared_ptr<SDL_Renderer*>& alive) const { return owner_.lock() == alive; }
 
  private:
@@ -35,7 +36,24 @@ class SdlTexture final : public Texture {
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 SDL_Color ToSdl(Color c) { return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
+// The software blitters have fast paths for ARGB8888 onto ARGB8888 only.
+constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
+
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// Integer pixel rectangle of an unrotated, unflipped quad, or false.
+bool AxisAligned(const Vec2 c[4], SDL_Rect& out, Vec2 snap = {0, 0}) {
+  if (c[0].y != c[1].y || c[2].y != c[3].y || c[0].x != c[3].x || c[1].x != c[2].x) return false;
+  if (!(c[1].x > c[0].x && c[3].y > c[0].y)) return false;
+  // Size rounded on its own, so a picture at (almost) its native size stays unscaled
+  // wherever it sits; scaled blits are far slower in software.
+  float w = c[1].x - c[0].x, h = c[3].y - c[0].y;
+  int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+  if (snap.x > 0 && std::fabs(w - snap.x) < 1.0f) iw = static_cast<int>(snap.x);
+  if (snap.y > 0 && std::fabs(h - snap.y) < 1.0f) ih = static_cast<int>(snap.y);
+  out = SDL_Rect{static_cast<int>(std::lround(c[0].x)), static_cast<int>(std::lround(c[0].y)), iw, ih};
+  return true;
+}
 
 bool Finite(const Vec2 c[4]) {
   for (int i = 0; i < 4; ++i)
@@ -51,7 +69,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateHeadless(int width, int height) 
     return nullptr;
   }
   std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-  r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kNativeFormat);
   if (!r->surface_) {
     Log::Error(std::string("Cannot create the headless surface: ") + SDL_GetError());
     return nullptr;
@@ -82,6 +100,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bo
 void SdlRenderer::Init() {
   alive_ = std::make_shared<SDL_Renderer*>(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (!TTF_WasInit()) {
     if (TTF_Init() == 0)
       ttfOwned_ = true;
@@ -103,7 +123,7 @@ SdlRenderer::~SdlRenderer() {
 bool SdlRenderer::Resize(int width, int height) {
   if (!surface_ || width <= 0 || height <= 0) return false;
   if (surface_->w == width && surface_->h == height) return true;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kNativeFormat);
   if (!s) return false;
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
   if (!r) {
@@ -145,25 +165,47 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
     Log::Warn("CreateTexture: empty or short picture");
     return nullptr;
   }
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
-                                     image.height);
+  SDL_Texture* t = SDL_CreateTexture(renderer_, kNativeFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!t) {
     Log::Warn(std::string("CreateTexture failed: ") + SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+  std::vector<std::uint8_t> native(image.rgba.size());
+  SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                    kNativeFormat, native.data(), image.width * 4);
+  SDL_UpdateTexture(t, nullptr, native.data(), image.width * 4);
+  bool opaque = true;
+  for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+  auto tex = std::make_shared<SdlTexture>(t, image.width, image.height, alive_);
+  tex->opaque = opaque;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return std::make_shared<SdlTexture>(t, image.width, image.height, alive_);
+  return tex;
 }
 
 void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4], Color tint) {
   if (clippedOut_ || !Finite(corners)) return;
   auto* t = dynamic_cast<const SdlTexture*>(&texture);
   if (!t || !t->BelongsTo(alive_)) return;  // a texture of another renderer cannot be drawn here
+  SDL_Color c = ToSdl(tint);
+  SDL_Rect dst;
+  if (software_ && AxisAligned(corners, dst, Vec2{std::round(uv.w), std::round(uv.h)})) {
+    // The software renderer rasterises geometry triangle by triangle; a plain blit of an
+    // upright quad is several times faster and identical at whole pixels.
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_Rect src{static_cast<int>(std::lround(uv.x)), static_cast<int>(std::lround(uv.y)),
+                 static_cast<int>(std::lround(uv.w)), static_cast<int>(std::lround(uv.h))};
+    SDL_SetTextureColorMod(t->Get(), c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t->Get(), c.a);
+    SDL_SetTextureBlendMode(t->Get(), t->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, t->Get(), &src, &dst);
+    return;
+  }
+  SDL_SetTextureColorMod(t->Get(), 255, 255, 255);
+  SDL_SetTextureAlphaMod(t->Get(), 255);
+  SDL_SetTextureBlendMode(t->Get(), SDL_BLENDMODE_BLEND);  // edges of a turned quad blend
   float iw = 1.0f / static_cast<float>(t->Width()), ih = 1.0f / static_cast<float>(t->Height());
   float u0 = uv.x * iw, v0 = uv.y * ih, u1 = (uv.x + uv.w) * iw, v1 = (uv.y + uv.h) * ih;
-  SDL_Color c = ToSdl(tint);
   SDL_Vertex v[4] = {
       {{corners[0].x, corners[0].y}, c, {u0, v0}},
       {{corners[1].x, corners[1].y}, c, {u1, v0}},
@@ -176,6 +218,13 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
 void SdlRenderer::FillQuad(const Vec2 corners[4], Color color) {
   if (clippedOut_ || !Finite(corners)) return;
   SDL_Color c = ToSdl(color);
+  SDL_Rect dst;
+  if (software_ && AxisAligned(corners, dst)) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &dst);
+    return;
+  }
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{corners[i].x, corners[i].y}, c, {0, 0}};
   SDL_RenderGeometry(renderer_, nullptr, v, 4, kQuadIndices, 6);

@@ -66,6 +66,7 @@ class SdlRenderer final : public IRenderer {
   std::vector<Rect> clips_;
   bool clippedOut_ = false;
   bool ttfOwned_ = false;
+  bool software_ = false;
 
   using FontKey = std::tuple<std::string, int, bool>;
   std::map<FontKey, TTF_Font*> fonts_;

@@ -662,8 +662,12 @@ void Board::TripleShowCards(int lastSelected, StockResult& result) {
     }
     // The first non-special cards; this can jump over a special deeper down.
     std::size_t taken = 0;
+    std::size_t jumped = 0;
     for (std::size_t k = 0; k < stock_.size() && taken < n; ++k) {
-      if (Data(stock_[k]).IsSpecial()) continue;
+      if (Data(stock_[k]).IsSpecial()) {
+        if (jumped < m.Jumped.size()) m.Jumped[jumped++] = stock_[k];
+        continue;
+      }
       m.Cards[taken] = stock_[k];
       m.StockSlots[taken] = static_cast<std::uint8_t>(k);
       ++taken;
@@ -749,7 +753,13 @@ void Board::UndoGetCardsFromTopTriple(const MoveData& m) {
     }
   }
   for (std::size_t k = 0; k < m.Count; ++k) {
-    std::size_t slot = std::min<std::size_t>(m.StockSlots[k], stock_.size());
+    // Card k lay after k batch cards and after the jumped specials before it that
+    // are still in the stock (they now lie on its top).
+    std::size_t slot = k;
+    for (std::size_t j = 0; j < m.StockSlots[k] - k && j < m.Jumped.size(); ++j) {
+      if (m.Jumped[j] != NoCard && PlaceOf(m.Jumped[j]).Kind == Area::Stock) ++slot;
+    }
+    slot = std::min(slot, stock_.size());
     stock_.insert(stock_.begin() + static_cast<std::ptrdiff_t>(slot), m.Cards[k]);
     SetPlace(m.Cards[k], {Area::Stock, -1});
     SetHidden(m.Cards[k], true);

@@ -46,6 +46,8 @@ struct Hint {
 // The Klondike board without rendering: where each card lies, which moves are legal,
 // what undo restores. The scene's Deal, Pot, AcePot, ExtraCards and MovesStack wrap
 // it and animate its events. Interactivity is derived from the board, never saved.
+class BoardBuilder;
+
 class Board {
  public:
   explicit Board(engine::IRandom* hintRandom = nullptr) : hintRandom_(hintRandom) {}
@@ -151,6 +153,7 @@ class Board {
   engine::Event<> OnChangeCard;  // the stock's: a turn showed at least one card
 
  private:
+  friend class BoardBuilder;
   struct CardState {
     Place Where;
     bool Hidden = true;

@@ -34,7 +34,7 @@ const char* MoveKindName(MoveKind kind);
 //  AcePotToAcePot  From foundation, To foundation, Card
 //  ExtraToPot      To pile, Card;   ExtraToAcePot  To foundation, Card
 //  ExtraShow       Card (turned), LastTemp (previous current), LastSelected
-//  ExtraShowTriple Cards (batch), StockSlots, LastTemp, LastSelected
+//  ExtraShowTriple Cards (batch), StockSlots, Jumped, LastTemp, LastSelected
 //  ExtraShuffle*   LastTemp (current card before the recycle)
 struct MoveData {
   static constexpr int kMaxCards = 13;
@@ -48,9 +48,11 @@ struct MoveData {
   int LastSelected = -1;  // opaque keyboard-highlight tag kept for the scene
   std::uint8_t Count = 0;
   std::array<CardId, kMaxCards> Cards{};
-  // Stock index each batch card was taken from, so the undo restores the exact order
-  // even when the batch jumped over a special card.
+  // Stock index each batch card was taken from, and the special cards the batch
+  // jumped over, so the undo restores the exact order; a jumped special found by a
+  // later turn no longer counts.
   std::array<std::uint8_t, 3> StockSlots{};
+  std::array<CardId, 2> Jumped{NoCard, NoCard};
 };
 
 // Last-in, first-out move history of one player.

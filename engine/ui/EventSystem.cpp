@@ -361,11 +361,12 @@ void EventSystem::SendCancel() {
 }
 
 void EventSystem::Update() {
-  bool submit = pendingSubmit_, cancel = pendingCancel_;
+  // With an action source the bindings decide; the raw keys are only the fallback.
+  bool submit = !navigation_ && pendingSubmit_, cancel = !navigation_ && pendingCancel_;
   pendingSubmit_ = pendingCancel_ = false;
   if (navigation_ && !KeyboardCaptured()) {
-    submit = submit || navigation_->ButtonDown("UISubmit");
-    cancel = cancel || navigation_->ButtonDown("UICancel");
+    submit = navigation_->ButtonDown("UISubmit");
+    cancel = navigation_->ButtonDown("UICancel");
   }
   if (submit) SendSubmit();
   if (cancel) SendCancel();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/InputActions.h"
 #include "engine/input/InputSink.h"
 #include "engine/scene/GameObject.h"
 
@@ -113,6 +114,18 @@ class INavigationSource {
   virtual ~INavigationSource() = default;
   virtual float Axis(std::string_view name) const = 0;
   virtual bool ButtonDown(std::string_view name) const = 0;
+};
+
+// The named actions of one player as a navigation source.
+class ActionsNavigation : public INavigationSource {
+ public:
+  explicit ActionsNavigation(const InputActions& actions, int player = 0) : actions_(actions), player_(player) {}
+  float Axis(std::string_view name) const override { return actions_.Axis(name, player_); }
+  bool ButtonDown(std::string_view name) const override { return actions_.ButtonDown(name, player_); }
+
+ private:
+  const InputActions& actions_;
+  int player_;
 };
 
 // Routes pointer input to the objects under the pointer and navigation input to the

@@ -52,6 +52,7 @@ struct HitCase {
   Vec2 point;
   std::vector<std::string> expected;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class HitOrderTest : public ::testing::TestWithParam<HitCase> {};
 
@@ -105,6 +106,7 @@ struct GestureCase {
   std::vector<PointerEvent> events;
   std::vector<std::string> expected;  // enter/exit left out
 };
+void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
 class GestureTest : public ::testing::TestWithParam<GestureCase> {};
 
@@ -312,6 +314,7 @@ struct NavCase {
   MoveDirection dir;
   std::string expected;  // "" = selection stays
 };
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
 
 class NavigationTest : public ::testing::TestWithParam<NavCase> {};
 
@@ -393,6 +396,32 @@ TEST(EventSystemNavigation, HeldDirectionRepeatsAfterDelayThenAtRate) {
   nav.h = 1;
   world.Step();  // a fresh press moves at once
   EXPECT_EQ(es.CurrentSelectedGameObject(), row[5]);
+}
+
+TEST(EventSystemNavigation, BoundActionsDriveTheSelection) {
+  World world;
+  auto& es = world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  InputActions actions;
+  ActionsNavigation nav(actions);
+  es.SetNavigationSource(&nav);
+  GameObject* a = Panel(world, nullptr, "a", {0, 0, 100, 100});
+  GameObject* b = Panel(world, nullptr, "b", {300, 0, 100, 100});
+  a->AddComponent<Button>();
+  int clicks = 0;
+  b->AddComponent<Button>().OnClick += [&] { ++clicks; };
+  es.SetSelectedGameObject(a);
+  auto frame = [&](Key k, bool down) {
+    actions.OnKey({k, down});
+    es.OnKey({k, down});  // both hear the raw stream, as the router sends it
+    world.Step();
+    actions.EndFrame();
+  };
+  frame(Key::Right, true);
+  frame(Key::Right, false);
+  EXPECT_EQ(es.CurrentSelectedGameObject(), b);
+  frame(Key::Return, true);
+  frame(Key::Return, false);
+  EXPECT_EQ(clicks, 1);  // once, though the raw key and the action both saw it
 }
 
 TEST(EventSystemNavigation, FirstMoveWithNothingSelectedPicksTheFirstSelected) {

@@ -47,6 +47,7 @@ struct LineCase {
   std::function<void(HorizontalOrVerticalLayoutGroup&, World&, GameObject*)> setup;  // adds children
   std::vector<Rect> expected;  // per layout child, in sibling order
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineLayoutTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -161,6 +162,7 @@ struct GridCase {
   TextAnchor alignment;
   std::vector<Vec2> expected;  // bottom-left corners of the 5 cells
 };
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
 class GridLayoutTest : public ::testing::TestWithParam<GridCase> {};
 

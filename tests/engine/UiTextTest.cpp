@@ -18,6 +18,7 @@ struct FontCase {
   const char* file;
   bool syntheticBold;
 };
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
 
 class FontChoiceTest : public ::testing::TestWithParam<FontCase> {};
 
@@ -71,6 +72,7 @@ struct WrapCase {
   bool wrap;
   std::vector<std::string> lines;
 };
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 class WrapTest : public ::testing::TestWithParam<WrapCase> {};
 
@@ -103,6 +105,7 @@ struct FitCase {
   Vec2 box;
   float expectedSize;
 };
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class BestFitTest : public ::testing::TestWithParam<FitCase> {};
 
@@ -143,6 +146,7 @@ struct AlignCase {
   TextAnchor anchor;
   Vec2 expectedTopLeft;  // canvas units
 };
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
 
 class TextAlignTest : public ::testing::TestWithParam<AlignCase> {};
 

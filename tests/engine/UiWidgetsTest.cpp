@@ -34,6 +34,7 @@ struct SliceCase {
   bool fillCenter;
   std::vector<Image::Slice> expected;  // bottom row first, left to right
 };
+void PrintTo(const SliceCase& c, std::ostream* os) { *os << c.name; }
 
 class NineSliceTest : public ::testing::TestWithParam<SliceCase> {};
 
@@ -375,6 +376,7 @@ struct EditCase {
   int caret;
   std::string selected;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class InputFieldEditTest : public ::testing::TestWithParam<EditCase> {};
 

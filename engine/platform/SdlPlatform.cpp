@@ -142,7 +142,8 @@ bool SdlPlatform::PumpEvents(IInputSink& sink, World& world) {
 
 void SdlPlatform::WaitForEvent(Micros timeout) {
   if (timeout <= 0) return;
-  int ms = static_cast<int>(std::min<Micros>(timeout / 1000, 1000));
+  // Rounded up: waking before the tick is due would spin through the last millisecond.
+  int ms = static_cast<int>(std::min<Micros>((timeout + 999) / 1000, 1000));
   if (!window_) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
     return;

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DateParseTest,
                                            DateCase{"2026-13-01 00:00:00", false},
                                            DateCase{"2026-12-23 24:00:00", false},
                                            DateCase{"2026-12-23T12:33:13", false},
-                                           DateCase{"2026-12-23 12:33:13 ", false}));
+                                           DateCase{"2026-12-23 12:33:13 ", false}),
+                         [](const auto& i) { return "Case" + std::to_string(i.index); });
 
 TEST(DateTimeTest, MinValueFormatsAndCalendarDayDifferences) {
   EXPECT_EQ(DateTime::MinValue().ToString(), "0001-01-01 00:00:00");

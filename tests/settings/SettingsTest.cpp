@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredDateTest,
                          ::testing::Values(DateTextCase{"garbage", "0001-01-01 00:00:00"},
                                            DateTextCase{"", "0001-01-01 00:00:00"},
                                            DateTextCase{"2026-02-30 10:00:00", "0001-01-01 00:00:00"},
-                                           DateTextCase{"2026-12-23 10:00:00", "2026-12-23 10:00:00"}));
+                                           DateTextCase{"2026-12-23 10:00:00", "2026-12-23 10:00:00"}),
+                         [](const auto& i) { return "Case" + std::to_string(i.index); });
 
 TEST_F(SettingsFixture, StoredIntegerUnderADateKeyReadsAsMinimum) {
   store->SetInt("LastWinDateKey", 5);

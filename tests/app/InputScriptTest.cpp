@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "app/InputScript.h"
+
+using namespace app;
+
+namespace {
+struct Recorder : engine::IInputSink {
+  std::vector<std::string> events;
+  const engine::FrameTime* time = nullptr;
+  std::string At() { return "@" + std::to_string(time->FrameCount()); }
+  void OnPointer(const engine::PointerEvent& e) override {
+    const char* t = e.type == engine::PointerEvent::Type::Down ? "down" : e.type == engine::PointerEvent::Type::Up ? "up" : "move";
+    events.push_back(std::string(t) + " " + std::to_string(static_cast<int>(e.position.x)) + At());
+  }
+  void OnKey(const engine::KeyEvent& e) override { events.push_back(std::string(e.down ? "keydown" : "keyup") + At()); }
+};
+}  // namespace
+
+struct ParseCase {
+  const char* text;
+  const char* error;  // fragment, or "" for a clean parse
+};
+class ScriptParseTest : public ::testing::TestWithParam<ParseCase> {};
+TEST_P(ScriptParseTest, ReportsTheLineOfEachBadCommand) {
+  auto parsed = ParseInputScript(GetParam().text);
+  if (*GetParam().error == 0) {
+    EXPECT_TRUE(parsed.errors.empty()) << parsed.errors[0];
+  } else {
+    ASSERT_EQ(parsed.errors.size(), 1u);
+    EXPECT_NE(parsed.errors[0].find(GetParam().error), std::string::npos) << parsed.errors[0];
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Table, ScriptParseTest,
+                         ::testing::Values(ParseCase{"wait 1\n# comment\ntap 10 20\nquit 0", ""},
+                                           ParseCase{"drag 1 2 3 4 0.5\nkey Return\nscreenshot menu", ""},
+                                           ParseCase{"wait -1", "line 1: wait"},
+                                           ParseCase{"\n\ntap 10", "line 3: tap needs"},
+                                           ParseCase{"key NoSuchKey", "unknown key"},
+                                           ParseCase{"jump 3", "unknown command 'jump'"},
+                                           ParseCase{"wait 1e999999", "wait"},
+                                           ParseCase{"quit x", "quit status"}),
+                         [](const auto& i) { return "Case" + std::to_string(i.index); });
+
+TEST(ScriptPlayerTest, WaitsTapsAndDragsLandOnTheRightFrames) {
+  auto parsed = ParseInputScript("wait 0.05\ntap 100 200\ndrag 0 0 60 0 0.05\nkey H\nscreenshot s\nquit 3\n");
+  ASSERT_TRUE(parsed.errors.empty());
+  Recorder rec;
+  engine::FrameTime time;
+  rec.time = &time;
+  std::vector<std::string> shots;
+  InputScriptPlayer player(parsed.commands, rec, {[&](const std::string& n) { shots.push_back(n); }, {}, {}});
+  for (int i = 0; i < 30 && !player.Finished(); ++i) {
+    time.Advance();
+    player.BeginFrame(time);
+  }
+  // 0.05 s from frame 1 resumes at the first frame with elapsed >= 0.05 s past it: frame 4.
+  std::vector<std::string> expected{"down 100@4", "up 100@4", "down 0@5", "move 20@6", "move 40@7",
+                                    "move 60@8", "up 60@8",   "keydown@9", "keyup@9"};
+  EXPECT_EQ(rec.events, expected);
+  EXPECT_EQ(shots, std::vector<std::string>{"s"});
+  EXPECT_TRUE(player.Finished());
+  EXPECT_EQ(player.ExitStatus(), 3);
+}
+
+TEST(ScriptPlayerTest, FailedExpectationEndsWithStatusOne) {
+  auto parsed = ParseInputScript("expect state MenuState\ntap 1 1\n");
+  Recorder rec;
+  engine::FrameTime time;
+  rec.time = &time;
+  InputScriptPlayer player(parsed.commands, rec, {{}, {}, [](const std::string&, const std::vector<std::string>& a) {
+                                                    return a.size() == 1 && a[0] == "GameState";
+                                                  }});
+  time.Advance();
+  player.BeginFrame(time);
+  EXPECT_TRUE(player.Finished());
+  EXPECT_EQ(player.ExitStatus(), 1);
+  EXPECT_TRUE(rec.events.empty());
+}

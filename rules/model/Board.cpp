@@ -305,7 +305,8 @@ DropResult Board::CheckDropOnAcePot(CardId id, int acePot) const {
     return DropResult::RefusedNoShake;
   }
   if (!Playable(id, "drop on foundation")) return DropResult::RefusedNoShake;
-  if (GetLowerCards(id).size() > 1) return DropResult::RefusedNoShake;
+  const Place where = PlaceOf(id);
+  if (where.Kind == Area::Pot && PotLast(where.Index) != id) return DropResult::RefusedNoShake;  // a run
   return CanAdoptCard(acePot, id) ? DropResult::Accepted : DropResult::RefusedWithShake;
 }
 
@@ -933,10 +934,18 @@ bool Board::FindHintsInExtra(bool& showExtra, bool& showShuffle, CardId& cardToM
 bool Board::Search(Hint* out) const {
   std::array<CardId, 64> toAce{}, toPot{};
   std::size_t nAce = 0, nPot = 0;
-  for (CardId id = 0; id < CardCount(); ++id) {
-    if (!IsInteractive(id)) continue;  // also skips special and face-down cards
+  // Candidates: the face-up pile cards and the current card, in deal order.
+  std::array<CardId, 64> candidates{};
+  std::size_t nCand = 0;
+  for (const auto& pile : pots_) {
+    for (std::size_t i = pile.size(); i-- > 0 && !IsHidden(pile[i]);) candidates[nCand++] = pile[i];
+  }
+  if (current_ != NoCard) candidates[nCand++] = current_;
+  std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(nCand));
+  for (std::size_t c = 0; c < nCand; ++c) {
+    const CardId id = candidates[c];
+    if (Data(id).IsSpecial()) continue;
     const Place where = PlaceOf(id);
-    if (where.Kind == Area::AcePot) continue;
     int target;
     if (CanCardGoToAcePots(id, target)) {
       if (where.Kind == Area::Current || PotLast(where.Index) == id) toAce[nAce++] = id;

@@ -1,20 +1,41 @@
 #include "rules/model/RandomPlay.h"
 
+#include "rules/GameConstants.h"
+#include "rules/GameLogic.h"
+
 namespace rules::model {
 
 void ListActions(const Board& board, std::vector<Action>& out) {
   out.clear();
   if (!board.IsDealt()) return;
   if (board.CanShowCard() || !board.TempCards().empty()) out.push_back({Action::Type::Stock, NoCard, -1});
-  for (CardId id = 0; id < board.CardCount(); ++id) {
-    if (!board.IsInteractive(id)) continue;
+  // The same rules as CheckDropOnPot / CheckDropOnAcePot, walked from the lists so
+  // that a soak step costs little; the soak test checks that both agree.
+  auto listCard = [&](CardId id, bool single, bool onAcePot) {
+    const CardData& c = board.Data(id);
     for (int p = 0; p < PotCount; ++p) {
-      if (board.CheckDropOnPot(id, p) == DropResult::Accepted) out.push_back({Action::Type::DropOnPot, id, p});
+      const auto& pile = board.PotCards(p);
+      bool ok = pile.empty() ? c.Index() == GameConstants::MaxCardIndex
+                             : GameLogic::CanCardsConnect(c, board.Data(pile.back()));
+      if (ok) out.push_back({Action::Type::DropOnPot, id, p});
     }
-    for (int a = 0; a < AcePotCount; ++a) {
-      if (board.CheckDropOnAcePot(id, a) == DropResult::Accepted) out.push_back({Action::Type::DropOnAcePot, id, a});
+    if (single) {
+      for (int a = 0; a < AcePotCount; ++a) {
+        if (board.CanAdoptCard(a, id)) out.push_back({Action::Type::DropOnAcePot, id, a});
+      }
     }
-    if (board.PlaceOf(id).Kind != Area::AcePot) out.push_back({Action::Type::Tap, id, -1});
+    if (!onAcePot) out.push_back({Action::Type::Tap, id, -1});
+  };
+  for (int p = 0; p < PotCount; ++p) {
+    const auto& pile = board.PotCards(p);
+    for (std::size_t i = 0; i < pile.size(); ++i) {
+      if (!board.IsHidden(pile[i])) listCard(pile[i], i + 1 == pile.size(), false);
+    }
+  }
+  if (board.CurrentCard() != NoCard) listCard(board.CurrentCard(), true, false);
+  for (int a = 0; a < AcePotCount; ++a) {
+    CardId top = board.AcePotLast(a);
+    if (top != NoCard) listCard(top, true, true);
   }
 }
 

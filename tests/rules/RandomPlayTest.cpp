@@ -51,6 +51,16 @@ TEST_P(RandomPlayAndUndoTest, UndoAllRestoresTheDealtBoard) {
       } else {
         ListActions(b, actions);
         if (actions.empty()) break;
+        if (step % 16 == 0) {
+          // The soak's fast enumeration must agree with the board's own drop rules.
+          std::size_t drops = 0, expected = 0;
+          for (const auto& a : actions) drops += a.Kind == Action::Type::DropOnPot || a.Kind == Action::Type::DropOnAcePot;
+          for (CardId id = 0; id < b.CardCount(); ++id) {
+            for (int p = 0; p < PotCount; ++p) expected += b.CheckDropOnPot(id, p) == DropResult::Accepted;
+            for (int a = 0; a < AcePotCount; ++a) expected += b.CheckDropOnAcePot(id, a) == DropResult::Accepted;
+          }
+          ASSERT_EQ(drops, expected) << "game " << g << " step " << step;
+        }
         // Favour the stock tap (always listed first) so that recycles happen too.
         bool stock = actions.front().Kind == Action::Type::Stock && rng.Value01() < 0.3f;
         Apply(b, stock ? actions.front() : actions[static_cast<std::size_t>(rng.Range(0, static_cast<int>(actions.size())))]);

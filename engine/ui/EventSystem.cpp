@@ -39,9 +39,12 @@ std::vector<GameObject*> Chain(GameObject* obj) {
 
 EventSystem* EventSystem::Current() {
   World* w = World::Current();
-  if (!w) return nullptr;
+  return w ? ForWorld(*w) : nullptr;
+}
+
+EventSystem* EventSystem::ForWorld(World& w) {
   std::vector<EventSystem*> all;
-  w->Root().GetComponentsInChildren(all, false);
+  w.Root().GetComponentsInChildren(all, false);
   for (EventSystem* es : all)
     if (es->IsActiveAndEnabled()) return es;
   return nullptr;

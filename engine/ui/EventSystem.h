@@ -142,6 +142,7 @@ class EventSystem : public Component, public IInputSink {
 
   // The first enabled event system of the current world.
   static EventSystem* Current();
+  static EventSystem* ForWorld(World& w);
 
   void SetNavigationSource(const INavigationSource* source) { navigation_ = source; }
 

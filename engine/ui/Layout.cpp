@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/scene/World.h"
 
@@ -64,15 +66,44 @@ void SetRectSizeAlongAxis(GameObject* obj, int axis, float size) {
 
 // ---- LayoutRebuilder ----
 
+namespace {
+// During one axis pass of a rebuild, an object's hints do not change: nested groups ask
+// for them many times, so they are kept until the pass ends.
+struct HintCache {
+  std::unordered_map<const GameObject*, std::array<float, 3>> values[2];
+};
+HintCache* gHintCache = nullptr;
+
+enum HintKind { kMin, kPref, kFlex };
+
+float CachedHint(GameObject* obj, int axis, HintKind kind, const std::function<float()>& compute) {
+  if (!gHintCache) return compute();
+  auto& map = gHintCache->values[axis];
+  auto it = map.find(obj);
+  if (it == map.end()) it = map.emplace(obj, std::array<float, 3>{NAN, NAN, NAN}).first;
+  float& v = it->second[kind];
+  if (std::isnan(v)) {
+    float computed = compute();
+    // The map may have grown while computing: look the slot up again.
+    gHintCache->values[axis][obj][kind] = computed;
+    return computed;
+  }
+  return v;
+}
+}  // namespace
+
 float LayoutRebuilder::GetMinSize(GameObject* obj, int axis) {
-  return Hint(obj, [axis](ILayoutElement& e) { return e.MinSize(axis); });
+  return CachedHint(obj, axis, kMin, [&] { return Hint(obj, [axis](ILayoutElement& e) { return e.MinSize(axis); }); });
 }
 float LayoutRebuilder::GetPreferredSize(GameObject* obj, int axis) {
-  float pref = Hint(obj, [axis](ILayoutElement& e) { return e.PreferredSize(axis); });
-  return std::max(pref, GetMinSize(obj, axis));
+  return CachedHint(obj, axis, kPref, [&] {
+    float pref = Hint(obj, [axis](ILayoutElement& e) { return e.PreferredSize(axis); });
+    return std::max(pref, GetMinSize(obj, axis));
+  });
 }
 float LayoutRebuilder::GetFlexibleSize(GameObject* obj, int axis) {
-  return Hint(obj, [axis](ILayoutElement& e) { return e.FlexibleSize(axis); });
+  return CachedHint(obj, axis, kFlex,
+                    [&] { return Hint(obj, [axis](ILayoutElement& e) { return e.FlexibleSize(axis); }); });
 }
 bool LayoutRebuilder::IgnoresLayout(GameObject* obj) {
   auto* le = obj->GetComponent<LayoutElement>();
@@ -91,8 +122,14 @@ void LayoutRebuilder::ClearDirty(GameObject* obj) {
 
 void LayoutRebuilder::ForceRebuild(GameObject* obj) {
   if (!obj || obj->IsDestroyed()) return;
-  RunControllers(obj, 0);
-  RunControllers(obj, 1);
+  // A rebuild started from inside another (a handler reacting to a size) keeps the outer cache.
+  HintCache* outer = gHintCache;
+  for (int axis = 0; axis < 2; ++axis) {
+    HintCache cache;
+    gHintCache = &cache;
+    RunControllers(obj, axis);
+    gHintCache = outer;
+  }
   ClearDirty(obj);
   obj->world().MarkDirty();
 }

@@ -78,7 +78,7 @@ void Selectable::Update() {
 
 EventSystem* Selectable::OwnEventSystem(BaseEventData* e) const {
   if (e && e->eventSystem) return e->eventSystem;
-  return EventSystem::Current();
+  return EventSystem::ForWorld(world());
 }
 
 void Selectable::SetInteractable(bool v) {

@@ -108,6 +108,7 @@ void Text::SetText(std::string t) {
 
 void Text::SetLayoutDirty() {
   hasLayout_ = false;
+  pref_[0] = pref_[1] = -1;
   textures_.clear();
   LayoutRebuilder::MarkLayoutForRebuild(&gameObject());
   world().MarkDirty();
@@ -269,6 +270,17 @@ const Text::Layout& Text::GetLayout() {
 }
 
 float Text::PreferredSize(int axis) {
+  axis = axis == 0 ? 0 : 1;
+  Key k = MakeKey();
+  if (!(k == prefKey_)) {
+    prefKey_ = std::move(k);
+    pref_[0] = pref_[1] = -1;
+  }
+  if (pref_[axis] < 0) pref_[axis] = ComputePreferred(axis);
+  return pref_[axis];
+}
+
+float Text::ComputePreferred(int axis) const {
   if (axis == 0) {
     // Unwrapped width of the widest paragraph at the set size.
     TextStyle style = StyleAt(fontSize);
@@ -305,8 +317,11 @@ Vec2 Text::LineOrigin(int i) {
 
 void Text::Render(RenderContext& ctx) {
   if (lastRenderer_ != &ctx.Renderer() || lastPpu_ != ctx.PixelsPerUnit()) {
+    // Measures from another renderer or scale: layouts that sized this label must follow.
+    bool hadMeasure = lastRenderer_ != nullptr || world().Resolve<IRenderer>() != &ctx.Renderer();
     lastRenderer_ = &ctx.Renderer();
     lastPpu_ = ctx.PixelsPerUnit();
+    if (hadMeasure) LayoutRebuilder::MarkLayoutForRebuild(&gameObject());
   }
   if (text.empty()) return;
   const Layout& l = GetLayout();

@@ -86,6 +86,7 @@ class Text : public Cloneable<Text, Graphic>, public ILayoutElement {
   Vec2 MeasurePx(const TextStyle& style, const std::string& s) const;
   Layout Wrap(float size, float maxWidth) const;
   bool Fits(const Layout& l, Vec2 box) const;
+  float ComputePreferred(int axis) const;
 
   struct Key {
     std::string text;
@@ -99,6 +100,8 @@ class Text : public Cloneable<Text, Graphic>, public ILayoutElement {
 
   Key key_{};
   bool hasLayout_ = false;
+  Key prefKey_{};
+  float pref_[2] = {-1, -1};
   Layout layout_;
   // Rasterised lines, for the layout and renderer they were made for.
   std::vector<std::shared_ptr<Texture>> textures_;

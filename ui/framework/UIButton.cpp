@@ -85,8 +85,10 @@ engine::Routine UIButton::ClickRoutine() {
                     .SetEase(s.Easing)
                     .SetTarget(obj, engine::TweenProperty::Scale));
   } else {
-    const auto& t = OnClickAnimationTint;
+    auto& t = OnClickAnimationTint;
     duration = t.Duration;
+    // Set to Tint after its first activation: the image is found now.
+    if (!t.Image && (t.Image = gameObject().GetComponent<engine::Image>())) startColor_ = t.Image->color;
     if (engine::Image* image = t.Image) {
       tweens.KillTweens(image);
       image->SetColor(startColor_);

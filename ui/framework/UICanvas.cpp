@@ -145,6 +145,8 @@ engine::Routine UICanvas::Hide() {
 void UICanvas::OnDestroy() { alive_.reset(); }
 
 void ScrollingBackground::OnEnable() {
+  // Not before its layer has taken it: the screen may still be under construction.
+  if (!MasterCanvas) return;
   if (!captured_) {
     captured_ = true;
     initial_ = rect().anchoredPosition;

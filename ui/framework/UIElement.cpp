@@ -147,6 +147,8 @@ Vec3 UIElement::InitialScale() {
 }
 
 void UIElement::Own(engine::Routine routine) {
+  // An inactive element runs no routines (they stop when it is deactivated).
+  if (!gameObject().ActiveInHierarchy()) return;
   std::erase_if(routines_, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
   engine::RoutineHandle h = UIAnimation::Of(world()).Routines().Start(std::move(routine));
   if (h.IsRunning()) routines_.push_back(h);
@@ -231,6 +233,10 @@ void UIElement::StopIdleAnimation() {
 
 void UIElement::OnDisable() {
   StopRoutines();
+  // Its routine cannot finish now: count the animation as done, so the element cannot
+  // hold its canvas's transition open if it is switched on again before that ends.
+  if (state_ == State::AnimatingIn) state_ = State::Idle;
+  if (state_ == State::AnimatingOut) state_ = State::Hidden;
   // An endless idle tween would otherwise run on while hidden and stack on the next one.
   if (animatingIdle_) StopIdleAnimation();
 }

@@ -74,6 +74,10 @@ void EventSystem::SetSelectedGameObject(GameObject* obj) {
               " while already selecting an object.");
     return;
   }
+  if (obj && (obj->IsDestroyed() || &obj->world() != &world())) {
+    Log::Warn("Cannot select " + obj->Name() + ": it is destroyed or in another world; selection cleared.");
+    obj = nullptr;
+  }
   GameObject* old = CurrentSelectedGameObject();
   if (old == obj) return;
   selecting_ = true;

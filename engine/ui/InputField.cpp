@@ -54,7 +54,14 @@ void InputField::OnDisable() {
 
 void InputField::Update() {
   Selectable::Update();
-  if (focused_) world().MarkDirty();  // the caret blinks
+  if (!focused_) return;
+  // Redraw only when the caret blinks on or off, so an idle screen stays cheap.
+  double t = world().Time().Seconds() - blinkStart_;
+  bool on = caretBlinkRate <= 0 || std::fmod(t * caretBlinkRate, 1.0) < 0.5;
+  if (on != caretShown_) {
+    caretShown_ = on;
+    world().MarkDirty();
+  }
 }
 
 void InputField::Refresh() {

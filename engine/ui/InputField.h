@@ -93,6 +93,7 @@ class InputField : public Selectable,
   int caret_ = 0;
   int anchor_ = 0;
   double blinkStart_ = 0;
+  bool caretShown_ = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
@@ -268,6 +269,19 @@ TEST_F(EventSystemTest, SelectionSendsDeselectThenSelectAndPressElsewhereClears)
   es->OnPointer(Ptr(PT::Down, 900, 900));  // on nothing: cleared
   EXPECT_EQ(es->CurrentSelectedGameObject(), nullptr);
   EXPECT_EQ(log.back(), "b:Deselect");
+}
+
+TEST_F(EventSystemTest, SelectingADestroyedObjectClearsTheSelectionWithALogLine) {
+  GameObject* a = Panel(world, nullptr, "a", {0, 0, 100, 100});
+  a->AddComponent<Recorder>(&log);
+  GameObject* gone = Panel(world, nullptr, "gone", {0, 0, 100, 100});
+  es->SetSelectedGameObject(a);
+  world.Destroy(gone);
+  LogCapture capture;
+  es->SetSelectedGameObject(gone);
+  EXPECT_EQ(es->CurrentSelectedGameObject(), nullptr);
+  EXPECT_TRUE(capture.Contains("Cannot select gone")) << capture.Dump();
+  EXPECT_EQ(log.back(), "a:Deselect");
 }
 
 TEST_F(EventSystemTest, SubmitAndCancelGoToTheSelection) {

@@ -23,7 +23,12 @@ bool Parse(std::string_view text, bool& hidden, CardData& out) {
       case 'U': data->Type = SpecialCardType::Undo; break;
       default: return false;
     }
-    data->Value = text.size() > 2 ? std::stoi(std::string(text.substr(2))) : 1;
+    data->Value = 0;
+    for (char ch : text.substr(2)) {
+      if (ch < '0' || ch > '9' || data->Value > 100000) return false;
+      data->Value = data->Value * 10 + (ch - '0');
+    }
+    if (text.size() == 2) data->Value = 1;
     out = CardData(0, CardColor::Hearts, true, data);
     return true;
   }

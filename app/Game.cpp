@@ -1,0 +1,352 @@
+#include "app/Game.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/InputScript.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/game/InputSystem.h"
+#include "engine/l10n/LocalizationService.h"
+#include "engine/platform/Application.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/EventSystem.h"
+#include "flow/boot/GameEngine.h"
+#include "flow/settings/DealSettings.h"
+#include "flow/settings/GameHelper.h"
+#include "flow/settings/GameSettings.h"
+#include "flow/states/GameStates.h"
+#include "flow/states/MenuState.h"
+#include "sdk/ads/vendor/AdPresenter.h"
+#include "sdk/core/DesktopVelmor.h"
+#include "services/ads/AdsManager.h"
+#include "ui/framework/ScreenNames.h"
+#include "ui/framework/UIController.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+fs::path ExecutableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : exe.parent_path();
+}
+
+// The generated resources sit in the build folder beside app/; the authored assets in
+// the source tree (or next to the binary in a packaged build).
+fs::path FindUp(const fs::path& start, const std::string& name, const fs::path& fallback) {
+  for (fs::path p = start; !p.empty(); p = p.parent_path()) {
+    if (fs::is_directory(p / name)) return p / name;
+    if (p == p.parent_path()) break;
+  }
+  return fallback;
+}
+
+bool ParseInt(const std::string& s, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return errno == 0 && end && *end == 0 && !s.empty();
+}
+
+// Script input goes through the application's queue, like real input.
+class InjectingSink : public engine::IInputSink {
+ public:
+  explicit InjectingSink(engine::Application& app) : app_(app) {}
+  void OnPointer(const engine::PointerEvent& e) override { app_.InjectPointer(e); }
+  void OnKey(const engine::KeyEvent& e) override { app_.InjectKey(e); }
+  void OnText(const engine::TextInputEvent& e) override { app_.InjectText(e); }
+  void OnGamepadButton(const engine::GamepadButtonEvent& e) override { app_.InjectGamepadButton(e); }
+  void OnGamepadAxis(const engine::GamepadAxisEvent& e) override { app_.InjectGamepadAxis(e); }
+
+ private:
+  engine::Application& app_;
+};
+}  // namespace
+
+// The player's answer goes to the ad SDKs at once.
+struct AdsConsentForwarder : flow::ITrackingConsentListener {
+  void SetTrackingConsent(bool agree) override { services::AdsManager::SetTrackingConsent(agree); }
+};
+
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "klondike";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/klondike";
+  return fs::temp_directory_path() / "klondike";
+}
+
+std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& message) {
+  GameOptions o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (i + 1 >= argc) {
+        message = a + " needs " + what;
+        return std::nullopt;
+      }
+      return std::string(argv[++i]);
+    };
+    long long n = 0;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--no-audio") {
+      o.audio = false;
+    } else if (a == "--gallery") {
+      o.gallery = true;
+    } else if (a == "--data-dir") {
+      auto v = value("a folder");
+      if (!v) return std::nullopt;
+      o.dataDir = *v;
+    } else if (a == "--script") {
+      auto v = value("a file");
+      if (!v) return std::nullopt;
+      o.scriptFile = *v;
+    } else if (a == "--screenshots") {
+      auto v = value("a folder");
+      if (!v) return std::nullopt;
+      o.screenshotDir = *v;
+    } else if (a == "--assets") {
+      auto v = value("a folder");
+      if (!v) return std::nullopt;
+      o.assetsDir = *v;
+    } else if (a == "--resources") {
+      auto v = value("a folder");
+      if (!v) return std::nullopt;
+      o.resourceRoots.push_back(*v);
+    } else if (a == "--seed" || a == "--max-frames" || a == "--width" || a == "--height") {
+      auto v = value("a number");
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, n) || n < 0 || n > (1ll << 40)) {
+        message = a + " needs a whole number >= 0, not '" + *v + "'";
+        return std::nullopt;
+      }
+      if (a == "--seed") o.seed = static_cast<std::uint64_t>(n);
+      if (a == "--max-frames") o.maxFrames = static_cast<int>(n);
+      if (a == "--width") o.width = static_cast<int>(std::clamp<long long>(n, 320, 7680));
+      if (a == "--height") o.height = static_cast<int>(std::clamp<long long>(n, 240, 4320));
+    } else if (a == "--help" || a == "-h") {
+      message =
+          "klondike [--headless] [--data-dir DIR] [--script FILE] [--screenshots DIR] [--gallery]\n"
+          "         [--seed N] [--max-frames N] [--width W --height H] [--no-audio]\n"
+          "         [--assets DIR] [--resources DIR]";
+      return std::nullopt;
+    } else {
+      message = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+Game::Game(GameOptions options) : options_(std::move(options)) {}
+
+Game::~Game() {
+  services::AdsManager::SetInstance(nullptr);
+  ads_.reset();
+  velmor_.reset();
+  ui_.reset();
+  world_.reset();
+}
+
+bool Game::Boot() {
+  fs::path exeDir = ExecutableDir();
+#ifdef KLONDIKE_SOURCE_DIR
+  fs::path sourceAssets = fs::path(KLONDIKE_SOURCE_DIR) / "assets";
+#else
+  fs::path sourceAssets = "assets";
+#endif
+  if (options_.assetsDir.empty()) options_.assetsDir = FindUp(exeDir, "assets", sourceAssets);
+  if (options_.resourceRoots.empty()) {
+    options_.resourceRoots.push_back(FindUp(exeDir, "res", exeDir / "res"));
+    options_.resourceRoots.push_back(options_.assetsDir);
+  }
+  if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
+
+  world_ = std::make_unique<engine::World>();
+  engine::ApplicationOptions ao;
+  ao.headless = options_.headless;
+  ao.audio = options_.audio;
+  ao.width = options_.width;
+  ao.height = options_.height;
+  ao.resourceRoots = options_.resourceRoots;
+  ao.bindingsFile = options_.assetsDir / "input/bindings.json";
+  ao.clearColor = engine::Color::FromRgba8(14, 60, 40);
+  app_ = std::make_unique<engine::Application>(ao);
+  if (!app_->Start(*world_)) {
+    engine::Log::Error("No window or headless target could be created");
+    return false;
+  }
+
+  // The settings store, then the shared objects registered by type.
+  auto sqlite = engine::SqliteSettingsStore::Open(options_.dataDir / "settings.db");
+  if (sqlite) {
+    store_ = std::move(sqlite);
+  } else {
+    engine::Log::Error("Settings kept in memory for this run: the data folder is not writable");
+    store_ = std::make_unique<engine::MemorySettingsStore>();
+  }
+  random_ = std::make_unique<engine::SeededRandom>(
+      options_.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+
+  gameSettings_ = std::make_shared<flow::GameSettings>(*store_);
+  engine::Audio* audio = &app_->GetAudio();
+  gameSettings_->SetMixer([audio](std::string_view p, float db) { audio->SetVolumeDb(p, db); });
+  singleDeal_ = std::make_shared<flow::SingleplayerDealSettings>(*store_);
+  multiDeal_ = std::make_shared<flow::MultiplayerDealSettings>();
+  helper_ = std::make_shared<flow::GameHelper>(flow::GameHelper::Load(options_.assetsDir / "flow/game_helper.json"));
+  localization_ = std::make_shared<engine::LocalizationService>(store_.get());
+  localization_->LoadDirectory(options_.assetsDir / "i18n");
+  localization_->ChooseInitialLanguage();
+  world_->Register(gameSettings_);
+  world_->Register(singleDeal_);
+  world_->Register(multiDeal_);
+  world_->Register(helper_);
+  world_->Register(localization_);
+
+  // Input: the event system takes the pointer; the action map the keys and pads.
+  engine::GameObject* esObj = world_->CreateObject("EventSystem");
+  eventSystem_ = &esObj->AddComponent<engine::EventSystem>();
+  app_->Input().Add(eventSystem_);
+  auto& input = engine::InputSystem::Instance();
+  input.SetActions(&app_->Actions());
+  input.SetEventSystem(0, eventSystem_);
+
+  ui_ = std::make_unique<ui::UIController>(*world_);
+  ui_->SetAudioSource(audio);
+  BuildScreens();
+
+  // The SDK and the game's ads.
+  adPresenter_ = std::make_unique<velmor::vendor::HeadlessAdPresenter>();
+  auto velmorSettings = velmor::VelmorSettings::LoadFromFile(velmor::VelmorSettings::DefaultFile(options_.assetsDir));
+  velmor_ = std::make_unique<velmor::DesktopVelmor>(*store_, *random_, velmorSettings, *adPresenter_);
+  services::AdsManager::Collaborators c{velmor_->Sdk(),
+                                        &velmor_->Ads().Mediation,
+                                        &velmor_->Ads().Video,
+                                        [this](bool mute) { gameSettings_->SetMuteMaster(mute); },
+                                        [this] {
+                                          ui_->ShowExtraPopup(ui::ScreenNames::kSomethingWentWrong,
+                                                              ui::ShowCanvasMode::SingleSync);
+                                        },
+                                        // No consent reaches the ad SDKs before the player has answered.
+                                        [this] {
+                                          return gameSettings_->PrivacyPolicySet() &&
+                                                 gameSettings_->PrivacyPolicyAdsIsAgree();
+                                        }};
+  ads_ = std::make_unique<services::AdsManager>(std::move(c), services::AdsSettings::From(velmorSettings));
+  services::AdsManager::SetInstance(ads_.get());
+  adsConsent_ = std::make_unique<AdsConsentForwarder>();
+  gameSettings_->SetAdsConsentListener(adsConsent_.get());
+  app_->OnFrame.Add([this](const engine::FrameTime& t) {
+    velmor_->Tick(t);
+    ads_->Update();
+  });
+
+  BuildStates();
+
+  // Boot: every component initialises, then the starting state is pushed.
+  engine::GameObject* bootObj = world_->CreateObject("GameEngine");
+  bootObj->SetActive(false);
+  boot_ = &bootObj->AddComponent<flow::GameEngine>();
+  boot_->_gameSettings = gameSettings_.get();
+  boot_->_singleplayerDealSettings = singleDeal_.get();
+  boot_->_multiplayerDealSettings = multiDeal_.get();
+  boot_->_uiController = ui_.get();
+  boot_->resources = &app_->GetResources();
+  bootObj->SetActive(true);
+  ads_->Start();
+  states_->PushStartingState();
+  return true;
+}
+
+void Game::BuildScreens() {}
+
+void Game::BuildStates() {
+  engine::GameObject* obj = world_->CreateObject("GameStatesManager");
+  obj->SetActive(false);
+  menu_ = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
+  menu_->_uiController = ui_.get();
+  states_ = &obj->AddComponent<flow::GameStatesManager>();
+  states_->_startingState = menu_;
+  obj->SetActive(true);
+}
+
+int Game::Run() {
+  if (options_.gallery) return RunGallery();
+  if (!options_.scriptFile.empty()) return RunScript();
+  app_->Run();
+  return 0;
+}
+
+int Game::RunScript() {
+  std::ifstream in(options_.scriptFile);
+  if (!in) {
+    engine::Log::Error("Cannot read the script " + options_.scriptFile.string());
+    return 2;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  ParsedScript parsed = ParseInputScript(ss.str());
+  if (!parsed.errors.empty()) {
+    for (auto& e : parsed.errors) engine::Log::Error("Script " + options_.scriptFile.string() + ", " + e);
+    return 2;
+  }
+  if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
+  InjectingSink sink(*app_);
+  InputScriptPlayer::Hooks hooks;
+  hooks.screenshot = [this](const std::string& name) {
+    fs::path dir = options_.screenshotDir.empty() ? fs::path(".") : options_.screenshotDir;
+    fs::path file = dir / (name + ".png");
+    if (app_->Screenshot(file))
+      engine::Log::Info("Screenshot " + file.string());
+    else
+      engine::Log::Error("Screenshot failed: " + file.string());
+  };
+  hooks.call = [this](const std::string& n, const std::vector<std::string>& a) { return Call(n, a); };
+  hooks.expect = [this](const std::string& n, const std::vector<std::string>& a) { return Expect(n, a); };
+  InputScriptPlayer player(parsed.commands, sink, hooks);
+  const bool realTime = !app_->IsHeadless();
+  auto next = std::chrono::steady_clock::now();
+  int frames = 0;
+  while (!player.Finished()) {
+    engine::FrameTime upcoming = world_->Time();
+    upcoming.Advance();
+    player.BeginFrame(upcoming);
+    app_->StepFrames(1);
+    if (++frames >= options_.maxFrames && options_.maxFrames > 0) {
+      engine::Log::Error("Script did not finish within " + std::to_string(options_.maxFrames) + " frames");
+      return 1;
+    }
+    if (realTime) {
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+    }
+  }
+  return player.ExitStatus();
+}
+
+int Game::RunGallery() { return 0; }
+
+bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
+  if (name == "state" && args.size() == 1) {
+    states_->PushState(args[0]);
+    return states_->CurrentState() && states_->CurrentState()->Name() == args[0];
+  }
+  engine::Log::Error("Unknown script call: " + name);
+  return false;
+}
+
+bool Game::Expect(const std::string& name, const std::vector<std::string>& args) {
+  if (name == "state" && args.size() == 1)
+    return states_->CurrentState() && states_->CurrentState()->Name() == args[0];
+  if (name == "launches" && args.size() == 1) return std::to_string(gameSettings_->GameLaunchCount()) == args[0];
+  engine::Log::Error("Unknown script expectation: " + name);
+  return false;
+}
+
+}  // namespace app

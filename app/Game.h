@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Application;
+class World;
+class ISettingsStore;
+class SeededRandom;
+class LocalizationService;
+class EventSystem;
+}  // namespace engine
+namespace ui {
+class UIController;
+}
+namespace velmor {
+class DesktopVelmor;
+namespace vendor {
+class IAdPresenter;
+}
+}  // namespace velmor
+namespace services {
+class AdsManager;
+}
+
+namespace flow {
+class GameSettings;
+class SingleplayerDealSettings;
+class MultiplayerDealSettings;
+struct GameHelper;
+class GameStatesManager;
+class GameEngine;
+class MenuState;
+}  // namespace flow
+
+namespace app {
+
+struct AdsConsentForwarder;
+
+struct GameOptions {
+  bool headless = false;
+  bool audio = true;
+  int width = 1280, height = 720;
+  std::filesystem::path dataDir;        // empty: the user's data folder
+  std::filesystem::path scriptFile;     // scripted run
+  std::filesystem::path screenshotDir;  // where scripted screenshots and the gallery go
+  bool gallery = false;
+  std::optional<std::uint64_t> seed;
+  std::vector<std::filesystem::path> resourceRoots;  // empty: next to the binary
+  std::filesystem::path assetsDir;                   // empty: found like the resources
+  int maxFrames = 0;  // scripted runs stop after this many frames (0: no limit)
+};
+
+// Parses the command line; nullopt and a message on a bad one.
+std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& message);
+std::filesystem::path DefaultDataDir();
+
+// The composition root: builds the world, the shared services, the screens and the
+// states, boots, and runs the loop (real time, scripted, or the screen gallery).
+class Game {
+ public:
+  explicit Game(GameOptions options);
+  ~Game();
+
+  // Builds everything and pushes the starting state. False when no target could open.
+  bool Boot();
+  // Runs until quit; the process exit status.
+  int Run();
+
+  engine::Application& App() { return *app_; }
+  engine::World& World() { return *world_; }
+  ui::UIController& UI() { return *ui_; }
+  flow::GameStatesManager& States() { return *states_; }
+  flow::GameSettings& Settings() { return *gameSettings_; }
+  engine::ISettingsStore& Store() { return *store_; }
+  const GameOptions& Options() const { return options_; }
+
+ private:
+  int RunScript();
+  int RunGallery();
+  bool Call(const std::string& name, const std::vector<std::string>& args);
+  bool Expect(const std::string& name, const std::vector<std::string>& args);
+  void BuildScreens();
+  void BuildStates();
+
+  GameOptions options_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::Application> app_;
+  std::unique_ptr<engine::ISettingsStore> store_;
+  std::unique_ptr<engine::SeededRandom> random_;
+  std::shared_ptr<flow::GameSettings> gameSettings_;
+  std::shared_ptr<flow::SingleplayerDealSettings> singleDeal_;
+  std::shared_ptr<flow::MultiplayerDealSettings> multiDeal_;
+  std::shared_ptr<flow::GameHelper> helper_;
+  std::shared_ptr<engine::LocalizationService> localization_;
+  std::unique_ptr<ui::UIController> ui_;
+  std::unique_ptr<velmor::vendor::IAdPresenter> adPresenter_;
+  std::unique_ptr<velmor::DesktopVelmor> velmor_;
+  std::unique_ptr<services::AdsManager> ads_;
+  std::unique_ptr<AdsConsentForwarder> adsConsent_;
+  engine::EventSystem* eventSystem_ = nullptr;
+  flow::GameStatesManager* states_ = nullptr;
+  flow::GameEngine* boot_ = nullptr;
+  flow::MenuState* menu_ = nullptr;
+};
+
+}  // namespace app

@@ -942,19 +942,35 @@ bool Board::Search(Hint* out) const {
   }
   if (current_ != NoCard) candidates[nCand++] = current_;
   std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(nCand));
+  // Whether a card with a pile target is worth hinting.
+  auto worthMoving = [this](CardId id, int target) {
+    const Place where = PlaceOf(id);
+    if (where.Kind == Area::Current) return true;
+    const auto& pile = pots_[static_cast<std::size_t>(where.Index)];
+    int i = IndexInPot(where.Index, id);
+    if (i == 0) return Data(id).Index() != GameConstants::MaxCardIndex;
+    CardId under = pile[static_cast<std::size_t>(i - 1)];
+    if (IsHidden(under) || !IsInteractive(under)) return true;
+    if (pots_[static_cast<std::size_t>(target)].empty()) return false;
+    // Moving onto a card of the same rank as the one underneath gains nothing.
+    return Data(PotLast(target)).Index() != Data(under).Index();
+  };
   for (std::size_t c = 0; c < nCand; ++c) {
     const CardId id = candidates[c];
     if (Data(id).IsSpecial()) continue;
     const Place where = PlaceOf(id);
     int target;
     if (CanCardGoToAcePots(id, target)) {
-      if (where.Kind == Area::Current || PotLast(where.Index) == id) toAce[nAce++] = id;
+      if (where.Kind == Area::Current || PotLast(where.Index) == id) {
+        if (!out) return true;  // existence only: order does not matter
+        toAce[nAce++] = id;
+      }
     } else if (CanCardGoToOtherPot(id, target)) {
+      if (!out && worthMoving(id, target)) return true;
       toPot[nPot++] = id;
     }
   }
-  if (nAce > 0) {
-    if (!out) return true;
+  if (out && nAce > 0) {
     std::size_t pick = hintRandom_ ? static_cast<std::size_t>(hintRandom_->Range(0, static_cast<int>(nAce))) : 0;
     out->Card = toAce[pick];
     out->CardsToMove = {out->Card};
@@ -963,31 +979,12 @@ bool Board::Search(Hint* out) const {
   }
   std::stable_sort(toPot.begin(), toPot.begin() + static_cast<std::ptrdiff_t>(nPot),
                    [this](CardId a, CardId b) { return Data(a).Index() < Data(b).Index(); });
-  for (std::size_t k = 0; k < nPot; ++k) {
+  for (std::size_t k = 0; out && k < nPot; ++k) {
     const CardId id = toPot[k];
     int target;
     CanCardGoToOtherPot(id, target);
-    const Place where = PlaceOf(id);
-    bool hint = false;
-    if (where.Kind == Area::Current) {
-      hint = true;
-    } else {
-      const auto& pile = pots_[static_cast<std::size_t>(where.Index)];
-      int i = IndexInPot(where.Index, id);
-      if (i == 0) {
-        hint = Data(id).Index() != GameConstants::MaxCardIndex;
-      } else {
-        CardId under = pile[static_cast<std::size_t>(i - 1)];
-        if (IsHidden(under) || !IsInteractive(under)) {
-          hint = true;
-        } else if (!pots_[static_cast<std::size_t>(target)].empty()) {
-          // Moving onto a card of the same rank as the one underneath gains nothing.
-          hint = Data(PotLast(target)).Index() != Data(under).Index();
-        }
-      }
-    }
+    const bool hint = worthMoving(id, target);
     if (hint) {
-      if (!out) return true;
       out->Card = id;
       out->CardsToMove = GetLowerCards(id);
       out->TargetPot = target;

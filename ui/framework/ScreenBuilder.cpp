@@ -1,0 +1,118 @@
+#include "ui/framework/ScreenBuilder.h"
+
+#include <algorithm>
+
+#include "engine/ui/Selectable.h"
+
+namespace ui {
+
+ScreenBuilder::ScreenBuilder(UIController& ui, UILayer layer, std::string name, ScreenTheme theme)
+    : ui_(ui), theme_(std::move(theme)), canvas_(&ui.CreateCanvas(layer, std::move(name))) {}
+
+engine::GameObject* ScreenBuilder::Child(engine::GameObject* parent, const std::string& name, engine::Vec2 size,
+                                         engine::Vec2 position) {
+  engine::GameObject* obj = (parent ? parent : &Root())->CreateChild(name);
+  obj->rect().sizeDelta = size;
+  obj->rect().anchoredPosition = position;
+  return obj;
+}
+
+engine::Image& ScreenBuilder::Quad(engine::GameObject& obj, engine::Color color,
+                                   const std::shared_ptr<engine::Sprite>& sprite) {
+  auto& image = obj.AddComponent<engine::Image>();
+  if (sprite) {
+    image.SetSprite(sprite);
+    image.type = sprite->border.Any() ? engine::Image::Type::Sliced : engine::Image::Type::Simple;
+  }
+  image.color = color;
+  return image;
+}
+
+engine::Image& ScreenBuilder::Backdrop() {
+  engine::GameObject* obj = Root().CreateChild("Backdrop");
+  obj->rect().Stretch();
+  engine::Image& image = Quad(*obj, theme_.backdrop, nullptr);
+  auto& e = obj->AddComponent<UIElement>();
+  e.EnableAnimationsIn = e.EnableAnimationsOut = true;
+  e.AnimationsIn.BaseAnimationFade = {{true, 0.2f, 0, engine::Ease::OutQuad}, 0};
+  e.AnimationsOut.BaseAnimationFade = {{true, 0.2f, 0.05f, engine::Ease::InQuad}, 0};
+  return image;
+}
+
+engine::Image& ScreenBuilder::Panel(engine::Vec2 size, engine::Vec2 position, engine::GameObject* parent) {
+  engine::GameObject* obj = Child(parent, "Panel", size, position);
+  engine::Image& image = Quad(*obj, theme_.panel, theme_.panelSprite);
+  PopIn(obj->AddComponent<UIElement>());
+  return image;
+}
+
+engine::Text& ScreenBuilder::Label(std::string text, engine::Vec2 size, engine::Vec2 position,
+                                   engine::GameObject* parent, float fontSize, engine::TextAnchor alignment) {
+  engine::GameObject* obj = Child(parent, "Label", size, position);
+  auto& label = obj->AddComponent<engine::Text>(std::move(text), fontSize > 0 ? fontSize : theme_.bodySize);
+  label.alignment = alignment;
+  label.color = theme_.text;
+  label.bestFit = true;
+  label.maxSize = label.fontSize;
+  label.minSize = std::min(label.fontSize, 18.0f);
+  return label;
+}
+
+engine::Text& ScreenBuilder::Title(std::string text, engine::GameObject* parent) {
+  engine::GameObject* host = parent ? parent : &Root();
+  float width = std::max(200.0f, host->Size().x - 80);
+  float top = host->Size().y * 0.5f - theme_.titleSize * 0.9f;
+  engine::Text& t = Label(std::move(text), {width, theme_.titleSize * 1.4f}, {0, top}, host, theme_.titleSize);
+  t.bold = true;
+  t.color = theme_.title;
+  t.gameObject().SetName("Title");
+  return t;
+}
+
+UIButton& ScreenBuilder::Button(std::string label, engine::Vec2 position, std::function<void()> onClick,
+                                engine::GameObject* parent, bool primary, engine::Vec2 size) {
+  if (size.x <= 0) size.x = theme_.buttonSize.x;
+  if (size.y <= 0) size.y = theme_.buttonSize.y;
+  size.y = std::max(size.y, theme_.minTouchHeight);
+  engine::GameObject* obj = Child(parent, label + "Button", size, position);
+  Quad(*obj, primary ? theme_.primary : theme_.secondary, theme_.buttonSprite);
+  obj->AddComponent<engine::Button>();
+  auto& button = obj->AddComponent<UIButton>();
+  button.OnClickAnimation = UIButton::OnClickAnimationType::Scale;
+  if (onClick) button.OnClick += std::move(onClick);
+  PopIn(button, 0.05f * static_cast<float>(++buttons_));
+  engine::Text& text = Label(std::move(label), {size.x - 24, size.y - 16}, {0, 0}, obj, theme_.buttonTextSize);
+  text.bold = true;
+  return button;
+}
+
+engine::Image& ScreenBuilder::Picture(std::shared_ptr<engine::Sprite> sprite, engine::Vec2 size,
+                                      engine::Vec2 position, engine::GameObject* parent) {
+  engine::GameObject* obj = Child(parent, "Picture", size, position);
+  engine::Image& image = Quad(*obj, engine::Color::White(), sprite);
+  image.raycastTarget = false;
+  return image;
+}
+
+void ScreenBuilder::PopIn(UIElement& e, float delay) {
+  e.EnableAnimationsIn = e.EnableAnimationsOut = true;
+  e.AnimationsIn.BaseAnimationScale = {{true, 0.3f, delay, engine::Ease::OutBack}, {0.6f, 0.6f, 1}};
+  e.AnimationsIn.BaseAnimationFade = {{true, 0.2f, delay, engine::Ease::OutQuad}, 0};
+  e.AnimationsOut.BaseAnimationScale = {{true, 0.2f, 0, engine::Ease::InQuad}, {0.8f, 0.8f, 1}};
+  e.AnimationsOut.BaseAnimationFade = {{true, 0.2f, 0, engine::Ease::InQuad}, 0};
+}
+
+void ScreenBuilder::SlideIn(UIElement& e, engine::Vec2 offset, float delay) {
+  e.EnableAnimationsIn = e.EnableAnimationsOut = true;
+  e.AnimationsIn.BaseAnimationSlide = {{true, 0.35f, delay, engine::Ease::OutQuad}, offset};
+  e.AnimationsIn.BaseAnimationFade = {{true, 0.25f, delay, engine::Ease::OutQuad}, 0};
+  e.AnimationsOut.BaseAnimationSlide = {{true, 0.25f, 0, engine::Ease::InQuad}, offset};
+  e.AnimationsOut.BaseAnimationFade = {{true, 0.25f, 0, engine::Ease::InQuad}, 0};
+}
+
+UICanvas& ScreenBuilder::Finish() {
+  ui_.Register(*canvas_);
+  return *canvas_;
+}
+
+}  // namespace ui

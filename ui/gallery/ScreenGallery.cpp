@@ -1,0 +1,41 @@
+#include "ui/gallery/ScreenGallery.h"
+
+#include "engine/core/Log.h"
+
+namespace ui {
+
+bool ScreenGallery::StepUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < maxFramesPerTransition; ++i) {
+    if (done()) return true;
+    world_.Step();
+  }
+  return done();
+}
+
+std::vector<std::string> ScreenGallery::Run(const SaveShot& save) {
+  std::vector<std::string> shot;
+  for (int l = 0; l < kLayerCount; ++l) {
+    UIMasterCanvas* layer = ui_.Layer(static_cast<UILayer>(l));
+    if (!layer) continue;
+    for (UICanvas* canvas : layer->Canvases()) {
+      const std::string name = canvas->CanvasName();
+      ui_.HideAll();
+      if (!StepUntil([&] { return !ui_.IsTransitioning(); }))
+        engine::Log::Warn("ScreenGallery: screens still hiding before " + name);
+      engine::Ref<UICanvas> ref(canvas);
+      if (!layer->Show(name, ShowCanvasMode::SingleSync)) continue;
+      if (!StepUntil([&] { return !ref || ref->IsShown(); }))
+        engine::Log::Warn("ScreenGallery: " + name + " did not finish showing");
+      if (!ref) continue;
+      for (int i = 0; i < settleFrames; ++i) world_.Step();
+      engine::Log::Info("ScreenGallery: " + name);
+      if (save) save(name);
+      shot.push_back(name);
+    }
+  }
+  ui_.HideAll();
+  StepUntil([&] { return !ui_.IsTransitioning(); });
+  return shot;
+}
+
+}  // namespace ui

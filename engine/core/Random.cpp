@@ -10,7 +10,8 @@ int IRandom::Range(int minInclusive, int maxExclusive) {
   std::uint32_t low = static_cast<std::uint32_t>(m);
   if (low < span) {
     std::uint32_t threshold = static_cast<std::uint32_t>((0x100000000ull - span) % span);
-    while (low < threshold) {
+    // Bounded: a scripted (constant) source would otherwise be rejected forever.
+    for (int tries = 0; low < threshold && tries < 64; ++tries) {
       m = static_cast<std::uint64_t>(NextU32()) * span;
       low = static_cast<std::uint32_t>(m);
     }

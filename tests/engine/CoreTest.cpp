@@ -46,6 +46,15 @@ TEST(RandomTest, SameSeedSameSequenceAndRangeBounds) {
   EXPECT_EQ(a.Range(5, 5), 5);
 }
 
+TEST(RandomTest, ConstantSourceStillAnswersEveryRange) {
+  ScriptedRandom zero(0);
+  for (int span : {1, 3, 7, 52, 1000}) {
+    int v = zero.Range(0, span);
+    EXPECT_GE(v, 0);
+    EXPECT_LT(v, span);
+  }
+}
+
 TEST(RandomTest, RangeCoversEveryValue) {
   SeededRandom r(7);
   std::set<int> seen;

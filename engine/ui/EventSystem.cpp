@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -27,6 +28,26 @@ void CollectHits(GameObject* obj, Vec2 p, std::vector<GameObject*>& out) {
     if (!Degenerate(m) && obj->LocalRect().Contains(m.Inverse().Apply(p))) out.push_back(obj);
   }
   for (auto& ch : obj->Children()) CollectHits(ch.get(), p, out);
+}
+
+// Pointer handlers under an opacity group that is not interactable are skipped: the
+// pointer is still stopped there (it was hit) but nothing below the group reacts.
+template <class T>
+GameObject* InteractiveHandler(GameObject* obj) {
+  for (GameObject* o = obj; o; o = o->Parent()) {
+    GameObject* h = ExecuteEvents::GetEventHandler<T>(o);
+    if (!h) return nullptr;
+    if (CanvasGroup::AllowsInteraction(*h)) return h;
+    o = h;
+  }
+  return nullptr;
+}
+
+template <class T, class F>
+GameObject* ExecuteInteractive(GameObject* obj, F&& f) {
+  GameObject* h = InteractiveHandler<T>(obj);
+  if (h) ExecuteEvents::Execute<T>(h, f);
+  return h;
 }
 
 std::vector<GameObject*> Chain(GameObject* obj) {
@@ -202,11 +223,11 @@ void EventSystem::ProcessPress(Vec2 pos) {
     SetSelectedGameObject(nullptr);
   if (!IsActiveAndEnabled()) return;
   GameObject* press =
-      ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+      ExecuteInteractive<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
   // An object that only answers clicks still owns the press.
-  if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+  if (!press) press = InteractiveHandler<IPointerClickHandler>(hit);
   pointer_.pointerPress = press;
-  pointer_.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
+  pointer_.pointerDrag = InteractiveHandler<IDragHandler>(hit);
 }
 
 void EventSystem::ProcessMove(Vec2 pos) {
@@ -246,11 +267,11 @@ void EventSystem::ProcessRelease(Vec2 pos, bool cancelled) {
   GameObject* press = pointer_.pointerPress;
   if (press)
     ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
-  GameObject* clickTarget = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+  GameObject* clickTarget = InteractiveHandler<IPointerClickHandler>(hit);
   if (!cancelled && press && pointer_.eligibleForClick && clickTarget == press)
     ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
   if (!cancelled && pointer_.dragging && hit)
-    ExecuteEvents::ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(pointer_); });
+    ExecuteInteractive<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(pointer_); });
   if (pointer_.dragging && pointer_.pointerDrag)
     ExecuteEvents::Execute<IEndDragHandler>(pointer_.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
   pointer_.pressed = pointer_.dragging = pointer_.eligibleForClick = false;

@@ -191,6 +191,27 @@ TEST_F(EventSystemTest, DragFromAClickableChildGoesToTheDraggableParentAndCancel
   EXPECT_EQ(log, (std::vector<std::string>{"list:BeginDrag", "list:Drag", "list:EndDrag"}));
 }
 
+TEST_F(EventSystemTest, NonInteractableGroupStopsThePointerAndSilencesItsHandlers) {
+  GameObject* board = Panel(world, nullptr, "board", {0, 0, 400, 400});
+  board->AddComponent<Recorder>(&log);
+  GameObject* popup = Panel(world, board, "popup", {0, 0, 200, 200});
+  popup->AddComponent<Recorder>(&log);
+  auto& group = popup->AddComponent<CanvasGroup>();
+  group.interactable = false;
+  auto tap = [&](float x, float y) {
+    es->OnPointer(Ptr(PT::Down, x, y));
+    es->OnPointer(Ptr(PT::Up, x, y));
+  };
+  tap(50, 50);  // on the popup: its handlers are silent, the board above the group answers
+  tap(300, 300);
+  EXPECT_EQ(Without(log, {":Enter", ":Exit"}),
+            (std::vector<std::string>{"board:Down", "board:Up", "board:Click", "board:Down", "board:Up", "board:Click"}));
+  log.clear();
+  group.interactable = true;
+  tap(50, 50);
+  EXPECT_EQ(Without(log, {":Enter", ":Exit"}), (std::vector<std::string>{"popup:Down", "popup:Up", "popup:Click"}));
+}
+
 TEST_F(EventSystemTest, EnterAndExitOnlyForTheChangedPartOfTheChain) {
   GameObject* panel = Panel(world, nullptr, "panel", {0, 0, 400, 400});
   panel->AddComponent<Recorder>(&log);

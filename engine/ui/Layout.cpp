@@ -43,6 +43,15 @@ bool HasController(const GameObject* obj) {
   return false;
 }
 
+// Fitters size themselves from their content, which lies below them: fitting children
+// first lets a group that leaves its children's sizes alone place them at their new sizes.
+void RunFittersBottomUp(GameObject* obj, int axis) {
+  if (!obj->ActiveInHierarchy()) return;
+  for (auto& ch : obj->Children()) RunFittersBottomUp(ch.get(), axis);
+  for (auto& c : obj->Components())
+    if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && c->IsActiveAndEnabled()) f->SetLayout(axis);
+}
+
 void RunControllers(GameObject* obj, int axis) {
   if (!obj->ActiveInHierarchy()) return;
   // Fitters size the object first; then its groups arrange the children.
@@ -127,6 +136,7 @@ void LayoutRebuilder::ForceRebuild(GameObject* obj) {
   for (int axis = 0; axis < 2; ++axis) {
     HintCache cache;
     gHintCache = &cache;
+    RunFittersBottomUp(obj, axis);
     RunControllers(obj, axis);
     gHintCache = outer;
   }

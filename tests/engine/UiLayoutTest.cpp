@@ -259,6 +259,28 @@ TEST(ContentSizeFitterTest, FitsAWrappedLabelHeightToItsWidth) {
   EXPECT_FLOAT_EQ(label->Size().y, 20);
 }
 
+TEST(LayoutRebuildTest, SelfSizingLabelsInARowThatLeavesSizesAlone) {
+  // A counter: an icon and two labels that size themselves; the row only places them.
+  World world;
+  world.Register<IRenderer>(std::make_shared<FakeRenderer>());
+  GameObject* row = Box(world, nullptr, "row", {0, 0, 600, 50});
+  row->AddComponent<HorizontalLayoutGroup>().spacing = 10;
+  Box(world, row, "icon", {0, 0, 40, 40});
+  std::vector<Text*> labels;
+  for (const char* s : {"120", "gold"}) {
+    GameObject* l = Box(world, row, s, {0, 0, 1, 1});
+    labels.push_back(&l->AddComponent<Text>(s, 10.0f));
+    auto& fit = l->AddComponent<ContentSizeFitter>();
+    fit.horizontalFit = fit.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  }
+  world.Step();
+  EXPECT_FLOAT_EQ(RectIn(row, &labels[1]->gameObject()).x, 40 + 10 + 30 + 10);
+  labels[0]->SetText("12000");
+  world.Step();
+  EXPECT_FLOAT_EQ(labels[0]->gameObject().Size().x, 50);
+  EXPECT_FLOAT_EQ(RectIn(row, &labels[1]->gameObject()).x, 40 + 10 + 50 + 10);
+}
+
 TEST(LayoutRebuildTest, ChangesInTheChildListRebuildAtTheNextFrame) {
   World world;
   GameObject* row = Box(world, nullptr, "row", {0, 0, 400, 100});

@@ -89,11 +89,11 @@ TEST_P(ScreenGalleryTest, ShotsEveryScreenAloneAndFullyShown) {
   const AspectCase& p = GetParam();
   engine::World world(p.canvas);
   ui::UIController ui(world);
-  int plays = 0;
-  Build(ui, plays);
   auto renderer = engine::SdlRenderer::CreateHeadless(p.width, p.height);
   ASSERT_NE(renderer, nullptr);
   world.Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(renderer.get(), [](engine::IRenderer*) {}));
+  int plays = 0;
+  Build(ui, plays);  // with a renderer: rounded panels and buttons
   testsupport::TempDir dir;
   const char* keep = std::getenv("SCREEN_GALLERY_DIR");  // to look at the shots
 

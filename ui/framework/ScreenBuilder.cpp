@@ -1,13 +1,45 @@
 #include "ui/framework/ScreenBuilder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/ui/Selectable.h"
 
 namespace ui {
 
 ScreenBuilder::ScreenBuilder(UIController& ui, UILayer layer, std::string name, ScreenTheme theme)
-    : ui_(ui), theme_(std::move(theme)), canvas_(&ui.CreateCanvas(layer, std::move(name))) {}
+    : ui_(ui), theme_(std::move(theme)), canvas_(&ui.CreateCanvas(layer, std::move(name))) {
+  if (auto* renderer = Root().world().Resolve<engine::IRenderer>()) {
+    if (!theme_.panelSprite) theme_.panelSprite = RoundedSprite(*renderer, theme_.panelRadius);
+    if (!theme_.buttonSprite) theme_.buttonSprite = RoundedSprite(*renderer, theme_.buttonRadius);
+  }
+}
+
+std::shared_ptr<engine::Sprite> ScreenBuilder::RoundedSprite(engine::IRenderer& renderer, float radiusUnits) {
+  constexpr float kPpu = 2.0f;
+  const int r = std::max(1, static_cast<int>(std::lround(radiusUnits * kPpu)));
+  const int size = 2 * r + 2;
+  engine::PixelImage img;
+  img.width = img.height = size;
+  img.rgba.assign(static_cast<std::size_t>(size) * size * 4, 255);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      // Distance from the pixel centre to the nearest corner circle's centre.
+      float cx = x + 0.5f < r ? r : (x + 0.5f > size - r ? size - r : x + 0.5f);
+      float cy = y + 0.5f < r ? r : (y + 0.5f > size - r ? size - r : y + 0.5f);
+      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+      float a = std::clamp(r - d + 0.5f, 0.0f, 1.0f);  // one pixel of anti-aliasing
+      img.rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3] = static_cast<std::uint8_t>(std::lround(a * 255));
+    }
+  }
+  auto texture = renderer.CreateTexture(img);
+  if (!texture) return nullptr;
+  auto sprite = engine::Sprite::FromTexture(texture, kPpu);
+  const float b = static_cast<float>(r);
+  sprite->border = {b, b, b, b};
+  return sprite;
+}
 
 engine::GameObject* ScreenBuilder::Child(engine::GameObject* parent, const std::string& name, engine::Vec2 size,
                                          engine::Vec2 position) {

@@ -28,9 +28,12 @@ struct ScreenTheme {
   engine::Color secondary{0.24f, 0.33f, 0.46f, 1};
   engine::Color text{0.96f, 0.97f, 1.0f, 1};
   engine::Color title{1.0f, 0.84f, 0.40f, 1};
-  // 9-slice pictures for panels and buttons; flat colour quads without them.
+  // 9-slice pictures for panels and buttons. Left empty, rounded white shapes are drawn
+  // for them when the world has a renderer, else flat quads are used.
   std::shared_ptr<engine::Sprite> panelSprite;
   std::shared_ptr<engine::Sprite> buttonSprite;
+  float panelRadius = 28;   // canvas units
+  float buttonRadius = 22;
   float titleSize = 64;
   float bodySize = 40;
   float buttonTextSize = 44;
@@ -67,6 +70,9 @@ class ScreenBuilder {
                    engine::GameObject* parent = nullptr, bool primary = true, engine::Vec2 size = {0, 0});
   engine::Image& Picture(std::shared_ptr<engine::Sprite> sprite, engine::Vec2 size, engine::Vec2 position,
                          engine::GameObject* parent = nullptr);
+
+  // A white rounded rectangle as a 9-slice sprite, to be tinted by the image colour.
+  static std::shared_ptr<engine::Sprite> RoundedSprite(engine::IRenderer& renderer, float radiusUnits);
 
   // Motions for any element.
   static void PopIn(UIElement& e, float delay = 0);

@@ -1,6 +1,7 @@
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -222,7 +223,10 @@ void GameObject::SetWorldPosition(Vec2 worldPoint) {
 }
 
 bool GameObject::ContainsWorldPoint(Vec2 worldPoint) const {
-  Vec2 local = LocalToWorld().Inverse().Apply(worldPoint);
+  Affine2D m = LocalToWorld();
+  // Scaled to nothing (a hidden pose): it covers no point.
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return false;
+  Vec2 local = m.Inverse().Apply(worldPoint);
   return LocalRect().Contains(local);
 }
 

@@ -120,6 +120,10 @@ TEST_F(SceneTest, AnchorsPivotRotationAndScaleGiveWorldGeometry) {
   corner->rect().localScale = {2, 2};
   EXPECT_TRUE(corner->ContainsWorldPoint({515, 508}));
 
+  corner->rect().localScale = {0, 0};
+  EXPECT_FALSE(corner->ContainsWorldPoint(corner->WorldPosition()));  // scaled away covers nothing
+  corner->rect().localScale = {2, 2};
+
   corner->SetWorldPosition({120, 220});
   EXPECT_NEAR(corner->WorldPosition().x, 120, 1e-3);
   EXPECT_NEAR(corner->WorldPosition().y, 220, 1e-3);

@@ -27,6 +27,7 @@
 #include "services/ads/AdsManager.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
+#include "ui/gallery/ScreenGallery.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -183,6 +184,10 @@ bool Game::Boot() {
     return false;
   }
 
+  // Text measures and rounded panels need the renderer before the first frame.
+  world_->Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(&app_->Renderer(), [](engine::IRenderer*) {}));
+  world_->Register<engine::Resources>(std::shared_ptr<engine::Resources>(&app_->GetResources(), [](engine::Resources*) {}));
+
   // The settings store, then the shared objects registered by type.
   auto sqlite = engine::SqliteSettingsStore::Open(options_.dataDir / "settings.db");
   if (sqlite) {
@@ -330,7 +335,21 @@ int Game::RunScript() {
   return player.ExitStatus();
 }
 
-int Game::RunGallery() { return 0; }
+int Game::RunGallery() {
+  fs::path dir = options_.screenshotDir.empty() ? fs::path("gallery") : options_.screenshotDir;
+  std::filesystem::create_directories(dir);
+  // The gallery shows screens alone: nothing of the boot's own screens may stay up.
+  ui_->HideAll();
+  app_->StepFrames(60);
+  ui::ScreenGallery gallery(*world_, *ui_);
+  gallery.settleFrames = 30;
+  int failures = 0;
+  auto shots = gallery.Run([&](const std::string& name) {
+    if (!app_->Screenshot(dir / (name + ".png"))) ++failures;
+  });
+  engine::Log::Info("Gallery: " + std::to_string(shots.size()) + " screens written to " + dir.string());
+  return failures == 0 ? 0 : 1;
+}
 
 bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
   if (name == "state" && args.size() == 1) {

@@ -1,5 +1,7 @@
 #include "engine/l10n/LocalizationService.h"
 
+#include "engine/core/JsonDepth.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -18,23 +20,6 @@ bool IsTokenChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
 }
 
-// Deepest bracket nesting outside strings; rejects deep files before the parser builds them.
-int JsonDepth(std::string_view text) {
-  int depth = 0, maxDepth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') maxDepth = std::max(maxDepth, ++depth);
-    else if (c == '}' || c == ']') --depth;
-  }
-  return maxDepth;
-}
 
 // Reads a {"key": "text"} object into `out`, skipping bad entries with a log line.
 void ReadStringMap(const nlohmann::json& obj, std::string_view what, std::string_view origin,
@@ -91,7 +76,7 @@ bool LocalizationService::LoadJson(std::string_view jsonText, std::string_view o
     Log::Error("Localization: skipped " + where + " (file too large)");
     return false;
   }
-  if (JsonDepth(jsonText) > kMaxJsonDepth) {
+  if (engine::JsonNestingDepth(jsonText) > kMaxJsonDepth) {
     Log::Error("Localization: skipped " + where + " (nested too deeply)");
     return false;
   }

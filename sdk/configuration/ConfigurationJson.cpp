@@ -1,30 +1,12 @@
 #include "sdk/configuration/ConfigurationJson.h"
 
+#include "engine/core/JsonDepth.h"
+
 namespace velmor {
 
-namespace {
-// Bracket depth outside strings. Keeps hostile documents from driving the recursive
-// writer (the document is logged re-serialised) into a stack overflow.
-int MaxDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
-    else if (c == '}' || c == ']') --depth;
-  }
-  return deepest;
-}
-}  // namespace
 
 bool ConfigurationJson::Read(std::string_view text, ConfigurationJson& out, std::string& error) {
-  if (MaxDepth(text) > kMaxDepth) {
+  if (engine::JsonNestingDepth(text) > kMaxDepth) {
     error = "json nesting deeper than " + std::to_string(kMaxDepth);
     return false;
   }

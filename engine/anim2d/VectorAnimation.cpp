@@ -1,0 +1,262 @@
+#include "engine/anim2d/VectorAnimation.h"
+
+#include <rlottie.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+
+class CpuTexture final : public Texture {
+ public:
+  explicit CpuTexture(PixelImage img) : img_(std::move(img)) {}
+  int Width() const override { return img_.width; }
+  int Height() const override { return img_.height; }
+
+ private:
+  PixelImage img_;
+};
+
+// rlottie writes premultiplied 0xAARRGGBB words; textures take straight RGBA bytes.
+void ToStraightRgba(const std::vector<std::uint32_t>& argb, std::vector<std::uint8_t>& out) {
+  out.resize(argb.size() * 4);
+  std::uint8_t* o = out.data();
+  for (std::uint32_t p : argb) {
+    std::uint32_t a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+    if (a != 0 && a != 255) {
+      r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+      g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+      b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+    }
+    o[0] = static_cast<std::uint8_t>(r);
+    o[1] = static_cast<std::uint8_t>(g);
+    o[2] = static_cast<std::uint8_t>(b);
+    o[3] = static_cast<std::uint8_t>(a);
+    o += 4;
+  }
+}
+
+bool PositiveNumber(const nlohmann::json& doc, const char* key) {
+  auto it = doc.find(key);
+  return it != doc.end() && it->is_number() && it->get<double>() > 0;
+}
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+std::shared_ptr<VectorAnimation> VectorAnimation::FromJson(const std::string& json, std::string_view what,
+                                                           IRenderer* renderer, float sampleFps,
+                                                           float pixelsPerUnit) {
+  auto refuse = [what](const std::string& why) {
+    Log::Warn("VectorAnimation: " + Quote(what) + " refused: " + why);
+    return nullptr;
+  };
+  if (!(sampleFps > 0 && sampleFps <= 120)) return refuse("sampling rate out of range");
+  // Checked here before rlottie sees it: the sizes decide how much memory the frames take.
+  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return refuse("not a JSON object");
+  if (!PositiveNumber(doc, "w") || !PositiveNumber(doc, "h") || !PositiveNumber(doc, "fr") ||
+      !doc.contains("op") || !doc["op"].is_number())
+    return refuse("missing or bad w, h, fr or op");
+  double w = doc["w"].get<double>(), h = doc["h"].get<double>();
+  if (w > kMaxSide || h > kMaxSide) return refuse("larger than " + std::to_string(kMaxSide) + " pixels");
+
+  auto anim = rlottie::Animation::loadFromData(json, std::string(what), "", /*cachePolicy=*/false);
+  if (!anim) return refuse("rlottie cannot read it");
+  std::size_t aw = 0, ah = 0;
+  anim->size(aw, ah);
+  const double sourceFps = anim->frameRate();
+  const std::size_t sourceFrames = anim->totalFrame();
+  if (aw == 0 || ah == 0 || sourceFrames == 0 || !(sourceFps > 0)) return refuse("no frames");
+  const double duration = sourceFrames / sourceFps;
+  const int count = std::max(1, static_cast<int>(std::lround(duration * sampleFps)));
+  if (count > kMaxFrames) return refuse("more than " + std::to_string(kMaxFrames) + " frames");
+
+  auto out = std::make_shared<VectorAnimation>();
+  if (auto nm = doc.find("nm"); nm != doc.end() && nm->is_string()) out->name_ = nm->get<std::string>();
+  out->width_ = static_cast<int>(aw);
+  out->height_ = static_cast<int>(ah);
+  out->sampleFps_ = sampleFps;
+
+  auto toSampled = [&](double sourceFrame) {
+    return std::clamp(static_cast<int>(std::lround(sourceFrame / sourceFps * sampleFps)), 0, count);
+  };
+  for (const auto& [name, start, end] : anim->markers()) {
+    Skin s;
+    s.name = name;
+    s.firstFrame = std::min(toSampled(start), count - 1);
+    s.frameCount = std::max(1, toSampled(end) - s.firstFrame);
+    s.frameCount = std::min(s.frameCount, count - s.firstFrame);
+    out->skins_.push_back(std::move(s));
+  }
+
+  std::vector<std::uint32_t> buffer(aw * ah);
+  PixelImage img;
+  img.width = out->width_;
+  img.height = out->height_;
+  // Frames seen so far, by content hash, with their pixels to confirm a match.
+  std::unordered_multimap<std::size_t, std::pair<std::vector<std::uint8_t>, std::shared_ptr<Sprite>>> seen;
+  out->frames_.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    std::size_t src = std::min<std::size_t>(sourceFrames - 1, static_cast<std::size_t>(std::lround(i / static_cast<double>(sampleFps) * sourceFps)));
+    std::fill(buffer.begin(), buffer.end(), 0u);
+    rlottie::Surface surface(buffer.data(), aw, ah, aw * 4);
+    anim->renderSync(src, surface);
+    ToStraightRgba(buffer, img.rgba);
+    std::size_t hash = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size()));
+    std::shared_ptr<Sprite> sprite;
+    auto [lo, hi] = seen.equal_range(hash);
+    for (auto it = lo; it != hi; ++it)
+      if (it->second.first == img.rgba) sprite = it->second.second;
+    if (!sprite) {
+      std::shared_ptr<Texture> tex = renderer ? renderer->CreateTexture(img) : std::make_shared<CpuTexture>(img);
+      if (!tex) return refuse("texture creation failed");
+      sprite = Sprite::FromTexture(tex, pixelsPerUnit);
+      out->unique_.push_back(tex);
+      seen.emplace(hash, std::make_pair(img.rgba, sprite));
+    }
+    out->frames_.push_back(std::move(sprite));
+  }
+  return out;
+}
+
+std::shared_ptr<VectorAnimation> VectorAnimation::FromFile(const std::filesystem::path& file, IRenderer* renderer,
+                                                           float sampleFps, float pixelsPerUnit) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Warn("VectorAnimation: cannot read " + file.string());
+    return nullptr;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return FromJson(ss.str(), file.string(), renderer, sampleFps, pixelsPerUnit);
+}
+
+const VectorAnimation::Skin* VectorAnimation::FindSkin(std::string_view name) const {
+  for (const auto& s : skins_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+const std::shared_ptr<Sprite>& VectorAnimation::Frame(int i) const {
+  static const std::shared_ptr<Sprite> kNone;
+  if (frames_.empty()) return kNone;
+  return frames_[std::clamp(i, 0, FrameCount() - 1)];
+}
+
+std::size_t VectorAnimation::Bytes() const {
+  std::size_t total = 0;
+  for (const auto& t : unique_) total += t->Bytes();
+  return total;
+}
+
+// ---------------------------------------------------------------------------------------
+
+VectorAnimationLibrary::VectorAnimationLibrary(const Resources& resources, IRenderer* renderer, float sampleFps)
+    : resources_(resources), renderer_(renderer), sampleFps_(sampleFps) {}
+
+std::shared_ptr<VectorAnimation> VectorAnimationLibrary::Load(std::string_view path) {
+  std::string key(path);
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  auto file = resources_.Resolve(path, {".json"});
+  if (!file) {
+    Log::Warn("VectorAnimation: no animation at " + Quote(path));
+    return nullptr;
+  }
+  auto anim = VectorAnimation::FromFile(*file, renderer_, sampleFps_);
+  if (anim) cache_.emplace(std::move(key), anim);
+  return anim;
+}
+
+int VectorAnimationLibrary::ReleaseUnused() {
+  int freed = 0;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second.use_count() == 1) {
+      it = cache_.erase(it);
+      ++freed;
+    } else {
+      ++it;
+    }
+  }
+  return freed;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void VectorAnimationPlayer::SetAnimation(std::shared_ptr<VectorAnimation> animation) {
+  animation_ = std::move(animation);
+  playing_ = false;
+  first_ = 0;
+  count_ = animation_ ? std::max(1, animation_->FrameCount()) : 1;
+  elapsedMicros_ = 0;
+  ShowFrame(0);
+}
+
+bool VectorAnimationPlayer::Play(std::string_view animationName, bool loop) {
+  if (!animation_) {
+    Log::Warn("VectorAnimationPlayer: no animation to play as " + Quote(animationName));
+    return false;
+  }
+  if (animation_->Name() != animationName) {
+    Log::Warn("VectorAnimationPlayer: no animation named " + Quote(animationName) + " (it is " +
+              Quote(animation_->Name()) + ")");
+    return false;
+  }
+  loop_ = loop;
+  playing_ = true;
+  elapsedMicros_ = 0;
+  ShowFrame(0);
+  return true;
+}
+
+bool VectorAnimationPlayer::SetSkin(std::string_view skin) {
+  const VectorAnimation::Skin* s = animation_ ? animation_->FindSkin(skin) : nullptr;
+  if (!s) {
+    Log::Warn("VectorAnimationPlayer: no skin " + Quote(skin));
+    return false;
+  }
+  first_ = s->firstFrame;
+  count_ = s->frameCount;
+  elapsedMicros_ = 0;
+  ShowFrame(0);
+  return true;
+}
+
+void VectorAnimationPlayer::Update() {
+  if (!playing_ || !animation_) return;
+  elapsedMicros_ += static_cast<std::int64_t>(world().Time().DeltaMicros() * static_cast<double>(timeScale));
+  if (elapsedMicros_ < 0) elapsedMicros_ = 0;
+  std::int64_t frame = static_cast<std::int64_t>(elapsedMicros_ * static_cast<double>(animation_->SampleFps()) / 1e6);
+  if (loop_) {
+    // Keep the clock bounded so a long-running loop never loses precision.
+    std::int64_t cycle = static_cast<std::int64_t>(count_ * 1e6 / animation_->SampleFps());
+    if (cycle > 0 && elapsedMicros_ >= cycle) elapsedMicros_ %= cycle;
+    frame %= count_;
+  } else if (frame >= count_) {
+    frame = count_ - 1;
+    playing_ = false;
+  }
+  ShowFrame(static_cast<int>(frame));
+}
+
+void VectorAnimationPlayer::ShowFrame(int frame) {
+  int index = first_ + frame;
+  if (index == current_ && sprite && animation_ && sprite == animation_->Frame(index)) return;
+  current_ = index;
+  SetSprite(animation_ ? animation_->Frame(index) : nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+
+#include "ui/framework/UICanvas.h"
+#include "ui/framework/UIController.h"
+#include "ui/options/UISwitch.h"
+
+namespace ui {
+
+// The "Options" popup: four switches and the ways to the statistics, the identity, the
+// rules and the privacy screens. Each switch handler stores its setting first, then
+// moves the switch.
+class OptionsViewController : public UIViewControllerBase {
+ public:
+  UIController* _uiController = nullptr;
+  flow::GameSettings* _gameSettings = nullptr;               // resolved from the world when not set
+  flow::SingleplayerDealSettings* _dealSettings = nullptr;  // likewise
+  SideSwitch* _sideSwitch = nullptr;
+  DrawSwitch* _drawSwitch = nullptr;
+  MusicSwitch* _musicSwitch = nullptr;
+  SfxSwitch* _sfxSwitch = nullptr;
+  engine::GameObject* _privacyLink = nullptr;  // widened to its parent when the popup comes in
+  engine::GameObject* _debugGroup = nullptr;   // hidden when the popup is created
+  // Runs on the identity popup's controller once it is shown (Init(fromSettings = true)).
+  std::function<void(UICanvas*)> _initIdPopup;
+
+  void HandleStatisticButton();
+  void HandleIdButton();
+  void HandleHowToPlayButton();
+  void HandlePrivacyButton();
+  void HandleSideButton();
+  void HandleDrawButton();
+  void HandleMusicButton();
+  void HandleSfxButton();
+  void HandleBackButton();
+  void HandleLogo() {}
+
+  void OnInAnimationStart() override;
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace ui

@@ -1,0 +1,632 @@
+#include "rules/board/Deal.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/game/InputSystem.h"
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+#include "flow/settings/GameSettings.h"
+#include "rules/board/MovesStack.h"
+#include "rules/model/DeckSetup.h"
+#include "services/sound/SoundsManager.h"
+
+namespace rules {
+
+using engine::Vec2;
+using model::Area;
+using model::CardId;
+using model::MoveKind;
+
+namespace {
+Deal* g_instance = nullptr;
+constexpr float kStockStepDelay = 0.01f;
+constexpr float kFollowRate = 25.0f;
+constexpr float kRunOffset = 50.0f;
+}  // namespace
+
+// ---------------------------------------------------------------- DraggedCardsSet
+
+void DraggedCardsSet::AddCardOnDrag(std::vector<CardDisplay*> cards) {
+  cards_ = std::move(cards);
+  for (CardDisplay* c : cards_) c->SaveBeforeDragData();
+  for (CardDisplay* c : cards_) {
+    c->gameObject().SetAsLastSibling();
+    c->SetHighlightActive(true, true);
+  }
+}
+
+void DraggedCardsSet::ShakeCards(std::function<void()> onEnd) {
+  services::SoundsManager::Instance().PlayCardShake();
+  if (cards_.empty()) {
+    if (onEnd) onEnd();
+    return;
+  }
+  cards_.front()->Shake(std::move(onEnd));
+  for (std::size_t i = 1; i < cards_.size(); ++i) cards_[i]->Shake(nullptr);
+}
+
+void DraggedCardsSet::HighlightCards() {
+  for (CardDisplay* c : cards_) c->SetHighlightActive(true, true);
+}
+
+void DraggedCardsSet::ScaleCards(float value, engine::TweenManager& tweens) {
+  for (CardDisplay* c : cards_) {
+    auto& r = c->rect();
+    tweens.To<Vec2>([&r] { return r.localScale; }, [&r](Vec2 v) { r.localScale = v; }, Vec2{value, value}, 0.2f)
+        .SetTarget(c, engine::TweenProperty::Scale);
+  }
+}
+
+// ---------------------------------------------------------------- set-up
+
+Deal* Deal::Instance() { return g_instance; }
+
+Deal::~Deal() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+bool Deal::CheckIfCardWillBeVisibleOnStartGame(int index) { return model::CheckIfCardWillBeVisibleOnStartGame(index); }
+
+void Deal::Awake() { ConnectModelEvents(); }
+
+void Deal::OnDestroy() { Teardown(); }
+
+void Deal::Update() {
+  // Tweens first, so a routine that waits as long as a flight sees it ended.
+  tweens_.Update(world().Time());
+  routines_.Tick(world().Time());
+}
+
+void Deal::ConnectModelEvents() {
+  if (modelConnected_) return;
+  modelConnected_ = true;
+  board_.OnCardMoved.Add([this](CardId id, model::Place, model::Place) { moved_.push_back(id); });
+  board_.OnCardTurned.Add([this](CardId id, bool hidden) {
+    if (CardDisplay* c = Card(id)) c->SetHidden(hidden);
+  });
+  board_.OnMoveRecorded.Add([this](const model::MoveData& m) {
+    if (m.ExposedCard != model::NoCard && (m.Kind == MoveKind::PotToPot || m.Kind == MoveKind::PotToAcePot))
+      exposed_.push_back(m.ExposedCard);
+    lastRecord_ = m;
+    hasLastRecord_ = true;
+  });
+  auto forward = [](engine::Event<>& from, engine::Event<>& to) { from.Add([&to] { to.Invoke(); }); };
+  forward(board_.OnCardMoveExtraToAcePot, OnCardMoveExtraToAcePot);
+  forward(board_.OnCardUndoMoveExtraToAcePot, OnCardUndoMoveExtraToAcePot);
+  forward(board_.OnCardMoveExtraToPot, OnCardMoveExtraToPot);
+  forward(board_.OnCardUndoMoveExtraToPot, OnCardUndoMoveExtraToPot);
+  forward(board_.OnCardMovePotToAcePot, OnCardMovePotToAcePot);
+  forward(board_.OnCardUndoMovePotToAcePot, OnCardUndoMovePotToAcePot);
+  forward(board_.OnCardMoveAcePotToPot, OnCardMoveAcePotToPot);
+  forward(board_.OnCardUndoMoveAcePotToPot, OnCardUndoMoveAcePotToPot);
+  forward(board_.OnExposeCard, OnExposeCard);
+  forward(board_.OnUnExposeCard, OnUnExposeCard);
+  forward(board_.OnMoveCards, OnMoveCards);
+  forward(board_.OnNoMoves, OnNoMoves);
+  forward(board_.OnCanAutosolve, OnCanAutosolve);
+  // The win is announced when the last card lands, not when the model decides it.
+  board_.OnWin.Add([this] { winPending_ = true; });
+  board_.OnChangeCard.Add([this] {
+    if (_extraCards) _extraCards->OnChangeCard.Invoke();
+  });
+}
+
+bool Deal::Init(DealSetup s) {
+  ConnectModelEvents();
+  if (g_instance && g_instance != this) {
+    Deal* old = g_instance;
+    old->Teardown();
+    if (&old->gameObject() != &gameObject()) old->world().Destroy(&old->gameObject());
+  }
+  Teardown();
+  for (Pot* p : s.pots)
+    if (!p) {
+      engine::Log::Error("Deal::Init: a tableau pile is missing; deal refused");
+      return false;
+    }
+  for (AcePot* a : s.acePots)
+    if (!a) {
+      engine::Log::Error("Deal::Init: a foundation is missing; deal refused");
+      return false;
+    }
+  if (!s.extraCards) {
+    engine::Log::Error("Deal::Init: the stock is missing; deal refused");
+    return false;
+  }
+  engine::IRandom& random = s.random ? *s.random : ownRandom_;
+  std::vector<CardData> deck = model::PrepareDeck(s.specialCards, random);
+  if (s.cardDisplays.size() < deck.size() ||
+      std::any_of(s.cardDisplays.begin(), s.cardDisplays.begin() + static_cast<std::ptrdiff_t>(std::min(deck.size(), s.cardDisplays.size())),
+                  [](CardDisplay* c) { return c == nullptr; })) {
+    engine::Log::Error("Deal::Init: " + std::to_string(s.cardDisplays.size()) + " card objects for a deck of " +
+                       std::to_string(deck.size()) + " cards; deal refused");
+    return false;
+  }
+  if (!board_.Init(deck, s.drawMode)) return false;
+
+  g_instance = this;
+  live_ = true;
+  _eventSystem = s.eventSystem;
+  art_ = s.art;
+  _gameSettings = s.gameSettings;
+  _infoParent = s.infoParent;
+  scorePopup_ = std::move(s.scorePopup);
+  specialContainer_ = s.specialCardsContainer;
+  _pots = s.pots;
+  _extraCards = s.extraCards;
+  acePotManager_ = AcePotManager(this, s.acePots);
+  _extraCards->Init(this, s.drawMode);
+  _draggedSet.Clear();
+  _autoDraggedSet.Clear();
+
+  _cards.assign(s.cardDisplays.begin(), s.cardDisplays.begin() + static_cast<std::ptrdiff_t>(deck.size()));
+  for (std::size_t i = deck.size(); i < s.cardDisplays.size(); ++i)
+    if (s.cardDisplays[i]) s.cardDisplays[i]->gameObject().SetActive(false);
+  static const CardArt kNoArt;
+  const CardArt& art = art_ ? *art_ : kNoArt;
+  for (std::size_t i = 0; i < _cards.size(); ++i) {
+    CardDisplay* c = _cards[i];
+    c->gameObject().SetActive(true);
+    c->Bind(this, static_cast<CardId>(i), &tweens_);
+    c->Init(art.Front(deck[i]), art.BackFor(deck[i]), deck[i]);
+    c->OnDragEvent.Clear();
+    c->OnEndDragEvent.Clear();
+    c->OnBackToPosition.Clear();
+    c->OnDragEvent.Add([this](CardDisplay&, Vec2 p) { FollowDraggedSet(p); });
+    c->OnEndDragEvent.Add([this](CardDisplay&, Vec2 p) { CheckConnectCardOnReceiver(p); });
+  }
+  _cardsCountToDealOnStart = 0;
+  for (int p = 0; p < 7; ++p) {
+    _pots[static_cast<std::size_t>(p)]->Init(this, p);
+    _pots[static_cast<std::size_t>(p)]->MaxHidedCardsOnStart = p;
+    _cardsCountToDealOnStart += p + 1;
+  }
+  auto& stack = MovesStack::Instance();
+  stack.GetPlayer(0).Bind(&board_.History());
+  boundStack_ = &stack;
+
+  AllowInput = false;
+  DragCard = false;
+  winPending_ = winRaised_ = false;
+  moved_.clear();
+  exposed_.clear();
+  engine::InputSystem::SetAllowInput(false);
+  dealing_ = true;
+  RefreshInteractivity();
+  routines_.Start(StartGameRoutine());
+  return true;
+}
+
+engine::Routine Deal::StartGameRoutine() {
+  AllowInput = false;
+  co_await engine::WaitSeconds(kStartWait);
+  services::SoundsManager::Instance().PlayStartGame();
+  if (_cards.size() > static_cast<std::size_t>(model::TableauCardCount))
+    _cards[static_cast<std::size_t>(model::TableauCardCount)]->gameObject().SetAsLastSibling();
+  while (_cardsCountToDealOnStart > 0) {
+    for (int p = 0; p < 7 && _cardsCountToDealOnStart > 0; ++p) {
+      Pot* pot = _pots[static_cast<std::size_t>(p)];
+      if (pot->CanGetHidedCard()) {
+      } else if (!pot->GetNotHidedCardOnStart) {
+        pot->GetNotHidedCardOnStart = true;
+      } else {
+        continue;
+      }
+      const CardId next = static_cast<CardId>(model::TableauCardCount - _cardsCountToDealOnStart);
+      board_.DealNext();
+      if (board_.PlaceOf(next) != model::Place{Area::Pot, p})
+        engine::Log::Error("Deal: card " + std::to_string(next) + " was not dealt to pile " + std::to_string(p));
+      Sync(Motion::Normal);
+      --_cardsCountToDealOnStart;
+      co_await engine::WaitSeconds(_dealTime);
+    }
+  }
+  board_.FinishDeal();
+  Sync(Motion::Normal);
+  dealing_ = false;
+  AllowInput = true;
+  engine::InputSystem::SetAllowInput(true);
+  RefreshInteractivity();
+  OnEndStart.Invoke();
+}
+
+void Deal::Teardown() {
+  const bool wasLive = live_;
+  live_ = false;
+  dealing_ = false;
+  routines_.StopAll();
+  tweens_.KillAll();
+  _draggedSet.Clear();
+  _autoDraggedSet.Clear();
+  _interactiveCards.clear();
+  if (boundStack_) boundStack_->GetPlayer(0).Unbind(&board_.History());
+  boundStack_ = engine::Ref<MovesStack>();
+  // The history points into this deal: it goes with it.
+  board_.Clear();
+  for (Pot* p : _pots)
+    if (p) p->Clear();
+  for (AcePot* a : acePotManager_.AcePots())
+    if (a) a->Clear();
+  if (_extraCards) _extraCards->SetCards({}, {}, nullptr);
+  moved_.clear();
+  exposed_.clear();
+  AllowInput = false;
+  DragCard = false;
+  if (g_instance == this) g_instance = nullptr;
+  if (wasLive) engine::Log::Debug("deal torn down");
+}
+
+// ---------------------------------------------------------------- mirrors and motions
+
+CardDisplay* Deal::Card(CardId id) const {
+  return id >= 0 && static_cast<std::size_t>(id) < _cards.size() ? _cards[static_cast<std::size_t>(id)] : nullptr;
+}
+
+Vec2 Deal::SpecialSlot(int k) const { return {specialContainer_.x, specialContainer_.y - 50.0f * static_cast<float>(k)}; }
+
+void Deal::Sync(Motion motion) {
+  if (!live_) return;
+  auto map = [this](const std::vector<CardId>& ids) {
+    std::vector<CardDisplay*> out;
+    out.reserve(ids.size());
+    for (CardId id : ids) out.push_back(Card(id));
+    return out;
+  };
+  std::vector<char> moved(_cards.size(), 0);
+  std::vector<CardId> order;
+  for (CardId id : moved_)
+    if (id >= 0 && static_cast<std::size_t>(id) < moved.size() && !moved[static_cast<std::size_t>(id)]) {
+      moved[static_cast<std::size_t>(id)] = 1;
+      order.push_back(id);
+    }
+  moved_.clear();
+  auto wasMoved = [&](const CardDisplay* c) { return moved[static_cast<std::size_t>(c->Id())] != 0; };
+
+  // Arrival popups of the move just recorded.
+  int arrivalScore = 0;
+  CardId arrivalCard = model::NoCard;
+  if (hasLastRecord_) {
+    hasLastRecord_ = false;
+    arrivalCard = lastRecord_.Card;
+    if (lastRecord_.Kind == MoveKind::ExtraToPot) arrivalScore = scores_.MoveExtraToPot;
+    if (lastRecord_.Kind == MoveKind::ExtraToAcePot) arrivalScore = scores_.MoveExtraToAcePot;
+    if (lastRecord_.Kind == MoveKind::PotToAcePot) arrivalScore = scores_.MovePotToAcePot;
+  }
+  auto arrival = [this, arrivalScore, arrivalCard](CardDisplay* c) -> std::function<void()> {
+    if (arrivalScore == 0 || c->Id() != arrivalCard) return nullptr;
+    return [this, c, arrivalScore] {
+      if (live_) SpawnScoreNotification(arrivalScore, *c);
+    };
+  };
+
+  for (int p = 0; p < 7; ++p) {
+    Pot* pot = _pots[static_cast<std::size_t>(p)];
+    pot->SetCards(map(board_.PotCards(p)));
+    const auto& cards = pot->Cards();
+    for (int i = 0; i < pot->Count(); ++i) {
+      CardDisplay* c = cards[static_cast<std::size_t>(i)];
+      if (c->GetPot() != pot) c->SetPot(pot);
+      c->rect().localZ = pot->GetCardDepth(i);
+      Vec2 slot = pot->GetCardPosition(i);
+      if (wasMoved(c) || slot != c->Target()) c->MoveTo(slot, arrival(c), true);
+    }
+    pot->ResizeReceiver();
+  }
+  for (AcePot* a : acePotManager_.AcePots()) {
+    a->SetCards(map(board_.AcePot(a->Index()).Cards));
+    for (CardDisplay* c : a->Cards()) {
+      if (c->GetAcePot() != a) c->SetAcePot(a);
+      if (wasMoved(c) || c->Target() != a->Position()) {
+        auto score = arrival(c);
+        c->MoveTo(a->Position(), [this, score] {
+          if (!live_) return;
+          if (score) score();
+          OnFoundationArrival();
+        }, true, true);
+      }
+    }
+  }
+
+  const bool stockArea = motion != Motion::Normal ||
+                         std::any_of(order.begin(), order.end(), [this](CardId id) {
+                           Area k = board_.PlaceOf(id).Kind;
+                           return k == Area::Stock || k == Area::Waste || k == Area::Current;
+                         });
+  ExtraCards& extra = *_extraCards;
+  extra.SetCards(map(board_.Cards()), map(board_.TempCards()), Card(board_.CurrentCard()));
+  if (board_.IsDealt()) {
+    const auto& stock = extra.Cards();
+    for (std::size_t i = 0; i < stock.size(); ++i) {
+      CardDisplay* c = stock[i];
+      if (c->GetExtraCards() != &extra) c->SetExtraCard(&extra);
+      if (c->Target() == extra.StockPosition() && !wasMoved(c)) continue;
+      if (motion == Motion::Recycle) {
+        c->SetHighlightActive(false);
+        c->MoveTo(extra.StockPosition(), kStockStepDelay * static_cast<float>(i), nullptr);
+      } else {
+        c->MoveTo(extra.StockPosition(), nullptr, true);
+      }
+    }
+    const auto& waste = extra.TempCards();
+    const int n = static_cast<int>(waste.size());
+    for (int i = 0; i < n; ++i) {
+      CardDisplay* c = waste[static_cast<std::size_t>(i)];
+      if (c->GetExtraCards() != &extra) c->SetExtraCard(&extra);
+      c->SetHighlightActive(false);
+      Vec2 at = extra.WastePosition(i, n);
+      if (c->Target() == at && !wasMoved(c)) continue;
+      if (motion == Motion::UndoRecycle) {
+        c->MoveTo(at, kStockStepDelay * static_cast<float>(i), nullptr);
+      } else {
+        c->MoveTo(at, nullptr, true);
+      }
+    }
+    if (CardDisplay* cur = extra.CurrentCard()) {
+      if (cur->GetExtraCards() != &extra) cur->SetExtraCard(&extra);
+      Vec2 at = extra.FirstPosition();
+      if (cur->Target() != at || wasMoved(cur)) {
+        if (motion == Motion::UndoRecycle) {
+          cur->MoveTo(at, kStockStepDelay * static_cast<float>(n), nullptr);
+        } else if (motion == Motion::Turn) {
+          // Input stays closed while the turned card flies to the waste.
+          AllowInput = false;
+          cur->MoveTo(at, [this] {
+            if (!live_) return;
+            AllowInput = true;
+            RefreshInteractivity();
+          }, true, true);
+        } else {
+          cur->MoveTo(at, arrival(cur), true);
+        }
+      }
+    }
+  }
+
+  // Special cards found are parked, face up, out of play.
+  const auto& found = board_.FoundSpecialCards();
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    CardDisplay* c = Card(found[k]);
+    if (!c) continue;
+    c->ClearPlace();
+    if (c->Target() != SpecialSlot(static_cast<int>(k))) {
+      c->gameObject().SetAsLastSibling();
+      c->MoveTo(SpecialSlot(static_cast<int>(k)), nullptr, true);
+    }
+  }
+
+  // Drawing order: the stock area in its order when it changed, then what moved.
+  if (stockArea) {
+    const auto& stock = extra.Cards();
+    for (auto it = stock.rbegin(); it != stock.rend(); ++it) (*it)->gameObject().SetAsLastSibling();
+    for (CardDisplay* c : extra.TempCards()) c->gameObject().SetAsLastSibling();
+    if (extra.CurrentCard()) extra.CurrentCard()->gameObject().SetAsLastSibling();
+  }
+  for (CardId id : order) {
+    Area k = board_.PlaceOf(id).Kind;
+    if (k == Area::Pot || k == Area::AcePot) Card(id)->gameObject().SetAsLastSibling();
+  }
+
+  for (CardId id : exposed_)
+    if (CardDisplay* c = Card(id)) SpawnScoreNotification(scores_.ExposeCard, *c);
+  exposed_.clear();
+  RefreshInteractivity();
+}
+
+void Deal::RefreshInteractivity() {
+  for (CardDisplay* c : _cards) c->SetInteractive(live_ && !dealing_ && !DragCard && board_.IsInteractive(c->Id()));
+}
+
+void Deal::OnFoundationArrival() {
+  engine::InputSystem::SetAllowInput(true);
+  if (winPending_ && !winRaised_ && board_.IsWon()) {
+    winRaised_ = true;
+    OnWin.Invoke();
+  }
+}
+
+void Deal::UpdateCardsPositionsForce() {
+  for (Pot* p : _pots)
+    if (p) p->UpdateCardsPositionsForce();
+  for (AcePot* a : acePotManager_.AcePots())
+    if (a) a->UpdateCardsPositionsForce();
+  if (_extraCards) _extraCards->UpdateCardsPositionsForce();
+  const auto& found = board_.FoundSpecialCards();
+  for (std::size_t k = 0; k < found.size(); ++k)
+    if (CardDisplay* c = Card(found[k])) c->SetPosition(SpecialSlot(static_cast<int>(k)));
+}
+
+// ---------------------------------------------------------------- drag
+
+void Deal::RegisterCurrentDragged(std::vector<CardDisplay*> cards, bool activePotsNavigation) {
+  if (!live_ || cards.empty()) return;
+  DragCard = true;
+  _draggedSet.AddCardOnDrag(std::move(cards));
+  SaveInteractiveCards();
+  for (CardDisplay* c : _interactiveCards) c->SetInteractive(false);
+}
+
+void Deal::FollowDraggedSet(Vec2 pointer) {
+  const auto& cards = _draggedSet.Cards();
+  if (cards.empty()) return;
+  CardDisplay* first = cards.front();
+  Vec2 p = first->gameObject().WorldPosition();
+  float k = std::clamp(world().Time().DeltaSeconds() * kFollowRate, 0.0f, 1.0f);
+  p = p + (pointer - p) * k;
+  first->gameObject().SetWorldPosition(p);
+  for (std::size_t i = 1; i < cards.size(); ++i)
+    cards[i]->gameObject().SetWorldPosition({p.x, p.y - kRunOffset * static_cast<float>(i)});
+  world().MarkDirty();
+}
+
+void Deal::CheckConnectCardOnReceiver(Vec2 pointer) {
+  if (_draggedSet.Empty()) return;
+  engine::EventSystem* es = _eventSystem ? _eventSystem : engine::EventSystem::ForWorld(world());
+  if (es) {
+    for (engine::GameObject* hit : es->RaycastAll(pointer)) {
+      auto* receiver = hit->GetComponent<PointerReceiver>();
+      if (!receiver) continue;
+      if (Pot* pot = receiver->GetPot()) {
+        TryConnectOnPot(*pot);
+        return;
+      }
+      if (AcePot* acePot = receiver->GetAcePot()) {
+        TryConnectOnAcePot(*acePot);
+        return;
+      }
+    }
+  }
+  BackDraggedSet(false);
+}
+
+void Deal::EndDrag() {
+  for (CardDisplay* c : _draggedSet.Cards()) c->SetHighlightActive(false);
+  _draggedSet.Clear();
+  DragCard = false;
+  AllowInput = true;
+  engine::InputSystem::SetAllowInput(true);
+}
+
+void Deal::TryConnectOnPot(Pot& pot) {
+  CardDisplay* first = _draggedSet.First();
+  if (!first) return;
+  switch (board_.TryConnectOnPot(first->Id(), pot.Index())) {
+    case model::DropResult::Accepted:
+      services::SoundsManager::Instance().PlayCardSound();
+      EndDrag();
+      Sync(Motion::Normal);
+      break;
+    case model::DropResult::RefusedWithShake: BackDraggedSet(true); break;
+    case model::DropResult::RefusedNoShake: BackDraggedSet(false); break;
+  }
+}
+
+void Deal::TryConnectOnAcePot(AcePot& acePot) {
+  CardDisplay* first = _draggedSet.First();
+  if (!first) return;
+  if (_draggedSet.Cards().size() > 1) {
+    BackDraggedSet(false);
+    return;
+  }
+  switch (board_.TryConnectOnAcePot(first->Id(), acePot.Index())) {
+    case model::DropResult::Accepted:
+      services::SoundsManager::Instance().PlayCardSound();
+      EndDrag();
+      Sync(Motion::Normal);
+      break;
+    case model::DropResult::RefusedWithShake: BackDraggedSet(true); break;
+    case model::DropResult::RefusedNoShake: BackDraggedSet(false); break;
+  }
+}
+
+void Deal::BackDraggedSet(bool withShake) {
+  if (withShake) {
+    _draggedSet.ShakeCards([this] { BackToLastPot(); });
+  } else {
+    BackToLastPot();
+  }
+}
+
+void Deal::BackToLastPot() {
+  if (!live_) return;
+  AllowInput = false;
+  DragCard = true;
+  std::vector<CardDisplay*> cards = _draggedSet.Cards();
+  _draggedSet.Clear();
+  if (cards.empty()) {
+    AllowInput = true;
+    DragCard = false;
+    RefreshInteractivity();
+    return;
+  }
+  for (CardDisplay* c : cards) {
+    c->BackToBeforeDragPosition([this] {
+      if (!live_) return;
+      AllowInput = true;
+      DragCard = false;
+      RefreshInteractivity();
+    });
+  }
+}
+
+// ---------------------------------------------------------------- automatic moves
+
+bool Deal::CanCardGoToAcePots(const CardDisplay& card, AcePot*& acePot) const {
+  int i = -1;
+  bool ok = board_.CanCardGoToAcePots(card.Id(), i);
+  acePot = ok ? acePotManager_.AcePots()[static_cast<std::size_t>(i)] : nullptr;
+  return ok;
+}
+
+bool Deal::CanCardGoToOtherPot(const CardDisplay& card, Pot*& pot) const {
+  int i = -1;
+  bool ok = board_.CanCardGoToOtherPot(card.Id(), i);
+  pot = ok ? _pots[static_cast<std::size_t>(i)] : nullptr;
+  return ok;
+}
+
+model::TapResult Deal::TapMove(CardDisplay& card) {
+  if (!live_) return model::TapResult::Ignored;
+  model::TapResult r = board_.FindMove(card.Id());
+  if (r == model::TapResult::MovedToAcePot || r == model::TapResult::MovedToPot) {
+    services::SoundsManager::Instance().PlayCardSound();
+    AllowInput = true;
+    engine::InputSystem::SetAllowInput(true);
+    Sync(Motion::Normal);
+  }
+  return r;
+}
+
+void Deal::ShowFromStock() {
+  if (!live_ || dealing_) return;
+  switch (board_.TryShowCard(-1)) {
+    case model::StockResult::Turned:
+      services::SoundsManager::Instance().PlayCardSound();
+      Sync(Motion::Turn);
+      break;
+    case model::StockResult::Recycled:
+      services::SoundsManager::Instance().PlayCardShuffle();
+      Sync(Motion::Recycle);
+      break;
+    case model::StockResult::Nothing: break;
+  }
+}
+
+bool Deal::Undo() {
+  if (!live_ || dealing_ || DragCard || !AllowInput) return false;
+  const auto& moves = board_.History().Moves();
+  if (moves.empty()) return false;
+  const MoveKind kind = moves.back().Kind;
+  if (!board_.Undo()) return false;
+  Motion motion = Motion::Normal;
+  if (kind == MoveKind::ExtraShuffle || kind == MoveKind::ExtraShuffleTriple) motion = Motion::UndoRecycle;
+  if (kind == MoveKind::ExtraShuffle) services::SoundsManager::Instance().PlayCardShuffle();
+  if (kind == MoveKind::ExtraShow || kind == MoveKind::ExtraShowTriple) services::SoundsManager::Instance().PlayCardSound();
+  Sync(motion);
+  return true;
+}
+
+void Deal::SaveInteractiveCards() {
+  _interactiveCards.clear();
+  for (CardDisplay* c : _cards)
+    if (c->Interactive()) _interactiveCards.push_back(c);
+}
+
+CardDisplay* Deal::GetFirstOnRightInPots() const { return Card(board_.GetFirstOnRightInPots()); }
+
+void Deal::SpawnScoreNotification(int score, const CardDisplay& card) {
+  if (card.Data().IsSpecial() || !scorePopup_) return;
+  scorePopup_(score, card.Data().Color(), card.Position(), _infoParent);
+}
+
+int Deal::LeftUndo() const { return _gameSettings ? _gameSettings->UndoLeft() : -1; }
+void Deal::SetLeftUndo(int value) {
+  if (_gameSettings) _gameSettings->SetUndoLeft(value);
+}
+int Deal::LeftHint() const { return _gameSettings ? _gameSettings->HintsLeft() : -1; }
+void Deal::SetLeftHint(int value) {
+  if (_gameSettings) _gameSettings->SetHintsLeft(value);
+}
+
+}  // namespace rules

@@ -1,0 +1,197 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/anim/TweenManager.h"
+#include "engine/core/Event.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "rules/PackDeck.h"
+#include "rules/board/CardArt.h"
+#include "rules/board/CardDisplay.h"
+#include "rules/board/ExtraCards.h"
+#include "rules/board/Pot.h"
+#include "rules/board/MovesStack.h"
+#include "rules/model/Board.h"
+
+namespace engine {
+class EventSystem;
+}
+namespace flow {
+class GameSettings;
+}
+
+namespace rules {
+
+// The cards a drag (or an automatic move) carries; the first is the grabbed card.
+class DraggedCardsSet {
+ public:
+  CardDisplay* First() const { return cards_.empty() ? nullptr : cards_.front(); }
+  const std::vector<CardDisplay*>& Cards() const { return cards_; }
+  bool Empty() const { return cards_.empty(); }
+  void Clear() { cards_.clear(); }
+  void AddCard(CardDisplay* card) { cards_ = {card}; }
+  void AddCards(std::vector<CardDisplay*> cards) { cards_ = std::move(cards); }
+  // Saves each card's pre-drag state, brings them to the front, highlights them.
+  void AddCardOnDrag(std::vector<CardDisplay*> cards);
+  // Shakes every card; onEnd runs once, when the first card's shake ends or is cut.
+  void ShakeCards(std::function<void()> onEnd);
+  void HighlightCards();
+  void ScaleCards(float value, engine::TweenManager& tweens);
+
+ private:
+  std::vector<CardDisplay*> cards_;
+};
+
+// Shows a score popup at a card (the popup itself belongs to the scoring screen).
+using ScorePopupSpawner = std::function<void(int score, CardColor suit, engine::Vec2 at, engine::GameObject* infoParent)>;
+
+// What Deal::Init needs; the single-player game fills it.
+struct DealSetup {
+  engine::EventSystem* eventSystem = nullptr;
+  const CardArt* art = nullptr;
+  std::vector<CardDisplay*> cardDisplays;
+  std::array<Pot*, 7> pots{};
+  ExtraCards* extraCards = nullptr;
+  std::array<AcePot*, 4> acePots{};
+  engine::GameObject* infoParent = nullptr;
+  DrawMode drawMode = DrawMode::Single;
+  flow::GameSettings* gameSettings = nullptr;
+  PackDeck::SpecialList specialCards;
+  engine::IRandom* random = nullptr;  // shuffle and re-placement; a fresh seed if null
+  engine::Vec2 specialCardsContainer{0, 470};  // where found special cards are parked
+  ScorePopupSpawner scorePopup;
+};
+
+// Score points the popups show; the scoring rules set them.
+struct PopupScores {
+  int MoveExtraToPot = 5;
+  int MoveExtraToAcePot = 10;
+  int MovePotToAcePot = 10;
+  int ExposeCard = 5;
+};
+
+// The board controller of the running deal: deals, turns gestures into moves of the
+// board model and animates what the model reports. One live instance.
+class Deal : public engine::Component {
+ public:
+  static constexpr double _dealTime = 0.025;
+  static constexpr double kStartWait = 1.0;
+
+  static Deal* Instance();
+  ~Deal() override;
+
+  // Sets up a new deal and starts the dealing routine. False, with a log line, when
+  // the card list is shorter than the deck or a pile is missing.
+  bool Init(DealSetup setup);
+  // Ends the deal: stops its motions and routines and clears the board and history.
+  // Safe to call twice.
+  void Teardown();
+
+  static bool CheckIfCardWillBeVisibleOnStartGame(int index);
+
+  // ---- state ----
+  bool AllowInput = false;
+  bool DragCard = false;
+  bool IsDealing() const { return dealing_; }
+  model::Board& Board() { return board_; }
+  const model::Board& Board() const { return board_; }
+  CardDisplay* Card(model::CardId id) const;
+  const std::vector<CardDisplay*>& Cards() const { return _cards; }
+  const std::array<Pot*, 7>& Pots() const { return _pots; }
+  const AcePotManager& GetAcePotManager() const { return acePotManager_; }
+  ExtraCards* GetExtraCards() const { return _extraCards; }
+  DraggedCardsSet& GetDraggedCardsSet() { return _draggedSet; }
+  engine::TweenManager& Tweens() { return tweens_; }
+  engine::RoutineRunner& Routines() { return routines_; }
+  PopupScores& Scores() { return scores_; }
+  int LeftUndo() const;
+  void SetLeftUndo(int value);
+  int LeftHint() const;
+  void SetLeftHint(int value);
+
+  // ---- drag ----
+  void RegisterCurrentDragged(std::vector<CardDisplay*> cards, bool activePotsNavigation);
+  void FollowDraggedSet(engine::Vec2 pointer);
+  void CheckConnectCardOnReceiver(engine::Vec2 pointer);
+  void TryConnectOnPot(Pot& pot);
+  void TryConnectOnAcePot(AcePot& acePot);
+  void BackDraggedSet(bool withShake);
+
+  // ---- automatic moves and queries ----
+  bool CanCardGoToAcePots(const CardDisplay& card, AcePot*& acePot) const;
+  bool CanCardGoToOtherPot(const CardDisplay& card, Pot*& pot) const;
+  // The tap's move through the model; the scene animates what changed.
+  model::TapResult TapMove(CardDisplay& card);
+  void ShowFromStock();
+  // Undoes the newest move; refused during a drag, while input is closed or dealing.
+  bool Undo();
+  void SaveInteractiveCards();
+  void CheckNoMovesCondition() { board_.CheckNoMovesCondition(); }
+  CardDisplay* GetFirstOnRightInPots() const;
+  void SpawnScoreNotification(int score, const CardDisplay& card);
+  // Interactivity from the board: exactly the playable cards (none during a drag).
+  void RefreshInteractivity();
+  void UpdateCardsPositionsForce();
+
+  // ---- events ----
+  engine::Event<> OnCardMoveExtraToAcePot, OnCardUndoMoveExtraToAcePot;
+  engine::Event<> OnCardMoveExtraToPot, OnCardUndoMoveExtraToPot;
+  engine::Event<> OnCardMovePotToAcePot, OnCardUndoMovePotToAcePot;
+  engine::Event<> OnCardMoveAcePotToPot, OnCardUndoMoveAcePotToPot;
+  engine::Event<> OnExposeCard, OnUnExposeCard;
+  engine::Event<> OnEndStart, OnMoveCards, OnWin, OnNoMoves, OnCanAutosolve;
+  engine::Event<> OnPause, OnUnpause;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  enum class Motion { Normal, Turn, Recycle, UndoRecycle };
+  engine::Routine StartGameRoutine();
+  void ConnectModelEvents();
+  void Sync(Motion motion);
+  void EndDrag();
+  void BackToLastPot();
+  void OnFoundationArrival();
+  engine::Vec2 SpecialSlot(int k) const;
+
+  model::Board board_;
+  engine::TweenManager tweens_;
+  engine::RoutineRunner routines_;
+  engine::SeededRandom ownRandom_;
+  engine::EventSystem* _eventSystem = nullptr;
+  const CardArt* art_ = nullptr;
+  flow::GameSettings* _gameSettings = nullptr;
+  engine::GameObject* _infoParent = nullptr;
+  ScorePopupSpawner scorePopup_;
+  PopupScores scores_;
+  engine::Vec2 specialContainer_{};
+
+  std::vector<CardDisplay*> _cards;  // by deck position
+  std::array<Pot*, 7> _pots{};
+  ExtraCards* _extraCards = nullptr;
+  AcePotManager acePotManager_;
+  DraggedCardsSet _draggedSet, _autoDraggedSet;
+  std::vector<CardDisplay*> _interactiveCards;
+  int _cardsCountToDealOnStart = 0;
+
+  // Filled by the model's events during one operation, consumed by Sync.
+  std::vector<model::CardId> moved_;
+  std::vector<model::CardId> exposed_;
+  model::MoveData lastRecord_;
+  bool hasLastRecord_ = false;
+  engine::Ref<MovesStack> boundStack_;
+  bool winPending_ = false;
+  bool winRaised_ = false;
+  bool dealing_ = false;
+  bool live_ = false;
+  bool modelConnected_ = false;
+};
+
+}  // namespace rules

@@ -1,5 +1,6 @@
 #include "flow/results/SummaryPayout.h"
 
+#include "economy/gold/Gold.h"
 #include "engine/core/Log.h"
 #include "flow/statistics/SaturatingMath.h"
 #include "services/ads/AdsManager.h"
@@ -9,6 +10,9 @@ namespace flow {
 
 SummaryServices SummaryServices::FromInstances() {
   SummaryServices s;
+  s.AddGold = [](int amount) {
+    if (engine::World::Current()) economy::Gold::Instance().Add(amount, false, 0);
+  };
   s.ShowRewarded = [](std::function<void()> onSuccess) {
     if (auto* ads = services::AdsManager::Instance()) {
       ads->ShowRewarded(std::move(onSuccess));

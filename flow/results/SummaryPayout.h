@@ -20,7 +20,7 @@ struct SummaryServices {
   // AnalyticsManager.LogWatchedAd by default.
   std::function<void(AdType type, const std::string& place)> LogWatchedAd;
 
-  // The installed ad component and analytics; AddGold stays for the caller to set.
+  // The world's Gold, the installed ad component and analytics.
   static SummaryServices FromInstances();
 };
 

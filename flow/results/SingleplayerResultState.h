@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/DateTime.h"
+#include "flow/results/GameSummaryData.h"
+#include "flow/settings/GameHelper.h"
+#include "flow/settings/GameSettings.h"
+#include "flow/states/GameStates.h"
+
+namespace ui {
+class UIController;
+}
+
+namespace flow {
+
+class SingleplayerResultViewController;
+
+// What the win and lose states share: settle the summary of the game just ended, show
+// "GameSummary", and after its payment the state's result screen with the gold paid.
+class SingleplayerResultState : public GameStateBase {
+ public:
+  // Unset collaborators are taken from the world's services (the clock: the system's).
+  ui::UIController* _uiController = nullptr;
+  GameSettings* _gameSettings = nullptr;
+  const GameHelper* _gameHelper = nullptr;
+  const engine::ILocalClock* _clock = nullptr;
+
+  void Enter(IGameState* from) override;
+  void Exit(IGameState* to) override {}
+  void Tick() override {}
+
+  void HandleNewGameButton();
+  void HandleHomeButton();
+  void HandleShopButton();
+
+  // The summary of the current visit; none before the first Enter.
+  const GameSummaryData* Summary() const { return _summary ? &*_summary : nullptr; }
+
+ protected:
+  virtual const char* ResultCanvasName() const = 0;
+  virtual void OnEnterResult() {}
+
+ private:
+  void ShowResult(int paidGold);
+  bool ResolveCollaborators();
+  std::optional<GameSummaryData> _summary;
+};
+
+}  // namespace flow

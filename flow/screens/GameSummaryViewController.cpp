@@ -1,0 +1,193 @@
+#include "flow/screens/GameSummaryViewController.h"
+
+#include "engine/core/Log.h"
+#include "ui/framework/ScreenBuilder.h"
+#include "ui/framework/ScreenNames.h"
+#include "ui/localization/Localization.h"
+
+namespace flow {
+
+namespace {
+std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+void SetText(engine::Text* t, std::string s) {
+  if (t) t->SetText(std::move(s));
+}
+}  // namespace
+
+std::string FormatMinutesSeconds(int seconds) {
+  if (seconds < 0) seconds = 0;
+  return TwoDigits((seconds / 60) % 60) + ":" + TwoDigits(seconds % 60);
+}
+
+void FastWinCardUI::Init(int time, int gold) {
+  SetText(_timeText, FormatMinutesSeconds(time));
+  SetText(_goldText, std::to_string(gold));
+}
+
+void FirstWinDayCardUI::Init(int gold) { SetText(_goldText, std::to_string(gold)); }
+
+void WinStreakCardUI::Init(int streak, int gold) {
+  SetText(_streakText, ui::Localization::Translate("ui_game", "Win streak") + " " + std::to_string(streak));
+  SetText(_goldText, std::to_string(gold));
+}
+
+engine::Color UISpecialCard::FrontColor(rules::SpecialCardType type) {
+  switch (type) {
+    case rules::SpecialCardType::Gold: return {0.95f, 0.75f, 0.2f, 1};
+    case rules::SpecialCardType::Hint: return {0.3f, 0.7f, 0.95f, 1};
+    case rules::SpecialCardType::Undo: return {0.6f, 0.45f, 0.9f, 1};
+  }
+  return kBackColor;
+}
+
+void UISpecialCard::Init(const rules::SpecialCardData& card) {
+  _showsFront = card.Found;
+  if (_image) _image->color = card.Found ? FrontColor(card.Type) : kBackColor;
+  if (_text) {
+    _text->gameObject().SetActive(card.Found);
+    if (card.Found)
+      _text->SetText(std::string(card.Type == rules::SpecialCardType::Gold ? "" : kPrefix) + std::to_string(card.Value));
+  }
+}
+
+void GameSummaryViewController::CollectSpecialCards() {
+  if (_collected) return;
+  _collected = true;
+  if (!_uiSpecialCards.empty() || !_cardsContainer) return;
+  // Layout order is sibling order under the container.
+  for (const auto& child : _cardsContainer->Children())
+    if (auto* tile = child->GetComponent<UISpecialCard>()) _uiSpecialCards.push_back(tile);
+}
+
+void GameSummaryViewController::Init(const PlayerResult& result, const GameSummaryData& summaryData,
+                                     std::function<void()> nextViewAction) {
+  _nextViewAction = std::move(nextViewAction);
+  CollectSpecialCards();
+
+  auto show = [](engine::Component* c, bool on) {
+    if (c) c->gameObject().SetActive(on);
+    return on;
+  };
+  bool anyBonus = false;
+  if (show(_fastWinCardUI, summaryData.GoldForFastGame() > 0)) {
+    _fastWinCardUI->Init(result.WholeSeconds(), summaryData.GoldForFastGame());
+    anyBonus = true;
+  }
+  if (show(_firstWinDayCardUI, summaryData.GoldForFirstDayWin() > 0)) {
+    _firstWinDayCardUI->Init(summaryData.GoldForFirstDayWin());
+    anyBonus = true;
+  }
+  if (show(winStreakCardUI, summaryData.GoldForWinStreak() > 0)) {
+    winStreakCardUI->Init(_gameSettings ? _gameSettings->WinStreak() : summaryData.WinStreak(),
+                          summaryData.GoldForWinStreak());
+    anyBonus = true;
+  }
+
+  const auto& cards = summaryData.SpecialCards();
+  bool anyTile = false;
+  for (std::size_t i = 0; i < _uiSpecialCards.size(); ++i) {
+    if (show(_uiSpecialCards[i], i < cards.size())) {
+      _uiSpecialCards[i]->Init(*cards[i]);
+      anyTile = true;
+    }
+  }
+  if (cards.size() > _uiSpecialCards.size())
+    engine::Log::Warn("GameSummary: " + std::to_string(cards.size()) + " special cards, only " +
+                      std::to_string(_uiSpecialCards.size()) + " tiles");
+
+  const int bonus = summaryData.GetTotalBonusGold();
+  _totalGold = summaryData.GetTotalGold();
+  SetText(_scoreText, std::to_string(summaryData.Score()));
+  SetText(_totalText, std::to_string(summaryData.GoldForScore()));
+  SetText(_bonusText, std::to_string(bonus));
+
+  const bool cardsShown = anyBonus || anyTile;
+  if (_cardsContainer) _cardsContainer->SetActive(cardsShown);
+  if (_noCardsContainer) _noCardsContainer->SetActive(!cardsShown);
+
+  if (!_gameSettings) {
+    engine::Log::Error("GameSummary has no settings; the summary cannot be paid");
+    _payout.reset();
+    return;
+  }
+  // A new payout per summary: a late ad callback of the previous one finds it gone.
+  _payout = std::make_unique<SummaryPayout>(summaryData, *_gameSettings, Services, [this] {
+    if (_nextViewAction) _nextViewAction();
+  });
+}
+
+void GameSummaryViewController::HandleNoThanksButton() {
+  if (_payout) _payout->HandleNoThanksButton();
+}
+
+void GameSummaryViewController::HandleExtraButton() {
+  if (_payout) _payout->HandleExtraButton();
+}
+
+GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, GameSettings& settings,
+                                                  SummaryServices services) {
+  ui::ScreenBuilder b(ui, ui::UILayer::Screens, ui::ScreenNames::kGameSummary);
+  b.Backdrop();
+  auto& panel = b.Panel({1400, 900});
+  engine::GameObject* p = &panel.gameObject();
+  auto& c = b.AddController<GameSummaryViewController>();
+  c._gameSettings = &settings;
+  c.Services = std::move(services);
+
+  b.Title("Game summary", p);
+  b.Label("Score", {300, 60}, {-400, 300}, p);
+  c._scoreText = &b.Label("0", {300, 60}, {-400, 240}, p);
+  b.Label("Gold", {300, 60}, {0, 300}, p);
+  c._totalText = &b.Label("0", {300, 60}, {0, 240}, p);
+  b.Label("Bonus", {300, 60}, {400, 300}, p);
+  c._bonusText = &b.Label("0", {300, 60}, {400, 240}, p);
+
+  engine::GameObject* cards = p->CreateChild("Cards");
+  cards->rect().sizeDelta = {1300, 380};
+  cards->rect().anchoredPosition = {0, 0};
+  c._cardsContainer = cards;
+  engine::GameObject* noCards = p->CreateChild("NoCards");
+  noCards->rect().sizeDelta = {1300, 380};
+  c._noCardsContainer = noCards;
+  b.Label("Play again to find special cards!", {1200, 80}, {0, 0}, noCards);
+
+  auto bonusCard = [&](const char* name, float x, const char* caption) {
+    auto& img = b.Picture(nullptr, {260, 340}, {x, 0}, cards);
+    img.gameObject().SetName(name);
+    img.color = b.Theme().secondary;
+    b.Label(caption, {240, 60}, {0, 120}, &img.gameObject(), 30);
+    return &img.gameObject();
+  };
+  engine::GameObject* fast = bonusCard("FastWin", -520, "Fast win");
+  auto& fastUi = fast->AddComponent<FastWinCardUI>();
+  fastUi._timeText = &b.Label("00:00", {240, 60}, {0, 20}, fast);
+  fastUi._goldText = &b.Label("0", {240, 60}, {0, -100}, fast);
+  c._fastWinCardUI = &fastUi;
+
+  engine::GameObject* first = bonusCard("FirstWinDay", -240, "First win today");
+  auto& firstUi = first->AddComponent<FirstWinDayCardUI>();
+  firstUi._goldText = &b.Label("0", {240, 60}, {0, -100}, first);
+  c._firstWinDayCardUI = &firstUi;
+
+  engine::GameObject* streak = bonusCard("WinStreak", 40, "");
+  auto& streakUi = streak->AddComponent<WinStreakCardUI>();
+  streakUi._streakText = &b.Label("", {240, 60}, {0, 20}, streak, 30);
+  streakUi._goldText = &b.Label("0", {240, 60}, {0, -100}, streak);
+  c.winStreakCardUI = &streakUi;
+
+  for (int i = 0; i < 2; ++i) {
+    auto& img = b.Picture(nullptr, {200, 300}, {320.0f + 240.0f * i, 0}, cards);
+    img.gameObject().SetName("SpecialCard" + std::to_string(i));
+    auto& tile = img.gameObject().AddComponent<UISpecialCard>();
+    tile._image = &img;
+    tile._text = &b.Label("", {180, 70}, {0, 0}, &img.gameObject());
+  }
+
+  auto* self = &c;
+  b.Button("No thanks", {-300, -340}, [self] { self->HandleNoThanksButton(); }, p, false);
+  b.Button("Extra x2", {300, -340}, [self] { self->HandleExtraButton(); }, p, true);
+  b.Finish();
+  return c;
+}
+
+}  // namespace flow

@@ -1,0 +1,84 @@
+#include "flow/screens/ResultViewControllers.h"
+
+#include "engine/core/Log.h"
+#include "flow/screens/GameSummaryViewController.h"
+#include "ui/framework/ScreenBuilder.h"
+
+namespace flow {
+
+int SingleplayerResultViewController::Pick(int count) {
+  if (count <= 0) return -1;
+  return _random ? _random->Range(0, count) : 0;
+}
+
+void SingleplayerResultViewController::Init(int moves, int score, int time, int gold) {
+  if (_movesText) _movesText->SetText(std::to_string(moves));
+  if (_scoreText) _scoreText->SetText(std::to_string(score));
+  if (_timeText) _timeText->SetText(FormatMinutesSeconds(time));
+  if (_goldText) _goldText->SetText(std::to_string(gold));
+
+  for (auto& p : _persons)
+    if (p.Object) p.Object->SetActive(false);
+  _shownPerson = Pick(static_cast<int>(_persons.size()));
+  _shownSkin.clear();
+  if (_shownPerson >= 0) {
+    ResultPerson& p = _persons[static_cast<std::size_t>(_shownPerson)];
+    const int skin = Pick(static_cast<int>(p.Skins.size()));
+    if (skin >= 0) _shownSkin = p.Skins[static_cast<std::size_t>(skin)];
+    if (p.Object) p.Object->SetActive(true);
+  }
+}
+
+void SingleplayerWinViewController::Init(int moves, int score, int time, int gold) {
+  SingleplayerResultViewController::Init(moves, score, time, gold);
+  if (_gameSettings && _gameSettings->ReviewsShowed() <= 0) {
+    _gameSettings->SetReviewsShowed(_gameSettings->ReviewsShowed() + 1);
+    if (RequestReview) RequestReview();
+  }
+}
+
+namespace {
+template <class C>
+C& BuildResult(ui::UIController& ui, const char* name, const char* title, engine::Color personColor) {
+  ui::ScreenBuilder b(ui, ui::UILayer::Screens, name);
+  b.Backdrop();
+  auto& panel = b.Panel({1300, 860});
+  engine::GameObject* p = &panel.gameObject();
+  auto& c = b.template AddController<C>();
+  b.Title(title, p);
+  const char* captions[] = {"Moves", "Score", "Time", "Gold"};
+  engine::Text** targets[] = {&c._movesText, &c._scoreText, &c._timeText, &c._goldText};
+  for (int i = 0; i < 4; ++i) {
+    const float y = 220.0f - 110.0f * i;
+    b.Label(captions[i], {300, 70}, {-80, y}, p, 0, engine::TextAnchor::MiddleLeft);
+    *targets[i] = &b.Label("0", {300, 70}, {260, y}, p, 0, engine::TextAnchor::MiddleRight);
+  }
+  // Static stand-ins for the animated characters, one shown at a time.
+  for (int i = 0; i < 2; ++i) {
+    auto& img = b.Picture(nullptr, {260, 380}, {-430, 40}, p);
+    img.gameObject().SetName("Person" + std::to_string(i));
+    img.color = i == 0 ? personColor : engine::Color{personColor.r * 0.7f, personColor.g, personColor.b * 1.2f, 1};
+    c._persons.push_back({&img.gameObject(), {"default"}});
+  }
+  auto* self = &c;
+  b.Button("New game", {-380, -330}, [self] { self->HandleNewGameButton(); }, p, true, {360, 112});
+  b.Button("Home", {0, -330}, [self] { self->HandleHomeButton(); }, p, false, {300, 112});
+  b.Button("Shop", {340, -330}, [self] { self->HandleShopButton(); }, p, false, {300, 112});
+  b.Finish();
+  return c;
+}
+}  // namespace
+
+SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, GameSettings& settings) {
+  auto& c = BuildResult<SingleplayerWinViewController>(ui, SingleplayerWinViewController::kCanvasName, "You won!",
+                                                       {0.95f, 0.7f, 0.25f, 1});
+  c._gameSettings = &settings;
+  return c;
+}
+
+SingleplayerLoseViewController& BuildSingleplayerLoseScreen(ui::UIController& ui) {
+  return BuildResult<SingleplayerLoseViewController>(ui, SingleplayerLoseViewController::kCanvasName,
+                                                     "Game over", {0.45f, 0.55f, 0.75f, 1});
+}
+
+}  // namespace flow

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/ui/Text.h"
+#include "flow/settings/GameSettings.h"
+#include "ui/framework/UICanvas.h"
+#include "ui/framework/UIController.h"
+
+namespace flow {
+
+// A character of a result screen: a picture with the skins it can wear.
+struct ResultPerson {
+  engine::GameObject* Object = nullptr;
+  std::vector<std::string> Skins;
+};
+
+// The screen after the summary of a single-player game: moves, score, time and the gold
+// just paid, with one character picked at random.
+class SingleplayerResultViewController : public ui::UIViewControllerBase {
+ public:
+  engine::Text* _movesText = nullptr;
+  engine::Text* _scoreText = nullptr;
+  engine::Text* _timeText = nullptr;
+  engine::Text* _goldText = nullptr;
+  std::vector<ResultPerson> _persons;
+  engine::IRandom* _random = nullptr;  // the world's source when set; else a fixed pick
+
+  std::function<void()> OnNewGame, OnHome, OnShop;
+
+  virtual void Init(int moves, int score, int time, int gold);
+  void HandleNewGameButton() { Run(OnNewGame); }
+  void HandleHomeButton() { Run(OnHome); }
+  void HandleShopButton() { Run(OnShop); }
+
+  int ShownPerson() const { return _shownPerson; }
+  const std::string& ShownSkin() const { return _shownSkin; }
+
+ private:
+  static void Run(const std::function<void()>& f) {
+    if (f) f();
+  }
+  int Pick(int count);
+  int _shownPerson = -1;
+  std::string _shownSkin;
+};
+
+class SingleplayerWinViewController : public SingleplayerResultViewController {
+ public:
+  static constexpr const char* kCanvasName = "SingleplayerWin";
+  GameSettings* _gameSettings = nullptr;
+  std::function<void()> RequestReview;  // ReviewManager.RequestReview
+  void Init(int moves, int score, int time, int gold) override;
+};
+
+class SingleplayerLoseViewController : public SingleplayerResultViewController {
+ public:
+  static constexpr const char* kCanvasName = "SingleplayerLose";
+};
+
+// Both canvases on the screens layer.
+SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, GameSettings& settings);
+SingleplayerLoseViewController& BuildSingleplayerLoseScreen(ui::UIController& ui);
+
+}  // namespace flow

@@ -10,7 +10,16 @@ namespace ui {
 void OptionsViewController::Awake() {
   if (!_gameSettings) _gameSettings = world().Resolve<flow::GameSettings>();
   if (!_dealSettings) _dealSettings = world().Resolve<flow::SingleplayerDealSettings>();
-  if (_debugGroup) _debugGroup->SetActive(false);
+}
+
+void OptionsViewController::OnEnable() {
+  if (!_gameSettings) _gameSettings = world().Resolve<flow::GameSettings>();
+  if (!_dealSettings) _dealSettings = world().Resolve<flow::SingleplayerDealSettings>();
+  // Hidden once, when the popup is first up; a developer may open it afterwards.
+  if (!_debugHidden && _debugGroup) {
+    _debugGroup->SetActive(false);
+    _debugHidden = true;
+  }
 }
 
 void OptionsViewController::OnInAnimationStart() {

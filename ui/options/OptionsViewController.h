@@ -39,6 +39,10 @@ class OptionsViewController : public UIViewControllerBase {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+
+ private:
+  bool _debugHidden = false;
 };
 
 }  // namespace ui

@@ -1,14 +1,40 @@
 #include "economy/packs/PackResources.h"
 
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "economy/packs/Pack.h"
+#include "engine/core/Log.h"
+#include "engine/platform/ImageIO.h"
 #include "engine/resources/Resources.h"
 
 namespace economy {
+namespace {
+
+// Pictures kept in memory when there is no renderer (tests, tools).
+class CpuTexture final : public engine::Texture {
+ public:
+  explicit CpuTexture(engine::PixelImage img) : img_(std::move(img)) {}
+  int Width() const override { return img_.width; }
+  int Height() const override { return img_.height; }
+
+ private:
+  engine::PixelImage img_;
+};
+
+}  // namespace
 
 ResourcesPackSource::ResourcesPackSource(engine::Resources& resources, engine::IRenderer* renderer,
                                          float animationFps)
-    : resources_(resources), animations_(resources, renderer, animationFps) {}
+    : resources_(resources), animations_(resources, renderer, animationFps), renderer_(renderer) {}
 
 std::shared_ptr<engine::Sprite> ResourcesPackSource::LoadSprite(std::string_view path) {
+  if (auto it = preloaded_.find(std::string(path)); it != preloaded_.end()) return it->second;
   return resources_.LoadSprite(path);
 }
 
@@ -16,6 +42,99 @@ std::shared_ptr<engine::VectorAnimation> ResourcesPackSource::LoadAnimation(std:
   return animations_.Load(path);
 }
 
-int ResourcesPackSource::ReleaseUnused() { return animations_.ReleaseUnused() + resources_.ReleaseUnused(); }
+int ResourcesPackSource::Preload(const Pack& pack) {
+  struct Job {
+    std::string path;
+    std::filesystem::path file;
+    std::optional<engine::PixelImage> image;
+    std::uintmax_t bytes = 0;
+  };
+  std::vector<std::string> paths;
+  for (rules::CardColor c : {rules::CardColor::Hearts, rules::CardColor::Diamonds, rules::CardColor::Spades,
+                             rules::CardColor::Clubs})
+    for (int i = 0; i < Pack::kRanks; ++i) paths.push_back(Pack::CardFrontPath(pack.ID(), c, i));
+  for (auto p : {Pack::BackgroundPath, Pack::BackgroundSmallPath, Pack::AcePath, Pack::ExtraPath, Pack::FramePath,
+                 Pack::BackSpritePath})
+    paths.push_back(p(pack.ID()));
+
+  // Files are found here; the workers only decode.
+  const std::vector<std::string> exts(std::begin(engine::Resources::kPictureExtensions),
+                                      std::end(engine::Resources::kPictureExtensions));
+  std::vector<Job> jobs;
+  for (auto& p : paths) {
+    if (preloaded_.count(p)) continue;
+    if (auto file = resources_.Resolve(p, exts)) {
+      std::error_code ec;
+      auto size = std::filesystem::file_size(*file, ec);
+      jobs.push_back({p, *file, std::nullopt, ec ? 0 : size});
+    }
+  }
+  const std::string animPath = Pack::BackAnimationPath(pack.ID());
+  std::string animJson, animError;
+  std::unique_ptr<engine::VectorAnimation::Decoded> decoded;
+  bool wantAnim = false;
+  if (!animations_.Has(animPath)) {
+    if (auto file = resources_.Resolve(animPath, {".json"})) {
+      std::ifstream in(*file, std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      animJson = ss.str();
+      wantAnim = !animJson.empty();
+    }
+  }
+
+  // The largest picture (the table) first, so it does not finish last on its own.
+  std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
+  std::atomic<int> next{wantAnim ? -1 : 0};
+  auto work = [&] {
+    for (;;) {
+      int i = next.fetch_add(1);
+      if (i == -1) {
+        decoded = engine::VectorAnimation::Decode(animJson, animations_.SampleFps(), &animError);
+        continue;
+      }
+      if (i >= static_cast<int>(jobs.size())) return;
+      jobs[static_cast<std::size_t>(i)].image = engine::LoadImageFile(jobs[static_cast<std::size_t>(i)].file);
+    }
+  };
+  unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < n; ++t) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+
+  int loaded = 0;
+  for (auto& j : jobs) {
+    if (!j.image) continue;
+    std::shared_ptr<engine::Texture> tex =
+        renderer_ ? renderer_->CreateTexture(*j.image) : std::make_shared<CpuTexture>(std::move(*j.image));
+    if (!tex) continue;
+    preloaded_[j.path] = engine::Sprite::FromTexture(tex);
+    ++loaded;
+  }
+  if (wantAnim) {
+    if (!decoded) {
+      engine::Log::Warn("VectorAnimation: \"" + animPath + "\" refused: " + animError);
+    } else if (auto anim = engine::VectorAnimation::Upload(*decoded, renderer_)) {
+      animations_.Put(animPath, std::move(anim));
+      ++loaded;
+    }
+  }
+  return loaded;
+}
+
+int ResourcesPackSource::ReleaseUnused() {
+  int freed = 0;
+  for (auto it = preloaded_.begin(); it != preloaded_.end();) {
+    bool held = it->second.use_count() > 1 || it->second->texture.use_count() > 1;
+    if (!held) {
+      it = preloaded_.erase(it);
+      ++freed;
+    } else {
+      ++it;
+    }
+  }
+  return freed + animations_.ReleaseUnused() + resources_.ReleaseUnused();
+}
 
 }  // namespace economy

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/anim2d/VectorAnimation.h"
 #include "engine/render/Sprite.h"
@@ -10,6 +12,8 @@ class Resources;
 }
 
 namespace economy {
+
+class Pack;
 
 // Where the pictures of the design packs come from. The game's source goes through the
 // engine's Resources (which caches); tests put a recording source in its place.
@@ -32,12 +36,20 @@ class ResourcesPackSource final : public IPackResources {
 
   engine::Resources& Resources() { return resources_; }
   engine::VectorAnimationLibrary& Animations() { return animations_; }
+  // Decodes every picture of the pack and renders its animated back on worker threads,
+  // then makes the textures here, so the pack's getters find them ready. Pictures
+  // already held are skipped; missing ones are left for the getters to report. Returns
+  // how many items were loaded.
+  int Preload(const Pack& pack);
+
   // Frees what only the caches still hold (pictures and animations).
   int ReleaseUnused();
 
  private:
   engine::Resources& resources_;
   engine::VectorAnimationLibrary animations_;
+  engine::IRenderer* renderer_;
+  std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> preloaded_;
 };
 
 }  // namespace economy

@@ -56,11 +56,10 @@ std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace
 
-std::shared_ptr<VectorAnimation> VectorAnimation::FromJson(const std::string& json, std::string_view what,
-                                                           IRenderer* renderer, float sampleFps,
-                                                           float pixelsPerUnit) {
-  auto refuse = [what](const std::string& why) {
-    Log::Warn("VectorAnimation: " + Quote(what) + " refused: " + why);
+std::unique_ptr<VectorAnimation::Decoded> VectorAnimation::Decode(const std::string& json, float sampleFps,
+                                                                 std::string* error) {
+  auto refuse = [error](const std::string& why) -> std::unique_ptr<Decoded> {
+    if (error) *error = why;
     return nullptr;
   };
   if (!(sampleFps > 0 && sampleFps <= 120)) return refuse("sampling rate out of range");
@@ -73,7 +72,7 @@ std::shared_ptr<VectorAnimation> VectorAnimation::FromJson(const std::string& js
   double w = doc["w"].get<double>(), h = doc["h"].get<double>();
   if (w > kMaxSide || h > kMaxSide) return refuse("larger than " + std::to_string(kMaxSide) + " pixels");
 
-  auto anim = rlottie::Animation::loadFromData(json, std::string(what), "", /*cachePolicy=*/false);
+  auto anim = rlottie::Animation::loadFromData(json, std::string(), "", /*cachePolicy=*/false);
   if (!anim) return refuse("rlottie cannot read it");
   std::size_t aw = 0, ah = 0;
   anim->size(aw, ah);
@@ -84,11 +83,11 @@ std::shared_ptr<VectorAnimation> VectorAnimation::FromJson(const std::string& js
   const int count = std::max(1, static_cast<int>(std::lround(duration * sampleFps)));
   if (count > kMaxFrames) return refuse("more than " + std::to_string(kMaxFrames) + " frames");
 
-  auto out = std::make_shared<VectorAnimation>();
-  if (auto nm = doc.find("nm"); nm != doc.end() && nm->is_string()) out->name_ = nm->get<std::string>();
-  out->width_ = static_cast<int>(aw);
-  out->height_ = static_cast<int>(ah);
-  out->sampleFps_ = sampleFps;
+  auto out = std::make_unique<Decoded>();
+  if (auto nm = doc.find("nm"); nm != doc.end() && nm->is_string()) out->name = nm->get<std::string>();
+  out->width = static_cast<int>(aw);
+  out->height = static_cast<int>(ah);
+  out->sampleFps = sampleFps;
 
   auto toSampled = [&](double sourceFrame) {
     return std::clamp(static_cast<int>(std::lround(sourceFrame / sourceFps * sampleFps)), 0, count);
@@ -99,38 +98,66 @@ std::shared_ptr<VectorAnimation> VectorAnimation::FromJson(const std::string& js
     s.firstFrame = std::min(toSampled(start), count - 1);
     s.frameCount = std::max(1, toSampled(end) - s.firstFrame);
     s.frameCount = std::min(s.frameCount, count - s.firstFrame);
-    out->skins_.push_back(std::move(s));
+    out->skins.push_back(std::move(s));
   }
 
   std::vector<std::uint32_t> buffer(aw * ah);
-  PixelImage img;
-  img.width = out->width_;
-  img.height = out->height_;
-  // Frames seen so far, by content hash, with their pixels to confirm a match.
-  std::unordered_multimap<std::size_t, std::pair<std::vector<std::uint8_t>, std::shared_ptr<Sprite>>> seen;
-  out->frames_.reserve(count);
+  // Distinct frames by content hash; equal hashes are confirmed on the pixels.
+  std::unordered_multimap<std::size_t, int> seen;
+  out->frameToUnique.reserve(count);
   for (int i = 0; i < count; ++i) {
-    std::size_t src = std::min<std::size_t>(sourceFrames - 1, static_cast<std::size_t>(std::lround(i / static_cast<double>(sampleFps) * sourceFps)));
+    std::size_t src = std::min<std::size_t>(
+        sourceFrames - 1, static_cast<std::size_t>(std::lround(i / static_cast<double>(sampleFps) * sourceFps)));
     std::fill(buffer.begin(), buffer.end(), 0u);
     rlottie::Surface surface(buffer.data(), aw, ah, aw * 4);
     anim->renderSync(src, surface);
+    PixelImage img;
+    img.width = out->width;
+    img.height = out->height;
     ToStraightRgba(buffer, img.rgba);
     std::size_t hash = std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size()));
-    std::shared_ptr<Sprite> sprite;
+    int match = -1;
     auto [lo, hi] = seen.equal_range(hash);
-    for (auto it = lo; it != hi; ++it)
-      if (it->second.first == img.rgba) sprite = it->second.second;
-    if (!sprite) {
-      std::shared_ptr<Texture> tex = renderer ? renderer->CreateTexture(img) : std::make_shared<CpuTexture>(img);
-      if (!tex) return refuse("texture creation failed");
-      sprite = Sprite::FromTexture(tex, pixelsPerUnit);
-      out->unique_.push_back(tex);
-      seen.emplace(hash, std::make_pair(img.rgba, sprite));
+    for (auto it = lo; it != hi && match < 0; ++it)
+      if (out->unique[static_cast<std::size_t>(it->second)].rgba == img.rgba) match = it->second;
+    if (match < 0) {
+      match = static_cast<int>(out->unique.size());
+      out->unique.push_back(std::move(img));
+      seen.emplace(hash, match);
     }
-    out->frames_.push_back(std::move(sprite));
+    out->frameToUnique.push_back(match);
   }
   return out;
+}
+
+std::shared_ptr<VectorAnimation> VectorAnimation::Upload(const Decoded& d, IRenderer* renderer, float pixelsPerUnit) {
+  auto out = std::make_shared<VectorAnimation>();
+  out->name_ = d.name;
+  out->skins_ = d.skins;
+  out->width_ = d.width;
+  out->height_ = d.height;
+  out->sampleFps_ = d.sampleFps;
+  std::vector<std::shared_ptr<Sprite>> sprites;
+  for (const PixelImage& img : d.unique) {
+    std::shared_ptr<Texture> tex = renderer ? renderer->CreateTexture(img) : std::make_shared<CpuTexture>(img);
+    if (!tex) return nullptr;
+    out->unique_.push_back(tex);
+    sprites.push_back(Sprite::FromTexture(tex, pixelsPerUnit));
+  }
+  for (int u : d.frameToUnique) out->frames_.push_back(sprites[static_cast<std::size_t>(u)]);
+  return out;
+}
+
+std::shared_ptr<VectorAnimation> VectorAnimation::FromJson(const std::string& json, std::string_view what,
+                                                           IRenderer* renderer, float sampleFps,
+                                                           float pixelsPerUnit) {
+  std::string why;
+  auto decoded = Decode(json, sampleFps, &why);
+  auto anim = decoded ? Upload(*decoded, renderer, pixelsPerUnit) : nullptr;
+  if (!decoded) Log::Warn("VectorAnimation: " + Quote(what) + " refused: " + why);
+  else if (!anim) Log::Warn("VectorAnimation: " + Quote(what) + " refused: texture creation failed");
+  return anim;
 }
 
 std::shared_ptr<VectorAnimation> VectorAnimation::FromFile(const std::filesystem::path& file, IRenderer* renderer,
@@ -179,6 +206,10 @@ std::shared_ptr<VectorAnimation> VectorAnimationLibrary::Load(std::string_view p
   auto anim = VectorAnimation::FromFile(*file, renderer_, sampleFps_);
   if (anim) cache_.emplace(std::move(key), anim);
   return anim;
+}
+
+void VectorAnimationLibrary::Put(std::string_view path, std::shared_ptr<VectorAnimation> animation) {
+  if (animation) cache_[std::string(path)] = std::move(animation);
 }
 
 int VectorAnimationLibrary::ReleaseUnused() {

@@ -46,6 +46,22 @@ class VectorAnimation {
   static std::shared_ptr<VectorAnimation> FromFile(const std::filesystem::path& file, IRenderer* renderer,
                                                    float sampleFps = kDefaultSampleFps, float pixelsPerUnit = 2.0f);
 
+  // The same in two steps, so the slow one can run on a worker thread: Decode renders the
+  // frames into memory (identical ones kept once) and touches no renderer; Upload makes
+  // the textures and must run where the renderer lives.
+  struct Decoded {
+    std::string name;
+    std::vector<Skin> skins;
+    int width = 0, height = 0;
+    float sampleFps = kDefaultSampleFps;
+    std::vector<PixelImage> unique;   // distinct frames
+    std::vector<int> frameToUnique;   // per sampled frame
+  };
+  // Null with `error` set when the document is unusable (no log line: safe off the main thread).
+  static std::unique_ptr<Decoded> Decode(const std::string& json, float sampleFps, std::string* error);
+  static std::shared_ptr<VectorAnimation> Upload(const Decoded& decoded, IRenderer* renderer,
+                                                 float pixelsPerUnit = 2.0f);
+
   // The document's "nm".
   const std::string& Name() const { return name_; }
   const std::vector<Skin>& Skins() const { return skins_; }
@@ -83,6 +99,11 @@ class VectorAnimationLibrary {
 
   void SetRenderer(IRenderer* renderer) { renderer_ = renderer; }
   std::shared_ptr<VectorAnimation> Load(std::string_view path);
+  // For loaders that decode elsewhere (on worker threads) and hand the result in.
+  bool Has(std::string_view path) const { return cache_.count(std::string(path)) > 0; }
+  void Put(std::string_view path, std::shared_ptr<VectorAnimation> animation);
+  float SampleFps() const { return sampleFps_; }
+  IRenderer* Renderer() const { return renderer_; }
   int ReleaseUnused();
   std::size_t CachedCount() const { return cache_.size(); }
 

@@ -215,6 +215,30 @@ TEST_F(ShippedCatalogue, EveryPackLoadsAllItsPictures) {
   EXPECT_FALSE(log.Contains("no picture")) << log.Dump();
 }
 
+TEST_F(ShippedCatalogue, PreloadFillsTheCachesTheGettersUse) {
+  const Pack& pack = *packs.GetPack(3);
+  EXPECT_EQ(source.Preload(pack), 52 + 6 + 1);
+  EXPECT_EQ(source.Preload(pack), 0) << "what is held is not loaded twice";
+  auto misses = resources.Misses();
+  auto fronts = pack.GetCardsDictionary();
+  auto table = pack.GetBackground();
+  auto back = pack.GetBackAnimation();
+  EXPECT_EQ(resources.Misses(), misses) << "every getter found its picture preloaded";
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->texture->Width(), 1920);
+  EXPECT_EQ(fronts[CardColor::Clubs][12], pack.GetCardFront(CardColor::Clubs, 12));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->FrameCount(), 30);
+
+  // The five pictures nobody holds, and the catalogue document read at set-up.
+  EXPECT_EQ(source.ReleaseUnused(), 5 + 1) << "only what is still referenced stays";
+  fronts.clear();
+  table.reset();
+  back.reset();
+  EXPECT_EQ(source.ReleaseUnused(), 52 + 1 + 1);
+  EXPECT_EQ(source.Preload(pack), 59);
+}
+
 TEST_F(ShippedCatalogue, CatalogueWidePicturesExist) {
   engine::LogCapture log;
   for (CardColor c : {CardColor::Hearts, CardColor::Diamonds, CardColor::Spades, CardColor::Clubs})

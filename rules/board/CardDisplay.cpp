@@ -255,8 +255,9 @@ void CardDisplay::Shake(std::function<void()> onEnd) {
       .OnKill([this, finish] {
         engine::Log::Debug("killed shaking for " + ToString());
         _shaking = false;
-        // A cut shake still hands over, or a refused drop would never end.
-        finish();
+        // A cut shake still hands over, or a refused drop would never end; on the next
+        // frame, so the hand-over is not swept away by the kill that cut it.
+        tweens_->Float(0, 1, 0, nullptr).OnComplete(finish);
       });
 }
 

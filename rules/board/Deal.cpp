@@ -161,6 +161,7 @@ bool Deal::Init(DealSetup s) {
   _draggedSet.Clear();
   _autoDraggedSet.Clear();
 
+  cardPool_ = s.cardDisplays;
   _cards.assign(s.cardDisplays.begin(), s.cardDisplays.begin() + static_cast<std::ptrdiff_t>(deck.size()));
   for (std::size_t i = deck.size(); i < s.cardDisplays.size(); ++i)
     if (s.cardDisplays[i]) s.cardDisplays[i]->gameObject().SetActive(false);
@@ -256,6 +257,52 @@ void Deal::Teardown() {
   DragCard = false;
   if (g_instance == this) g_instance = nullptr;
   if (wasLive) engine::Log::Debug("deal torn down");
+}
+
+bool Deal::LoadBoard(const model::BoardBuilder& layout) {
+  if (!live_) {
+    engine::Log::Warn("Deal::LoadBoard: no deal is running");
+    return false;
+  }
+  model::Board scratch;
+  if (!layout.Build(scratch) || static_cast<std::size_t>(scratch.CardCount()) > cardPool_.size() ||
+      std::any_of(cardPool_.begin(), cardPool_.end(), [](CardDisplay* c) { return c == nullptr; })) {
+    engine::Log::Error("Deal::LoadBoard: layout refused");
+    return false;
+  }
+  routines_.StopAll();
+  tweens_.KillAll();
+  layout.Build(board_);
+  _cards = cardPool_;
+  if (boundStack_) boundStack_->GetPlayer(0).Bind(&board_.History());
+  static const CardArt kNoArt;
+  const CardArt& art = art_ ? *art_ : kNoArt;
+  for (std::size_t i = 0; i < _cards.size(); ++i) {
+    CardDisplay* c = _cards[i];
+    if (i >= static_cast<std::size_t>(board_.CardCount())) {
+      c->gameObject().SetActive(false);
+      continue;
+    }
+    const CardData& d = board_.Data(static_cast<CardId>(i));
+    c->gameObject().SetActive(true);
+    c->Bind(this, static_cast<CardId>(i), &tweens_);
+    c->Init(art.Front(d), art.BackFor(d), d);
+    c->SetHidden(board_.IsHidden(static_cast<CardId>(i)));
+  }
+  _cards.resize(static_cast<std::size_t>(board_.CardCount()));
+  dealing_ = false;
+  DragCard = false;
+  AllowInput = true;
+  winPending_ = winRaised_ = false;
+  _draggedSet.Clear();
+  engine::InputSystem::SetAllowInput(true);
+  for (CardDisplay* c : _cards) moved_.push_back(c->Id());
+  Sync(Motion::Normal);
+  tweens_.KillAll();
+  UpdateCardsPositionsForce();
+  for (CardDisplay* c : _cards) c->SetHidden(board_.IsHidden(c->Id()));
+  RefreshInteractivity();
+  return true;
 }
 
 // ---------------------------------------------------------------- mirrors and motions

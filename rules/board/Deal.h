@@ -16,6 +16,7 @@
 #include "rules/board/Pot.h"
 #include "rules/board/MovesStack.h"
 #include "rules/model/Board.h"
+#include "rules/model/BoardBuilder.h"
 
 namespace engine {
 class EventSystem;
@@ -92,6 +93,10 @@ class Deal : public engine::Component {
   void Teardown();
 
   static bool CheckIfCardWillBeVisibleOnStartGame(int index);
+
+  // Replaces the dealt board by a laid-out one (fixtures, debugging) and places the
+  // cards at once; false when the layout is refused or there are too few card objects.
+  bool LoadBoard(const model::BoardBuilder& layout);
 
   // ---- state ----
   bool AllowInput = false;
@@ -174,6 +179,7 @@ class Deal : public engine::Component {
   engine::Vec2 specialContainer_{};
 
   std::vector<CardDisplay*> _cards;  // by deck position
+  std::vector<CardDisplay*> cardPool_;  // every card object handed over
   std::array<Pot*, 7> _pots{};
   ExtraCards* _extraCards = nullptr;
   AcePotManager acePotManager_;

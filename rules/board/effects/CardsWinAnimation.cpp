@@ -45,6 +45,7 @@ void CardsWinAnimation::Stop() {
   routine_.Stop();
   for (auto& t : trails_) t.Stop();
   trails_.clear();
+  trailSets_.clear();
 }
 
 void CardsWinAnimation::OnDestroy() { Stop(); }
@@ -58,25 +59,30 @@ bool CardsWinAnimation::IsOffScreen(const engine::GameObject& card) const {
 void CardsWinAnimation::StartAnimation(std::vector<WinCard> cards) {
   Stop();
   launched_ = 0;
-  routine_ = ui::UIAnimation::Of(world()).Routines().Start(Run(std::move(cards)));
+  cards_ = std::move(cards);
+  flying_.clear();
+  routine_ = ui::UIAnimation::Of(world()).Routines().Start(Run());
 }
 
-engine::Routine CardsWinAnimation::Run(std::vector<WinCard> cards) {
-  std::vector<std::weak_ptr<engine::GameObject>> launched;
-  for (std::size_t i = 0; i < cards.size(); ++i) {
-    if (i > 0) co_await engine::WaitSeconds(kLaunchInterval);
-    engine::GameObject* card = cards[i].card;
-    if (!card || card->IsDestroyed()) continue;
-    MakeItDynamic(*card, cards[i].face);
-    launched.push_back(card->WeakRef());
+bool CardsWinAnimation::AllOffScreen() const {
+  for (auto& w : flying_) {
+    auto c = w.lock();
+    if (c && !c->IsDestroyed() && !IsOffScreen(*c)) return false;
   }
-  co_await engine::WaitUntil([this, launched] {
-    for (auto& w : launched) {
-      auto c = w.lock();
-      if (c && !c->IsDestroyed() && !IsOffScreen(*c)) return false;
-    }
-    return true;
-  });
+  return true;
+}
+
+// The cards live in members rather than in the coroutine frame: g++ 12 mishandles the
+// destruction of non-trivial frame locals when a suspended routine is stopped.
+engine::Routine CardsWinAnimation::Run() {
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    if (i > 0) co_await engine::WaitSeconds(kLaunchInterval);
+    engine::GameObject* card = cards_[i].card;
+    if (!card || card->IsDestroyed()) continue;
+    MakeItDynamic(*card, cards_[i].face);
+    flying_.push_back(card->WeakRef());
+  }
+  co_await engine::WaitUntil([this] { return AllOffScreen(); });
   engine::Log::Info("cards win animation ended");
 }
 
@@ -115,15 +121,17 @@ void CardsWinAnimation::MakeItDynamic(engine::GameObject& card, std::shared_ptr<
     dummies.push_back(dummy);
   }
   holder.dummies = dummies;
-  if (!dummies.empty())
-    trails_.push_back(ui::UIAnimation::Of(world()).Routines().Start(Trail(std::move(dummies), force)));
-}
-
-engine::Routine CardsWinAnimation::Trail(std::vector<engine::Ref<CardDummy>> dummies, engine::Vec2 force) {
-  for (auto& d : dummies) {
-    co_await engine::WaitSeconds(kTrailInterval);
-    if (CardDummy* dummy = d.get(); dummy && dummy->Body()) dummy->AddForce(force);
+  if (!dummies.empty()) {
+    trailSets_.push_back({std::move(dummies), force});
+    trails_.push_back(ui::UIAnimation::Of(world()).Routines().Start(Trail(trailSets_.size() - 1)));
   }
 }
 
-}  // namespace rules
+engine::Routine CardsWinAnimation::Trail(std::size_t set) {
+  for (std::size_t k = 0; k < kTrailCount; ++k) {
+    co_await engine::WaitSeconds(kTrailInterval);
+    if (set >= trailSets_.size() || k >= trailSets_[set].dummies.size()) co_return;
+    if (CardDummy* dummy = trailSets_[set].dummies[k].get(); dummy && dummy->Body())
+      dummy->AddForce(trailSets_[set].force);
+  }
+}

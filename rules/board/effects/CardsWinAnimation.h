@@ -76,13 +76,22 @@ class CardsWinAnimation : public engine::Component {
   void OnDestroy() override;
 
  private:
-  engine::Routine Run(std::vector<WinCard> cards);
-  engine::Routine Trail(std::vector<engine::Ref<CardDummy>> dummies, engine::Vec2 force);
+  engine::Routine Run();
+  engine::Routine Trail(std::size_t set);
+  bool AllOffScreen() const;
+
+  struct TrailSet {
+    std::vector<engine::Ref<CardDummy>> dummies;
+    engine::Vec2 force;
+  };
 
   std::unique_ptr<PhysicsScene> physics_;
   float floorY_ = 0;
   engine::RoutineHandle routine_;
   std::vector<engine::RoutineHandle> trails_;
+  std::vector<TrailSet> trailSets_;
+  std::vector<WinCard> cards_;
+  std::vector<std::weak_ptr<engine::GameObject>> flying_;
   engine::SeededRandom ownRandom_{0xC0FFEEull};
   engine::IRandom* random_ = &ownRandom_;
   int launched_ = 0;

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace engine {
 namespace {
 struct LogState {
+  // Pictures decode on worker threads and may log; lines and sinks are serialised.
+  std::recursive_mutex mutex;
   std::map<int, Log::Sink> sinks;
   int nextId = 1;
   bool console = true;
@@ -28,6 +31,7 @@ const char* LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
+  std::lock_guard lock(s.mutex);
   LogRecord record{level, std::string(text)};
   if (s.console && level >= s.minLevel) {
     std::fprintf(stderr, "[%s] %s\n", LevelName(level), record.text.c_str());
@@ -39,12 +43,16 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 int Log::AddSink(Sink sink) {
   LogState& s = State();
+  std::lock_guard lock(s.mutex);
   int id = s.nextId++;
   s.sinks.emplace(id, std::move(sink));
   return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+  std::lock_guard lock(State().mutex);
+  State().sinks.erase(id);
+}
 void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
 void Log::SetConsoleMinLevel(LogLevel level) { State().minLevel = level; }
 

@@ -1,7 +1,11 @@
 #pragma once
 #include <functional>
+#include <utility>
 
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Selectable.h"
 #include "ui/framework/UICanvas.h"
+#include "ui/framework/UIController.h"
 
 namespace flow {
 
@@ -13,17 +17,39 @@ class PlayChoiceViewController : public ui::UIViewControllerBase {
   std::function<void()> versusAction;
   bool versusOffered = false;  // shown but not offered until versus battles exist
 
+  ui::UIController* _uiController = nullptr;
+  engine::Selectable* _vsButton = nullptr;
+  engine::CanvasGroup* _vsGroup = nullptr;       // dims the versus tile while it is not offered
+  engine::GameObject* _comingSoon = nullptr;     // the "coming soon" tag on it
+
   void Init(std::function<void()> single, std::function<void()> versus) {
     singleplayerAction = std::move(single);
     versusAction = std::move(versus);
   }
   void HandleSingleplayerButton() {
     if (auto a = std::exchange(singleplayerAction, nullptr)) a();
+    if (_uiController) _uiController->HidePopups();
   }
   void HandleVersusButton() {
     if (!versusOffered) return;
     if (auto a = std::exchange(versusAction, nullptr)) a();
+    if (_uiController) _uiController->HidePopups();
   }
+  // A tap beside the panel closes the popup without choosing.
+  void HandleBackground() {
+    if (_uiController) _uiController->HidePopups();
+  }
+  void RefreshVersus() {
+    if (_vsButton) _vsButton->SetInteractable(versusOffered);
+    if (_vsGroup) {
+      _vsGroup->interactable = versusOffered;
+      _vsGroup->SetAlpha(versusOffered ? 1.0f : 0.55f);
+    }
+    if (_comingSoon) _comingSoon->SetActive(!versusOffered);
+  }
+
+ protected:
+  void OnEnable() override { RefreshVersus(); }
 };
 
 }  // namespace flow

@@ -1,0 +1,100 @@
+#include "flow/screens/PlayChoiceScreen.h"
+
+#include "engine/ui/Selectable.h"
+#include "flow/screens/GameplayScreens.h"
+#include "ui/framework/ScreenNames.h"
+
+namespace flow {
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using ui::ScreenBuilder;
+
+namespace {
+
+constexpr Vec2 kTile{500, 440};
+
+// A choice tile: the whole tile is the button; picture, name and a line of description.
+ui::UIButton& Tile(ScreenBuilder& b, GameObject& panel, float x, const char* nameKey, const char* descKey,
+                   std::function<void()> onClick) {
+  ui::UIButton& tile = b.Button("", {x, -50}, std::move(onClick), &panel, false, kTile);
+  tile.gameObject().SetName(std::string(nameKey) + "Tile");
+  if (auto* img = tile.gameObject().GetComponent<engine::Image>()) img->color = Color{0.10f, 0.33f, 0.24f, 1};
+  engine::Text* name = screenparts::ButtonCaption(tile);
+  name->gameObject().rect().sizeDelta = {460, 60};
+  name->gameObject().rect().anchoredPosition = {0, -40};
+  name->fontSize = name->maxSize = 46;
+  name->color = b.Theme().title;
+  name->SetLayoutDirty();
+  screenparts::Localize(*name, nameKey);
+  engine::Text& desc = b.Label(descKey, {440, 110}, {0, -135}, &tile.gameObject(), 30);
+  desc.color = Color{0.82f, 0.92f, 0.86f, 1};
+  screenparts::Localize(desc, descKey);
+  return tile;
+}
+
+// Two cards, one slightly turned: the single-player picture.
+void CardPair(ScreenBuilder& b, engine::World& world, GameObject& tile) {
+  auto back = screenparts::LoadPicture(world, "cards/pack_0/back/back");
+  auto ace = screenparts::LoadPicture(world, "cards/pack_0/cards/Spades/0");
+  if (!back || !ace) {
+    screenparts::Glyph(b, "\u2660", {200, 170}, {0, 95}, &tile, 150, Color::White());
+    return;
+  }
+  engine::Image& under = b.Picture(back, {105, 150}, {-38, 95}, &tile);
+  under.rect().localRotation = 12;
+  engine::Image& over = b.Picture(ace, {105, 150}, {30, 88}, &tile);
+  over.rect().localRotation = -8;
+}
+
+}  // namespace
+
+PlayChoiceViewController& BuildPlayChoiceScreen(ui::UIController& ui, engine::World& world,
+                                                const ui::ScreenTheme& theme) {
+  ScreenBuilder b(ui, ui::UILayer::Popups, ui::ScreenNames::kPlayChoice, theme);
+  auto& c = b.AddController<PlayChoiceViewController>();
+  c._uiController = &ui;
+  auto* me = &c;
+
+  engine::Image& backdrop = b.Backdrop();
+  backdrop.gameObject().AddComponent<engine::Button>().OnClick.Add([me] { me->HandleBackground(); });
+
+  engine::Image& panel = b.Panel({1200, 720});
+  GameObject& p = panel.gameObject();
+  screenparts::Localize(b.Title("playchoice.title", &p), "playchoice.title");
+
+  ui::UIButton& single = Tile(b, p, -270, "playchoice.single", "playchoice.single_desc",
+                              [me] { me->HandleSingleplayerButton(); });
+  if (auto* img = single.gameObject().GetComponent<engine::Image>()) img->color = Color{0.16f, 0.52f, 0.31f, 1};
+  CardPair(b, world, single.gameObject());
+
+  ui::UIButton& versus =
+      Tile(b, p, 270, "playchoice.versus", "playchoice.versus_desc", [me] { me->HandleVersusButton(); });
+  screenparts::Glyph(b, "\u2694", {200, 170}, {0, 95}, &versus.gameObject(), 140, Color{0.95f, 0.95f, 0.90f, 1});
+  c._vsButton = versus.gameObject().GetComponent<engine::Button>();
+  c._vsGroup = &versus.gameObject().AddComponent<engine::CanvasGroup>();
+
+  // The tag sits on the tile's corner, outside its dimming group so it reads clearly.
+  GameObject* tag = p.CreateChild("ComingSoon");
+  tag->rect().sizeDelta = {280, 64};
+  tag->rect().anchoredPosition = {270 + 130, -50 + kTile.y * 0.5f - 10};
+  tag->rect().localRotation = -8;
+  auto& tagImg = tag->AddComponent<engine::Image>();
+  tagImg.color = Color{0.98f, 0.55f, 0.12f, 1};
+  tagImg.raycastTarget = false;
+  if (b.Theme().buttonSprite) {
+    tagImg.SetSprite(b.Theme().buttonSprite);
+    tagImg.type = engine::Image::Type::Sliced;
+  }
+  engine::Text& tagText = b.Label("playchoice.coming_soon", {260, 52}, {0, 0}, tag, 32);
+  tagText.bold = true;
+  screenparts::Localize(tagText, "playchoice.coming_soon");
+  ScreenBuilder::PopIn(tag->AddComponent<ui::UIElement>(), 0.25f);
+  c._comingSoon = tag;
+  c.RefreshVersus();
+
+  b.Finish();
+  return c;
+}
+
+}  // namespace flow

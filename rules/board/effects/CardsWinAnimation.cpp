@@ -135,3 +135,5 @@ engine::Routine CardsWinAnimation::Trail(std::size_t set) {
       dummy->AddForce(trailSets_[set].force);
   }
 }
+
+}  // namespace rules

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/l10n/LocalizationService.h"
+#include "engine/platform/Browser.h"
+#include "engine/scene/World.h"
+#include "engine/store/SettingsStore.h"
+#include "flow/settings/DealSettings.h"
+#include "flow/settings/GameSettings.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/ui/CanvasGroup.h"
+#include "ui/framework/ScreenNames.h"
+#include "ui/framework/UIAnimation.h"
+#include "ui/framework/UIButton.h"
+#include "ui/options/OptionsScreens.h"
+
+namespace {
+
+// The three popups as the game builds them, clicked through their own buttons.
+struct BuiltScreens {
+  BuiltScreens() {
+    settings->SetMixer([this](std::string_view p, float db) { audio.SetVolumeDb(p, db); });
+    settings->LoadSounds();
+    deal->Load();
+    world.Register(settings);
+    world.Register(deal);
+    auto l10n = std::make_shared<engine::LocalizationService>();
+    l10n->LoadDirectory(testsupport::SourceDir() / "assets/i18n");
+    l10n->SetCurrentLanguage("English");
+    world.Register(l10n);
+    ui::OptionsScreensSetup setup;
+    setup.PrivacyPolicyUrl = "https://example.org/privacy";
+    setup.Browser = &browser;
+    ui::BuildOptionsScreens(ui, setup);
+  }
+  // Clicks the button whose object carries the name (the caption key + "Button").
+  void Click(const std::string& name) {
+    engine::GameObject* o = world.Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    ASSERT_TRUE(o->ActiveInHierarchy()) << name << " is not on screen";
+    auto* b = o->GetComponent<ui::UIButton>();
+    ASSERT_NE(b, nullptr) << name;
+    b->HandleButtonClick();
+    Settle();
+  }
+  // Until the show is over: transitions hold every click back.
+  void Settle() {
+    for (int i = 0; i < 600 && (ui.IsTransitioning() || !ui::UIInputGate::IsOpen()); ++i) world.Step();
+  }
+  bool Up(const char* screen) {
+    engine::GameObject* o = world.Find(screen);
+    return o && o->ActiveSelf();
+  }
+  void Step(int n) {
+    for (int i = 0; i < n; ++i) world.Step();
+  }
+
+  engine::World world;
+  engine::MemorySettingsStore store;
+  engine::Audio audio;
+  engine::RecordingBrowser browser;
+  std::shared_ptr<flow::GameSettings> settings = std::make_shared<flow::GameSettings>(store);
+  std::shared_ptr<flow::SingleplayerDealSettings> deal = std::make_shared<flow::SingleplayerDealSettings>(store);
+  ui::UIController ui{world};
+};
+
+TEST(OptionsScreens, OptionsSwitchesWorkThroughTheirButtons) {
+  BuiltScreens s;
+  s.ui.ShowPopup(ui::ScreenNames::kOptions);
+  s.Settle();
+  s.Click("options.musicSwitch");
+  EXPECT_TRUE(s.settings->MuteMusic());
+  EXPECT_EQ(*s.audio.VolumeDb(engine::Audio::kMusicVolume), -80.0f);
+  s.Click("options.drawSwitch");
+  EXPECT_EQ(s.store.GetInt("DRAW_KEY", 0), 1);
+  engine::GameObject* caption = s.world.Find("options.drawSwitch/Label");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->GetComponent<engine::Text>()->GetText(), "Draw 3");
+
+  s.Click("privacy.policy_linkButton");
+  EXPECT_EQ(s.browser.Opened, std::vector<std::string>{"https://example.org/privacy"});
+  s.Click("common.backButton");
+  s.Step(30);
+  EXPECT_FALSE(s.Up(ui::ScreenNames::kOptions));
+}
+
+TEST(OptionsScreens, FirstLaunchConsentChoosesAnalyticsOffThroughThePages) {
+  BuiltScreens s;
+  s.ui.ShowOverPopup(ui::ScreenNames::kPrivacyPolicy);
+  s.Settle();
+  s.Click("privacy.page0.noButton");       // learn more
+  s.Click("privacy.page1.yesButton");      // choose
+  s.Click("privacy.analyticsSwitch");      // analytics off
+  s.Click("privacy.page2.yesButton");      // save -> confirm page
+  s.Click("privacy.page3.yesButton");      // confirm
+  s.Step(30);
+  EXPECT_FALSE(s.Up(ui::ScreenNames::kPrivacyPolicy));
+  EXPECT_TRUE(s.settings->PrivacyPolicySet());
+  EXPECT_FALSE(s.settings->PrivacyPolicyAnalyticsIsAgree());
+  EXPECT_TRUE(s.settings->PrivacyPolicyAdsIsAgree());
+}
+
+TEST(OptionsScreens, HowToPlayTabsSwapThePages) {
+  BuiltScreens s;
+  s.ui.ShowOverPopup(ui::ScreenNames::kHowToPlay);
+  s.Settle();
+  s.Click("howto.points_tabButton");
+  s.Step(20);
+  auto* points = s.world.Find(ui::ScreenNames::kHowToPlay)->FindDescendant("Points")->GetComponent<engine::CanvasGroup>();
+  EXPECT_EQ(points->alpha, 1.0f);
+  EXPECT_TRUE(points->interactable);
+}
+
+}  // namespace

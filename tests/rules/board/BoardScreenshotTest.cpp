@@ -1,0 +1,72 @@
+// A dealt board drawn by the software renderer in both layouts, saved for a look.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/platform/SdlRenderer.h"
+#include "engine/render/RenderContext.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "tests/rules/board/BoardSceneFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace boardtest;
+
+namespace {
+
+struct ShotCase {
+  const char* name;
+  bool rightSide;
+  rules::DrawMode mode;
+  int width;
+};
+
+class BoardScreenshot : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(BoardScreenshot, DealtBoard) {
+  const ShotCase& c = GetParam();
+  auto renderer = engine::SdlRenderer::CreateHeadless(c.width, 1080);
+  if (!renderer) GTEST_SKIP() << "no software renderer here";
+  const auto res = testsupport::BinaryDir() / "res";
+  if (!std::filesystem::exists(res / "cards")) GTEST_SKIP() << "card art not generated";
+  engine::Resources resources({res}, renderer.get());
+  rules::CardArt art = rules::CardArt::Load(resources, 0, 0, nullptr);
+  ASSERT_TRUE(art.fronts[0][0]);
+
+  BoardScene s(c.mode, c.rightSide, 3, 52, {static_cast<float>(c.width), 1080});
+  s.setup.art = &art;
+  s.view.background->SetSprite(art.background);
+  for (rules::Pot* p : s.view.pots) p->SetTheme(art.potMarker);
+  for (rules::AcePot* a : s.view.acePots) a->SetTheme(art.acePotMarker);
+  s.view.extra->SetTheme(art.stockMarker);
+  s.DealAndWait();
+  // Turn a few stock cards and play one to a foundation if the deal offers it.
+  for (int i = 0; i < 3; ++i) {
+    s.Tap(s.ScreenOfStock());
+    s.Settle();
+  }
+  engine::RenderContext ctx(*renderer, s.world.CanvasSize());
+  renderer->Clear(engine::Color{0, 0, 0, 1});
+  s.world.Render(ctx);
+  const auto dir = testsupport::BinaryDir() / "screens";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(renderer->SavePng(dir / (std::string("board_") + c.name + ".png")));
+
+  // Every pile's top card lies inside the canvas, clear of the side columns.
+  for (rules::Pot* p : s.view.pots) {
+    engine::Vec2 at = s.ScreenOf(p->Last());
+    EXPECT_GT(at.x - rules::CardDisplay::kWidth / 2, 0);
+    EXPECT_LT(at.x + rules::CardDisplay::kWidth / 2, c.width);
+  }
+  const float stockX = s.ScreenOfStock().x;
+  EXPECT_EQ(stockX > c.width / 2.0f, c.rightSide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BoardScreenshot,
+                         ::testing::Values(ShotCase{"right_draw1_1920", true, rules::DrawMode::Single, 1920},
+                                           ShotCase{"left_draw3_1920", false, rules::DrawMode::Triple, 1920},
+                                           ShotCase{"right_draw3_1440", true, rules::DrawMode::Triple, 1440},
+                                           ShotCase{"left_draw1_2400", false, rules::DrawMode::Single, 2400}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -16,6 +16,9 @@
 #include "engine/platform/Application.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
+#include "economy/gold/Gold.h"
+#include "economy/packs/PackResources.h"
+#include "economy/packs/PacksManager.h"
 #include "flow/boot/GameEngine.h"
 #include "flow/settings/DealSettings.h"
 #include "flow/settings/GameHelper.h"
@@ -213,6 +216,12 @@ bool Game::Boot() {
   world_->Register(multiDeal_);
   world_->Register(helper_);
   world_->Register(localization_);
+  packSource_ = std::make_shared<economy::ResourcesPackSource>(app_->GetResources(), &app_->Renderer());
+  packs_ = std::make_shared<economy::PacksManager>(*store_, packSource_.get());
+  if (!packs_->LoadCatalogueFromResources(app_->GetResources()))
+    engine::Log::Error("The design catalogue could not be read; only built-in defaults are available");
+  world_->Register(packs_);
+  economy::Gold::Instance().SetStore(store_.get());
 
   // Input: the event system takes the pointer; the action map the keys and pads.
   engine::GameObject* esObj = world_->CreateObject("EventSystem");
@@ -263,6 +272,7 @@ bool Game::Boot() {
   boot_->_multiplayerDealSettings = multiDeal_.get();
   boot_->_uiController = ui_.get();
   boot_->resources = &app_->GetResources();
+  boot_->loadProducts = [this] { packs_->LoadProducts(); };
   bootObj->SetActive(true);
   ads_->Start();
   states_->PushStartingState();

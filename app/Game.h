@@ -26,6 +26,10 @@ class IAdPresenter;
 namespace services {
 class AdsManager;
 }
+namespace economy {
+class PacksManager;
+class ResourcesPackSource;
+}
 
 namespace flow {
 class GameSettings;
@@ -77,6 +81,7 @@ class Game {
   flow::GameStatesManager& States() { return *states_; }
   flow::GameSettings& Settings() { return *gameSettings_; }
   engine::ISettingsStore& Store() { return *store_; }
+  economy::PacksManager& Packs() { return *packs_; }
   const GameOptions& Options() const { return options_; }
 
  private:
@@ -97,6 +102,8 @@ class Game {
   std::shared_ptr<flow::MultiplayerDealSettings> multiDeal_;
   std::shared_ptr<flow::GameHelper> helper_;
   std::shared_ptr<engine::LocalizationService> localization_;
+  std::shared_ptr<economy::ResourcesPackSource> packSource_;
+  std::shared_ptr<economy::PacksManager> packs_;
   std::unique_ptr<ui::UIController> ui_;
   std::unique_ptr<velmor::vendor::IAdPresenter> adPresenter_;
   std::unique_ptr<velmor::DesktopVelmor> velmor_;

@@ -10,6 +10,7 @@
 #include "engine/platform/Browser.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/EventSystem.h"
 #include "flow/settings/DealSettings.h"
 #include "flow/settings/GameSettings.h"
 #include "tests/support/TestEnvironment.h"
@@ -103,6 +104,24 @@ TEST(OptionsScreens, FirstLaunchConsentChoosesAnalyticsOffThroughThePages) {
   EXPECT_TRUE(s.settings->PrivacyPolicySet());
   EXPECT_FALSE(s.settings->PrivacyPolicyAnalyticsIsAgree());
   EXPECT_TRUE(s.settings->PrivacyPolicyAdsIsAgree());
+}
+
+TEST(OptionsScreens, KeyboardStartsOnTheOptionsAndWalksTheConsentPages) {
+  BuiltScreens s;
+  auto& es = s.world.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+  s.ui.ShowPopup(ui::ScreenNames::kOptions);
+  s.Settle();
+  EXPECT_EQ(es.CurrentSelectedGameObject(), s.world.Find("options.musicSwitch"));
+  es.SendSubmit();
+  s.Settle();
+  EXPECT_TRUE(s.settings->MuteMusic()) << "submit on the focused switch did nothing";
+
+  s.ui.ShowOverPopup(ui::ScreenNames::kPrivacyPolicy);
+  s.Settle();
+  EXPECT_EQ(es.CurrentSelectedGameObject(), s.world.Find("privacy.page0.yesButton"));
+  es.SendSubmit();
+  s.Settle();
+  EXPECT_TRUE(s.settings->PrivacyPolicySet());
 }
 
 TEST(OptionsScreens, HowToPlayTabsSwapThePages) {

@@ -1,6 +1,7 @@
 #include "ui/options/HowToPlayViewController.h"
 
 #include "ui/framework/UIAnimation.h"
+#include "ui/options/Focus.h"
 
 namespace ui {
 
@@ -20,6 +21,8 @@ void HowToPlayViewController::OnEnable() {
   Set(_rulesContent, 1, true);
   Set(_pointsContent, 0, false);
 }
+
+void HowToPlayViewController::OnInAnimationEnd() { FocusOn(world(), _firstSelected); }
 
 void HowToPlayViewController::HandlePointsButton() {
   // The flag flips at the press, so a second press during the fade does nothing.

@@ -17,10 +17,12 @@ class HowToPlayViewController : public UIViewControllerBase {
   engine::CanvasGroup* _pointsContent = nullptr;
   std::function<void(int)> _pointsInfoView;  // the points explanation's Init(entry)
   bool _currentRules = true;
+  engine::GameObject* _firstSelected = nullptr;
 
   void HandlePointsButton();
   void HandleRulesButton();
   void HandleBackButton();
+  void OnInAnimationEnd() override;
 
  protected:
   void OnEnable() override;

@@ -82,6 +82,7 @@ OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreens
   KeyButton(b, "options.profile", {255, -185}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
   KeyButton(b, "options.how_to_play", {-255, -295}, [&c] { c.HandleHowToPlayButton(); }, &panel, false, {480, 96});
   KeyButton(b, "options.privacy", {255, -295}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
+  c._firstSelected = &c._musicSwitch->gameObject();
 
   // The policy link runs along the bottom, as wide as the panel once the popup is in.
   GameObject* linkRow = panel.CreateChild("PrivacyLinkRow");
@@ -125,7 +126,8 @@ HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScr
   };
   c._rulesContent = page("Rules", "howto.rules.page", 7);
   c._pointsContent = page("Points", "points.page", 5);
-  KeyButton(b, "common.back", {0, -420}, [&c] { c.HandleBackButton(); }, &panel, true, {300, 88});
+  c._firstSelected =
+      &KeyButton(b, "common.back", {0, -420}, [&c] { c.HandleBackButton(); }, &panel, true, {300, 88}).gameObject();
   b.Finish();
   return c;
 }
@@ -149,7 +151,8 @@ PrivacyPolicyViewController& BuildPrivacyPolicyScreen(UIController& ui, const Op
     float textTop = i == 2 ? 200 : 90;
     Localize(b.Label(prefix + ".text", {1060, i == 2 ? 120.0f : 380.0f}, {0, textTop}, p, 34), prefix + ".text");
     KeyButton(b, prefix + ".no", {-260, -250}, [&c] { c.HandleNoButton(); }, p, false, {420, 96});
-    KeyButton(b, prefix + ".yes", {260, -250}, [&c] { c.HandleYesButton(); }, p, true, {420, 96});
+    c._pageFirstSelected[static_cast<std::size_t>(i)] =
+        &KeyButton(b, prefix + ".yes", {260, -250}, [&c] { c.HandleYesButton(); }, p, true, {420, 96}).gameObject();
     if (i == 1) {
       UIButton& link = KeyButton(b, "privacy.policy_link", {0, -130}, nullptr, p, false, {420, 70});
       auto& url = link.gameObject().AddComponent<OpenURL>(setup.PrivacyPolicyUrl, setup.Browser);

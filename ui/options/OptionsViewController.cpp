@@ -4,6 +4,7 @@
 #include "flow/settings/DealSettings.h"
 #include "flow/settings/GameSettings.h"
 #include "ui/framework/ScreenNames.h"
+#include "ui/options/Focus.h"
 
 namespace ui {
 
@@ -29,6 +30,8 @@ void OptionsViewController::OnInAnimationStart() {
   r.sizeDelta.x = parentWidth - (r.anchorMax.x - r.anchorMin.x) * parentWidth;
   world().MarkDirty();
 }
+
+void OptionsViewController::OnInAnimationEnd() { FocusOn(world(), _firstSelected); }
 
 void OptionsViewController::HandleStatisticButton() {
   if (_uiController) _uiController->ShowOverPopup(ScreenNames::kStatistics);

@@ -23,6 +23,7 @@ class OptionsViewController : public UIViewControllerBase {
   engine::GameObject* _debugGroup = nullptr;   // hidden when the popup is created
   // Runs on the identity popup's controller once it is shown (Init(fromSettings = true)).
   std::function<void(UICanvas*)> _initIdPopup;
+  engine::GameObject* _firstSelected = nullptr;  // keyboard and gamepad start here
 
   void HandleStatisticButton();
   void HandleIdButton();
@@ -36,6 +37,7 @@ class OptionsViewController : public UIViewControllerBase {
   void HandleLogo() {}
 
   void OnInAnimationStart() override;
+  void OnInAnimationEnd() override;
 
  protected:
   void Awake() override;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "flow/settings/GameSettings.h"
 #include "ui/localization/Localization.h"
+#include "ui/options/Focus.h"
 
 namespace ui {
 
@@ -30,6 +31,11 @@ void PrivacyPolicyViewController::ShowPage(int page) {
   if (_page >= 0 && _views[static_cast<std::size_t>(_page)]) _views[static_cast<std::size_t>(_page)]->SetActive(false);
   _page = page;
   if (_views[static_cast<std::size_t>(page)]) _views[static_cast<std::size_t>(page)]->SetActive(true);
+  FocusOn(world(), _pageFirstSelected[static_cast<std::size_t>(page)]);
+}
+
+void PrivacyPolicyViewController::OnInAnimationEnd() {
+  if (_page >= 0) FocusOn(world(), _pageFirstSelected[static_cast<std::size_t>(_page)]);
 }
 
 void PrivacyPolicyViewController::HandleNoButton() {

@@ -30,12 +30,14 @@ class PrivacyPolicyViewController : public UIViewControllerBase {
   engine::Text* _analyticsAgreeText = nullptr;
   engine::Image* _adsAgreeCheck = nullptr;
   engine::Text* _adsAgreeText = nullptr;
+  std::array<engine::GameObject*, kPageCount> _pageFirstSelected{};  // keyboard focus per page
 
   void HandleNoButton();
   void HandleYesButton();
   void HandleAnalyticsSwitch();
   void HandleAdsSwitch();
   void HandleBackground() {}
+  void OnInAnimationEnd() override;
 
   int CurrentPage() const { return _page; }
   void ShowPage(int page);

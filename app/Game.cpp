@@ -24,7 +24,14 @@
 #include "flow/settings/GameHelper.h"
 #include "flow/settings/GameSettings.h"
 #include "flow/states/GameStates.h"
+#include "flow/results/SummaryPayout.h"
+#include "flow/screens/GameSummaryViewController.h"
+#include "flow/screens/ResultViewControllers.h"
+#include "flow/screens/StatisticsViewController.h"
 #include "flow/states/MenuState.h"
+#include "flow/states/SingleplayerLoseState.h"
+#include "flow/states/SingleplayerWinState.h"
+#include "flow/statistics/Statistics.h"
 #include "sdk/ads/vendor/AdPresenter.h"
 #include "sdk/core/DesktopVelmor.h"
 #include "services/ads/AdsManager.h"
@@ -231,8 +238,13 @@ bool Game::Boot() {
   input.SetActions(&app_->Actions());
   input.SetEventSystem(0, eventSystem_);
 
+  clock_ = std::make_shared<engine::SystemLocalClock>();
+  world_->Register<engine::ILocalClock>(clock_);
+  flow::Statistics::Instance().Setup(*store_);
+
   ui_ = std::make_unique<ui::UIController>(*world_);
   ui_->SetAudioSource(audio);
+  world_->Register<ui::UIController>(std::shared_ptr<ui::UIController>(ui_.get(), [](ui::UIController*) {}));
   BuildScreens();
 
   // The SDK and the game's ads.
@@ -279,13 +291,20 @@ bool Game::Boot() {
   return true;
 }
 
-void Game::BuildScreens() {}
+void Game::BuildScreens() {
+  flow::BuildGameSummaryScreen(*ui_, *gameSettings_, flow::SummaryServices::FromInstances());
+  flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_);
+  flow::BuildSingleplayerLoseScreen(*ui_);
+  flow::BuildStatisticsScreen(*ui_);
+}
 
 void Game::BuildStates() {
   engine::GameObject* obj = world_->CreateObject("GameStatesManager");
   obj->SetActive(false);
   menu_ = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
   menu_->_uiController = ui_.get();
+  obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>();
+  obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
   states_ = &obj->AddComponent<flow::GameStatesManager>();
   states_->_startingState = menu_;
   obj->SetActive(true);

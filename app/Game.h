@@ -13,6 +13,7 @@ class ISettingsStore;
 class SeededRandom;
 class LocalizationService;
 class EventSystem;
+class ILocalClock;
 }  // namespace engine
 namespace ui {
 class UIController;
@@ -102,6 +103,7 @@ class Game {
   std::shared_ptr<flow::MultiplayerDealSettings> multiDeal_;
   std::shared_ptr<flow::GameHelper> helper_;
   std::shared_ptr<engine::LocalizationService> localization_;
+  std::shared_ptr<engine::ILocalClock> clock_;
   std::shared_ptr<economy::ResourcesPackSource> packSource_;
   std::shared_ptr<economy::PacksManager> packs_;
   std::unique_ptr<ui::UIController> ui_;

@@ -1,0 +1,197 @@
+// The main menu and the play-choice popup, driven by taps through the real event system
+// and the real state machine.
+#include <memory>
+#include <string>
+
+#include "engine/store/SettingsStore.h"
+#include "flow/screens/MenuScreen.h"
+#include "flow/states/GameStates.h"
+#include "flow/states/MenuState.h"
+#include "tests/flow/MenuScreenFixture.h"
+#include "ui/framework/ScreenNames.h"
+
+namespace screens_test {
+namespace {
+namespace names = ui::ScreenNames;
+using ui::UILayer;
+
+class StubGameplayState : public flow::GameStateBase {
+ public:
+  const std::string& Name() const override { return name_; }
+  void Enter(flow::IGameState*) override { ++entered; }
+  void Exit(flow::IGameState*) override {}
+  void Tick() override {}
+  int entered = 0;
+
+ private:
+  std::string name_ = "SingleplayerGameplayState";
+};
+
+class MenuFixture : public ScreensFixture {
+ protected:
+  MenuFixture() {
+    store = std::make_shared<engine::MemorySettingsStore>();
+    world.Register<engine::ISettingsStore>(store);
+    for (const char* n : {names::kCards, names::kTrophy, names::kShop}) Blank(UILayer::Screens, n);
+    Blank(UILayer::Popups, names::kOptions);
+    Blank(UILayer::Popups, names::kDailyRewards);
+    Blank(UILayer::OverPopups, names::kVsBattleIntro);
+
+    engine::GameObject* obj = world.CreateObject("GameStatesManager");
+    obj->SetActive(false);
+    menuState = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
+    menuState->_uiController = &ui;
+    menuState->triggerFirstSingleplayerGame = [this] { ++firstGameTriggers; };
+    gameplay = &obj->CreateChild("Gameplay")->AddComponent<StubGameplayState>();
+    states = &obj->AddComponent<flow::GameStatesManager>();
+    states->_startingState = menuState;
+    screens = flow::BuildMenuScreens(ui, world, *menuState);
+    obj->SetActive(true);
+  }
+  void Open() {
+    states->PushStartingState();
+    Settle();
+    ASSERT_TRUE(Up(UILayer::Screens, names::kMenu));
+  }
+
+  std::shared_ptr<engine::MemorySettingsStore> store;
+  flow::MenuState* menuState = nullptr;
+  StubGameplayState* gameplay = nullptr;
+  flow::GameStatesManager* states = nullptr;
+  flow::MenuScreens screens;
+  int firstGameTriggers = 0;
+};
+
+struct MenuButtonCase {
+  const char* label;
+  const char* button;
+  UILayer layer;
+  const char* opens;
+};
+
+class MenuButtonTest : public MenuFixture, public ::testing::WithParamInterface<MenuButtonCase> {};
+
+TEST_P(MenuButtonTest, OpensItsScreenAndNothingElse) {
+  Open();
+  Tap(Find(GetParam().button));
+  Settle();
+  EXPECT_TRUE(Up(GetParam().layer, GetParam().opens));
+  // A screen replaces the menu; a popup sits over it.
+  const bool popup = GetParam().layer == UILayer::Popups;
+  EXPECT_EQ(Up(UILayer::Screens, names::kMenu), popup);
+  EXPECT_EQ(gameplay->entered, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MenuButtonTest,
+    ::testing::Values(MenuButtonCase{"Play", "PlayButton", UILayer::Popups, names::kPlayChoice},
+                      MenuButtonCase{"Cards", "menu.cardsButton", UILayer::Screens, names::kCards},
+                      MenuButtonCase{"Trophy", "menu.trophiesButton", UILayer::Screens, names::kTrophy},
+                      MenuButtonCase{"Shop", "menu.shopButton", UILayer::Screens, names::kShop},
+                      MenuButtonCase{"Options", "menu.optionsButton", UILayer::Popups, names::kOptions}),
+    [](const auto& tp) { return std::string(tp.param.label); });
+
+TEST_F(MenuFixture, MenuBringsTheGoldPanelShowingTheStoredBalance) {
+  store->SetInt("GOLD_KEY", 555);
+  Open();
+  ASSERT_NE(screens.goldView, nullptr);
+  EXPECT_TRUE(screens.goldView->gameObject().ActiveInHierarchy());
+  EXPECT_EQ(TextOf("GoldView/Gold/Amount"), "555");
+  // A screen that does not list the panel takes it away.
+  Tap(Find("menu.shopButton"));
+  Settle();
+  EXPECT_FALSE(screens.goldView->gameObject().ActiveInHierarchy());
+}
+
+TEST_F(MenuFixture, SinglePlayerChoiceStartsTheGameOnceAndClosesThePopup) {
+  Open();
+  Tap(Find("PlayButton"));
+  Settle();
+  Tap(Find("playchoice.singleTile"));
+  Settle();
+  EXPECT_EQ(gameplay->entered, 1);
+  EXPECT_EQ(firstGameTriggers, 1);
+  EXPECT_EQ(states->CurrentState(), gameplay);
+  EXPECT_FALSE(Up(UILayer::Popups, names::kPlayChoice));
+  // The action is spent: a stale second call starts nothing.
+  screens.playChoice->HandleSingleplayerButton();
+  EXPECT_EQ(gameplay->entered, 1);
+}
+
+TEST_F(MenuFixture, VersusIsShownButNotOffered) {
+  Open();
+  Tap(Find("PlayButton"));
+  Settle();
+  engine::GameObject& tile = Find("playchoice.versusTile");
+  EXPECT_TRUE(tile.ActiveInHierarchy());
+  EXPECT_TRUE(Find("PlayChoice/Panel/ComingSoon").ActiveInHierarchy());
+  Tap(tile);
+  Settle();
+  EXPECT_FALSE(Up(UILayer::OverPopups, names::kVsBattleIntro));
+  EXPECT_TRUE(Up(UILayer::Popups, names::kPlayChoice)) << "a refused tap leaves the popup open";
+  EXPECT_TRUE(Up(UILayer::Screens, names::kMenu));
+  EXPECT_EQ(gameplay->entered, 0);
+}
+
+TEST_F(MenuFixture, VersusOnceOfferedRunsTheMenuAction) {
+  screens.playChoice->versusOffered = true;
+  Open();
+  Tap(Find("PlayButton"));
+  Settle();
+  EXPECT_FALSE(Find("PlayChoice/Panel/ComingSoon").ActiveSelf());
+  Tap(Find("playchoice.versusTile"));
+  Settle();
+  EXPECT_TRUE(Up(UILayer::OverPopups, names::kVsBattleIntro));
+  EXPECT_FALSE(Up(UILayer::Screens, names::kMenu));
+}
+
+TEST_F(MenuFixture, TapBesideThePanelClosesWithoutChoosing) {
+  Open();
+  Tap(Find("PlayButton"));
+  Settle();
+  TapAt({40, 40});
+  Settle();
+  EXPECT_FALSE(Up(UILayer::Popups, names::kPlayChoice));
+  EXPECT_TRUE(Up(UILayer::Screens, names::kMenu));
+  EXPECT_EQ(gameplay->entered, 0);
+}
+
+struct DailyCase {
+  const char* label;
+  bool canClaim;
+  bool playChoiceOpen;
+  bool opens;
+};
+
+class MenuDailyRewardTest : public MenuFixture, public ::testing::WithParamInterface<DailyCase> {};
+
+TEST_P(MenuDailyRewardTest, PopupOpensWithinASecondOnlyWhenAClaimWaitsAndNoPopupIsOpen) {
+  const DailyCase& p = GetParam();
+  int asked = 0;
+  screens.menu->canClaimDailyReward = [&] {
+    ++asked;
+    return p.canClaim;
+  };
+  Open();
+  if (p.playChoiceOpen) {
+    Tap(Find("PlayButton"));
+    Settle();
+  }
+  Step(65);
+  Settle();
+  EXPECT_EQ(Up(UILayer::Popups, names::kDailyRewards), p.opens);
+  if (p.playChoiceOpen) {
+    EXPECT_TRUE(Up(UILayer::Popups, names::kPlayChoice));
+  } else {
+    EXPECT_GE(asked, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Poll, MenuDailyRewardTest,
+                         ::testing::Values(DailyCase{"Waiting", true, false, true},
+                                           DailyCase{"NothingToClaim", false, false, false},
+                                           DailyCase{"OverPlayChoice", true, true, false}),
+                         [](const auto& tp) { return std::string(tp.param.label); });
+
+}  // namespace
+}  // namespace screens_test

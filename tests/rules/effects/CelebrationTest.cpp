@@ -175,7 +175,7 @@ TEST_P(CelebrationBounce, CardsLandOnTheFloorAndRunOffScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Materials, CelebrationBounce,
                          ::testing::Values(BounceCase{"Bouncy", 0.78f, true}, BounceCase{"Dead", 0.0f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Celebration, TrailsFollowTheCardsPathThreeFramesApart) {
   Celebration c(1);

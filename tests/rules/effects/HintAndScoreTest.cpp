@@ -185,7 +185,9 @@ TEST_P(BestScore, RegisterKeepsTheHighestAndTellsTheLabels) {
   EXPECT_EQ(Score::Instance().Value(), expected);
   EXPECT_EQ(label.ValueShown(), expected);
   EXPECT_EQ(log.Contains("set score to " + std::to_string(p.offered)), p.stored);
-  if (p.stored) EXPECT_EQ(Score::Instance().LastAdded(), p.lastAdded);
+  if (p.stored) {
+    EXPECT_EQ(Score::Instance().LastAdded(), p.lastAdded);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BestScore,
@@ -193,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BestScore,
                                            BestCase{"Equal", 100, 100, true, 0},
                                            BestCase{"Lower", 100, 99, false, 0},
                                            BestCase{"FirstGame", 0, 40, true, 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ScoreDisplay, CountsUpAfterItsDelayAndEndsOnTheValue) {
   ScoreWorld w(100);

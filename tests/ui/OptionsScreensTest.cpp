@@ -10,6 +10,8 @@
 #include "engine/platform/Browser.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/render/RenderContext.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/settings/DealSettings.h"
 #include "flow/settings/GameSettings.h"
@@ -18,19 +20,21 @@
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIAnimation.h"
 #include "ui/framework/UIButton.h"
+#include "ui/gallery/ScreenGallery.h"
 #include "ui/options/OptionsScreens.h"
 
 namespace {
 
 // The three popups as the game builds them, clicked through their own buttons.
 struct BuiltScreens {
-  BuiltScreens() {
+  explicit BuiltScreens(engine::IRenderer* renderer = nullptr, engine::Vec2 canvas = {1920, 1080}) : world(canvas) {
+    if (renderer) world.Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(renderer, [](auto*) {}));
     settings->SetMixer([this](std::string_view p, float db) { audio.SetVolumeDb(p, db); });
     settings->LoadSounds();
     deal->Load();
     world.Register(settings);
     world.Register(deal);
-    auto l10n = std::make_shared<engine::LocalizationService>();
+    l10n = std::make_shared<engine::LocalizationService>();
     l10n->LoadDirectory(testsupport::SourceDir() / "assets/i18n");
     l10n->SetCurrentLanguage("English");
     world.Register(l10n);
@@ -64,6 +68,7 @@ struct BuiltScreens {
   engine::World world;
   engine::MemorySettingsStore store;
   engine::Audio audio;
+  std::shared_ptr<engine::LocalizationService> l10n;
   engine::RecordingBrowser browser;
   std::shared_ptr<flow::GameSettings> settings = std::make_shared<flow::GameSettings>(store);
   std::shared_ptr<flow::SingleplayerDealSettings> deal = std::make_shared<flow::SingleplayerDealSettings>(store);
@@ -79,7 +84,7 @@ TEST(OptionsScreens, OptionsSwitchesWorkThroughTheirButtons) {
   EXPECT_EQ(*s.audio.VolumeDb(engine::Audio::kMusicVolume), -80.0f);
   s.Click("options.drawSwitch");
   EXPECT_EQ(s.store.GetInt("DRAW_KEY", 0), 1);
-  engine::GameObject* caption = s.world.Find("options.drawSwitch/Label");
+  engine::GameObject* caption = s.world.Find("options.drawCaption");
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->GetComponent<engine::Text>()->GetText(), "Draw 3");
 
@@ -134,5 +139,50 @@ TEST(OptionsScreens, HowToPlayTabsSwapThePages) {
   EXPECT_EQ(points->alpha, 1.0f);
   EXPECT_TRUE(points->interactable);
 }
+
+// Every popup in every shipped language, on a phone and a tablet: each label shows a
+// translation (never its key) and the screen renders. SCREEN_GALLERY_DIR keeps the shots.
+struct ShotCase {
+  const char* label;
+  engine::Vec2 canvas;
+  int width, height;
+};
+class OptionsScreenShots : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(OptionsScreenShots, EveryLabelIsTranslatedInEveryLanguage) {
+  const ShotCase& p = GetParam();
+  auto renderer = engine::SdlRenderer::CreateHeadless(p.width, p.height);
+  ASSERT_NE(renderer, nullptr);
+  BuiltScreens s(renderer.get(), p.canvas);
+  const char* keep = std::getenv("SCREEN_GALLERY_DIR");
+  testsupport::TempDir dir;
+  for (const std::string& language : s.l10n->Languages()) {
+    ASSERT_TRUE(s.l10n->SetCurrentLanguage(language));
+    ui::ScreenGallery gallery(s.world, s.ui);
+    auto shot = gallery.Run([&](const std::string& name) {
+      std::vector<engine::Text*> labels;
+      s.world.Find(name)->GetComponentsInChildren(labels);
+      for (engine::Text* t : labels) {
+        const std::string& text = t->GetText();
+        for (const char* prefix : {"options.", "privacy.", "howto.", "points.", "common.", "ui_"}) {
+          EXPECT_NE(text.rfind(prefix, 0), 0u) << language << ": " << name << " shows the key " << text;
+        }
+      }
+      renderer->Clear(engine::Color{0.05f, 0.3f, 0.15f, 1});
+      engine::RenderContext ctx(*renderer, s.world.CanvasSize());
+      s.world.Render(ctx);
+      if (keep || language == "English") {
+        EXPECT_TRUE(renderer->SavePng((keep ? std::filesystem::path(keep) : dir.Path()) /
+                                      (name + "_" + language + "_" + p.label + ".png")));
+      }
+    });
+    EXPECT_EQ(shot.size(), 3u) << language;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, OptionsScreenShots,
+                         ::testing::Values(ShotCase{"Phone", {1920, 1080}, 960, 540},
+                                           ShotCase{"Tablet", {1440, 1080}, 720, 540}),
+                         [](const auto& param_info) { return std::string(param_info.param.label); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/options/OptionsScreens.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/ui/CanvasGroup.h"
@@ -42,21 +43,20 @@ GameObject& PopupPanel(ScreenBuilder& b, Vec2 size, const std::string& titleKey)
 template <class S>
 S& SwitchRow(ScreenBuilder& b, GameObject& panel, const std::string& labelKey, float y, std::function<void()> onClick,
              std::string onKey, std::string offKey) {
-  engine::Text& label = b.Label(labelKey, {420, 80}, {-220, y}, &panel, 0, engine::TextAnchor::MiddleLeft);
+  engine::Text& label = b.Label(labelKey, {420, 80}, {-250, y}, &panel, 0, engine::TextAnchor::MiddleLeft);
   Localize(label, labelKey);
-  UIButton& track = b.Button("", {260, y}, std::move(onClick), &panel, false, {240, 88});
+  UIButton& track = b.Button("", {330, y}, std::move(onClick), &panel, false, {200, 88});
   track.gameObject().SetName(labelKey + "Switch");
   S& sw = track.gameObject().AddComponent<S>();
   engine::Image& knob = b.Picture(b.Theme().buttonSprite, {88, 76}, {0, 0}, &track.gameObject());
   knob.color = b.Theme().title;
   knob.gameObject().SetName("Knob");
   sw._handler = &knob.gameObject();
-  sw._handlerEnabledPosition = {70, 0};
-  sw._text = Caption(track);
-  if (sw._text) {
-    sw._text->gameObject().rect().sizeDelta = {140, 70};
-    sw._text->fontSize = sw._text->maxSize = 30;
-  }
+  sw._handlerEnabledPosition = {50, 0};
+  // The state's caption sits beside the track, clear of the knob.
+  engine::Text& caption = b.Label("", {220, 80}, {100, y}, &panel, 0, engine::TextAnchor::MiddleRight);
+  caption.gameObject().SetName(labelKey + "Caption");
+  sw._text = &caption;
   sw._enabledText = std::move(onKey);
   sw._disabledText = std::move(offKey);
   return sw;
@@ -89,6 +89,11 @@ OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreens
   linkRow->rect().sizeDelta = {1040, 60};
   linkRow->rect().anchoredPosition = {0, -385};
   UIButton& link = KeyButton(b, "privacy.policy_link", {0, 0}, nullptr, linkRow, false, {400, 60});
+  if (engine::Text* t = Caption(link)) {
+    // The caption follows the link's width when the popup widens it.
+    t->gameObject().rect().Stretch();
+    t->gameObject().rect().sizeDelta = {-24, -8};
+  }
   auto& url = link.gameObject().AddComponent<OpenURL>(setup.PrivacyPolicyUrl, setup.Browser);
   link.OnClick += [&url] { url.OpenLink(); };
   c._privacyLink = &link.gameObject();
@@ -103,7 +108,8 @@ OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreens
 
 HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScreensSetup& setup) {
   ScreenBuilder b(ui, UILayer::OverPopups, ScreenNames::kHowToPlay);
-  GameObject& panel = PopupPanel(b, {1500, 940}, "howto.title");
+  const float width = std::min(1500.0f, b.Root().world().CanvasSize().x - 60);
+  GameObject& panel = PopupPanel(b, {width, 940}, "howto.title");
   auto& c = b.AddController<HowToPlayViewController>();
   c._uiController = &ui;
   c._pointsInfoView = setup.InitPointsInfo;
@@ -112,13 +118,13 @@ HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScr
 
   auto page = [&](const char* name, const char* prefix, int count) {
     GameObject* p = panel.CreateChild(name);
-    p->rect().sizeDelta = {1400, 600};
+    p->rect().sizeDelta = {width - 100, 600};
     p->rect().anchoredPosition = {0, -60};
     auto& group = p->AddComponent<engine::CanvasGroup>();
     float lineHeight = 560.0f / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
       std::string key = std::string(prefix) + std::to_string(i + 1);
-      engine::Text& t = b.Label(key, {1340, lineHeight - 8}, {0, 280 - lineHeight * (static_cast<float>(i) + 0.5f)},
+      engine::Text& t = b.Label(key, {width - 160, lineHeight - 8}, {0, 280 - lineHeight * (static_cast<float>(i) + 0.5f)},
                                 p, 30, engine::TextAnchor::MiddleLeft);
       Localize(t, key);
     }

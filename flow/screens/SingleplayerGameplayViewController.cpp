@@ -1,0 +1,82 @@
+#include "flow/screens/SingleplayerGameplayViewController.h"
+
+#include "economy/packs/Pack.h"
+#include "flow/screens/TwoSidedObject.h"
+
+namespace flow {
+
+namespace {
+constexpr int kHintGhosts = 13;  // the longest run a hint can show
+}
+
+SingleplayerGameplayView& SingleplayerGameplayView::Attach(SingleplayerGameplayViewController& hud, bool rightSide) {
+  if (auto* existing = hud.gameObject().GetComponent<SingleplayerGameplayView>()) return *existing;
+  auto& view = hud.gameObject().AddComponent<SingleplayerGameplayView>();
+  view.hud_ = &hud;
+  view.Build(rightSide);
+  return view;
+}
+
+void SingleplayerGameplayView::Build(bool rightSide) {
+  rightSide_ = rightSide;
+  engine::World& w = gameObject().world();
+  board_ = rules::BoardView::Build(w, &hud_->BoardLayer(), rightSide, nullptr);
+  // Each deal is created by the gameplay state; the board's own is not used.
+  if (board_.deal) w.DestroyImmediate(&board_.deal->gameObject());
+  board_.deal = nullptr;
+  hintHandler_ = &rules::HintHandler::Create(*board_.root, kHintGhosts,
+                                             {rules::CardDisplay::kWidth, rules::CardDisplay::kHeight});
+  SingleplayerGameplayView* self = this;
+  BoardSideSwitch::Attach(*board_.root, [self] { return self->rightSide_; },
+                          [self](bool right) { self->board_.ApplyLayout(right); });
+}
+
+void SingleplayerGameplayView::ApplyTheme(const economy::Pack* themePack) {
+  std::shared_ptr<engine::Sprite> table = art_.background, potMarker = art_.potMarker, aceMarker = art_.acePotMarker,
+                                  stockMarker = art_.stockMarker;
+  if (themePack) {
+    if (auto s = themePack->GetBackground()) table = s;
+    if (auto s = themePack->GetFrame()) potMarker = s;
+    if (auto s = themePack->GetAce()) aceMarker = s;
+    if (auto s = themePack->GetExtra()) stockMarker = s;
+  }
+  if (board_.background && table) board_.background->SetSprite(table);
+  for (rules::Pot* p : board_.pots) p->SetTheme(potMarker);
+  for (rules::AcePot* a : board_.acePots) a->SetTheme(aceMarker);
+  board_.extra->SetTheme(stockMarker);
+}
+
+void SingleplayerGameplayView::Init(int cardsCount, int /*specialCardsCount*/, bool rightSide,
+                                    const economy::Pack* themePack) {
+  hud_->ResetHud();
+  ApplyTheme(themePack);
+  for (rules::Pot* p : board_.pots) p->Clear();
+  for (rules::AcePot* a : board_.acePots) a->Clear();
+  board_.extra->Clear();
+  PrepareForSide(rightSide);
+  if (hintHandler_) hintHandler_->DisableCards();
+  // CreateCards destroys the previous deal's cards first.
+  board_.CreateCards(cardsCount < 0 ? 0 : cardsCount);
+}
+
+void SingleplayerGameplayView::SetUndoButton(bool canUndo, int leftUndo) {
+  if (hud_->undoButton) hud_->undoButton->SetEnable(canUndo, leftUndo);
+}
+
+void SingleplayerGameplayView::SetHintButton(bool canHint, int leftHint) {
+  if (hud_->hintButton) hud_->hintButton->SetEnable(canHint, leftHint);
+}
+
+void SingleplayerGameplayView::PrepareForSide(bool rightSide) {
+  rightSide_ = rightSide;
+  // The HUD places every two-sided part first, then lets each (the board too) re-lay.
+  hud_->PrepareForSide(rightSide);
+}
+
+rules::DealSetup SingleplayerGameplayView::MakeSetup(rules::DrawMode mode) const {
+  rules::DealSetup s = board_.MakeSetup(mode, &art_);
+  s.infoParent = board_.infoParent;
+  return s;
+}
+
+}  // namespace flow

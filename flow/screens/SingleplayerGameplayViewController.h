@@ -1,0 +1,73 @@
+#pragma once
+// The gameplay screen of a deal: the HUD controller (clock, score, moves, the undo,
+// hint, finish and pause buttons) with the board laid out behind its bars. The HUD class
+// is declared with the gameplay screens; this composes it with the board's scene objects
+// and adds what a new deal needs: the theme, fresh card objects and the side.
+//
+//   auto& view = flow::SingleplayerGameplayView::Attach(*screens.hud);
+//   view.Init(52 + specials, 0, dealSettings.RightSide(), backgroundPack);
+//   deal.Init(view.MakeSetup(drawMode));
+#include <array>
+#include <vector>
+
+#include "engine/scene/World.h"
+#include "flow/screens/GameplayScreens.h"
+#include "rules/board/BoardView.h"
+#include "rules/board/CardArt.h"
+#include "rules/board/effects/Hint.h"
+
+namespace economy {
+class Pack;
+}
+
+namespace flow {
+
+class SingleplayerGameplayView : public engine::Component {
+ public:
+  // The view on the HUD's object, building the board in its board layer on first use.
+  static SingleplayerGameplayView& Attach(SingleplayerGameplayViewController& hud, bool rightSide = true);
+
+  // A new deal: HUD reset, theme applied, old cards destroyed and piles cleared, the side
+  // set, any hint hidden, and cardsCount fresh cards at the stock (the second count is
+  // not used).
+  void Init(int cardsCount, int specialCardsCount, bool rightSide, const economy::Pack* themePack);
+  void SetCardArt(rules::CardArt art) { art_ = std::move(art); }
+  const rules::CardArt& Art() const { return art_; }
+
+  void SetMoves(int c) { hud_->SetMoves(c); }
+  void SetScore(int c) { hud_->SetScore(c); }
+  void AnimScore(int c) { hud_->AnimScore(c); }
+  void SetTime(int seconds) { hud_->SetTime(seconds); }
+  void SetUndoButton(bool canUndo, int leftUndo);
+  void SetHintButton(bool canHint, int leftHint);
+  void SetAutosolveButtonEnable(bool v) { hud_->SetAutosolveButtonEnable(v); }
+  void PrepareForSide(bool rightSide);
+  void InvokeHide(float delay) { hud_->InvokeHide(delay); }
+  bool RightSide() const { return rightSide_; }
+
+  // The deal the board shows (the board re-places its cards on a side change).
+  void BindDeal(rules::Deal* deal) { board_.deal = deal; }
+  rules::DealSetup MakeSetup(rules::DrawMode mode) const;
+
+  SingleplayerGameplayViewController& Hud() const { return *hud_; }
+  rules::BoardView& Board() { return board_; }
+  const std::vector<rules::CardDisplay*>& CardDisplays() const { return board_.cards; }
+  const std::array<rules::Pot*, 7>& Pots() const { return board_.pots; }
+  const std::array<rules::AcePot*, 4>& AcePots() const { return board_.acePots; }
+  rules::ExtraCards* ExtraCards() const { return board_.extra; }
+  rules::HintHandler* HintHandler() const { return hintHandler_; }
+  engine::GameObject* InfoParent() const { return board_.infoParent; }
+  engine::Vec2 SpecialCardsContainer() const { return board_.layout.specials; }
+
+ private:
+  void Build(bool rightSide);
+  void ApplyTheme(const economy::Pack* themePack);
+
+  SingleplayerGameplayViewController* hud_ = nullptr;
+  rules::BoardView board_;
+  rules::CardArt art_;
+  rules::HintHandler* hintHandler_ = nullptr;
+  bool rightSide_ = true;
+};
+
+}  // namespace flow

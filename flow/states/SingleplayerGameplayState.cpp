@@ -1,0 +1,497 @@
+#include "flow/states/SingleplayerGameplayState.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "economy/packs/PacksManager.h"
+#include "engine/core/Log.h"
+#include "engine/game/InputSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "flow/gameplay/DealOps.h"
+#include "flow/screens/GameplayScreens.h"
+#include "flow/screens/SingleplayerGameplayViewController.h"
+#include "flow/settings/DealSettings.h"
+#include "flow/settings/GameSettings.h"
+#include "flow/statistics/Statistics.h"
+#include "rules/board/Deal.h"
+#include "rules/board/MovesStack.h"
+#include "services/analytics/AnalyticsManager.h"
+#include "ui/framework/ScreenNames.h"
+#include "ui/framework/UIController.h"
+
+namespace flow {
+
+namespace names = ui::ScreenNames;
+using services::AnalyticsManager;
+
+rules::Deal* SingleplayerGameplayState::GetDeal() const { return _deal.get(); }
+
+bool SingleplayerGameplayState::ResolveCollaborators() {
+  engine::World& w = world();
+  if (!_uiController) _uiController = w.Resolve<ui::UIController>();
+  if (!_gameSettings) _gameSettings = w.Resolve<GameSettings>();
+  if (!_dealSettings) _dealSettings = w.Resolve<SingleplayerDealSettings>();
+  if (!_packsManager) _packsManager = w.Resolve<economy::PacksManager>();
+  if (!_uiController || !_gameSettings || !_dealSettings) return false;
+  if (!_viewController) {
+    auto* hud = ui::UIController::ControllerOf<SingleplayerGameplayViewController>(
+        _uiController->Show(SingleplayerGameplayViewController::kCanvasName, ui::ShowCanvasMode::SingleSync));
+    if (!hud) return false;
+    _viewController = &SingleplayerGameplayView::Attach(*hud, _dealSettings->RightSide());
+  }
+  return true;
+}
+
+void SingleplayerGameplayState::FailDeal(const std::string& why) {
+  engine::Log::Error(why);
+  // Nothing will deal, so nothing would open input again: open it and go back.
+  engine::InputSystem::SetAllowInput(true);
+  _pauseActive = true;
+  _ended = true;
+  if (Manager()) Manager()->SwitchState("MenuState");
+}
+
+void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
+  ++dealToken_;
+  routines_.StopAll();
+  // 1. The previous deal goes.
+  if (rules::Deal* old = _deal.get()) {
+    old->Teardown();
+    world().Destroy(&old->gameObject());
+  }
+  _deal = engine::Ref<rules::Deal>();
+  _result = nullptr;
+  _ended = false;
+  autoSolving_ = false;
+  appliedPerMove_.clear();
+  recordOpen_ = false;
+  undoFallback_ = 0;
+
+  if (!ResolveCollaborators()) {
+    FailDeal("SingleplayerGameplayState: no gameplay screen or settings; back to the menu");
+    return;
+  }
+  // 2. Packs.
+  if (_packsManager) {
+    _cardFacePack = _packsManager->GetPack(_gameSettings->CardFaceIndex());
+    _cardBackPack = _packsManager->GetPack(_gameSettings->CardBackIndex());
+    _backgroundPack = _packsManager->GetPack(_gameSettings->BackgroundIndex());
+  }
+  LoadCardArt();
+  // 3.
+  _showedAutosolveNotification = false;
+  _pauseActive = true;
+  _lastUpdateScoreOnTime = 0;
+  // 4.
+  _uiController->HideScreens();
+  _uiController->Show(SingleplayerGameplayViewController::kCanvasName, ui::ShowCanvasMode::SingleSync);
+  SingleplayerGameplayViewController& hud = _viewController->Hud();
+  hud.UndoAction = [this] { HandleUndoButton(); };
+  hud.HintAction = [this] { HandleHintButton(); };
+  hud.AutoSolveAction = [this] { HandleAutoSolveButton(); };
+  hud.PauseAction = [this] { HandlePauseButton(); };
+  // 5. The history of the last deal and every handler it left go.
+  rules::MovesStack::Instance().Clear();
+  rules::PlayerMovesStack& player = rules::MovesStack::Instance().GetPlayer(0);
+  player.OnAddMove.Add([this] {
+    OpenMoveRecord();
+    UpdateUndoButtonState();
+  });
+  player.OnUndo.Add([this] {
+    TakeBackUndoneMove();
+    IncreaseMoves();
+  });
+  // 6.
+  rules::PackDeck::SpecialList specials =
+      drawSpecialCards ? drawSpecialCards() : rules::PackDeck::GetRandomSpecialCardsSequence(Random());
+  // 7.
+  _viewController->Init(52 + static_cast<int>(specials.size()), 0, _dealSettings->RightSide(), _backgroundPack);
+  // 8. The dealing opens input again when it ends.
+  engine::InputSystem::SetAllowInput(false);
+  // 9.
+  rules::Deal* deal = createDeal ? createDeal(gameObject())
+                                 : &gameObject().CreateChild("Deal")->AddComponent<rules::Deal>();
+  if (!deal) {
+    FailDeal("Deal is null!");
+    return;
+  }
+  // 10.
+  engine::Log::Info("special cards: " + std::to_string(specials.size()));
+  // 11.
+  rules::DealSetup setup = _viewController->MakeSetup(_dealSettings->DrawMode());
+  setup.eventSystem = engine::InputSystem::Instance().GetEventSystem(0);
+  setup.gameSettings = _gameSettings;
+  setup.specialCards = specials;
+  setup.random = &Random();
+  if (!deal->Init(std::move(setup))) {
+    world().Destroy(&deal->gameObject());
+    FailDeal("Deal is null! (the deal refused its set-up)");
+    return;
+  }
+  _deal = deal;
+  _viewController->BindDeal(deal);
+  // 12.
+  SubscribeDeal(*deal);
+  // 13.
+  GameResult::Instance().Clear();
+  _result = &GameResult::Instance().GetSingleplayerResult();
+  _result->SetSpecialCards(specials);
+  _result->OnChangeMoves.Add([this] { _viewController->SetMoves(_result->Moves()); });
+  _result->OnChangeScore.Add([this] { _viewController->AnimScore(_result->Score()); });
+  _result->OnChangeTime.Add([this] { _viewController->SetTime(_result->WholeSeconds()); });
+  // 14. The stock outlives the deal: the last deal's handler is replaced.
+  if (rules::ExtraCards* extra = _viewController->ExtraCards()) {
+    if (extraSubscription_) extra->OnChangeCard.Remove(extraSubscription_);
+    extraSubscription_ = extra->OnChangeCard.Add([this] {
+      IncreaseMoves();
+      FadeHint();
+    });
+  }
+  // 15.
+  _viewController->SetUndoButton(false, LeftUndo());
+  _viewController->SetHintButton(true, LeftHint());
+  // 16.
+  int counter = 0;
+  if (_gameType == GameType::Single) {
+    _gameSettings->SetSingleGames(_gameSettings->SingleGames() + 1);
+    counter = _gameSettings->SingleGames();
+  } else {
+    _gameSettings->SetVsGames(_gameSettings->VsGames() + 1);
+    counter = _gameSettings->VsGames();
+  }
+  if (counter == 1 || counter == 10) AnalyticsManager::LogReachedGames(counter, _gameType);
+  if (onDealCreated) onDealCreated(*deal);
+}
+
+void SingleplayerGameplayState::LoadCardArt() {
+  auto* resources = world().Resolve<engine::Resources>();
+  if (!resources || !_viewController) return;
+  const int face = _gameSettings->CardFaceIndex(), back = _gameSettings->CardBackIndex();
+  if (artLoaded_ && face == artFace_ && back == artBack_) return;
+  _viewController->SetCardArt(rules::CardArt::Load(*resources, face, back, world().Resolve<engine::IRenderer>()));
+  artLoaded_ = true;
+  artFace_ = face;
+  artBack_ = back;
+}
+
+engine::IRandom& SingleplayerGameplayState::Random() { return random ? *random : ownRandom_; }
+
+void SingleplayerGameplayState::SubscribeDeal(rules::Deal& d) {
+  const rules::model::ScorePoints& s = scorePoints;
+  d.OnMoveCards.Add([this] {
+    IncreaseMoves();
+    FadeHint();
+  });
+  d.OnEndStart.Add([this] {
+    if (!_tutorialActive && !_ended) _pauseActive = false;
+  });
+  d.OnWin.Add([this] { OnWin(); });
+  d.OnNoMoves.Add([this] { ShowNoMovesNotification(); });
+  d.OnCanAutosolve.Add([this] { ShowCanAutoSolveNotification(); });
+  d.Board().OnMoveRecorded.Add([this](const rules::model::MoveData&) { recordOpen_ = false; });
+  auto onMove = [this](engine::Event<>& e, int points) { e.Add([this, points] { AddMoveScore(points); }); };
+  auto onUndo = [this](engine::Event<>& e, int points, bool logFoundation) {
+    e.Add([this, points, logFoundation] {
+      undoFallback_ += points;
+      if (logFoundation) AnalyticsManager::LogMoveToAcePot();
+    });
+  };
+  onMove(d.OnCardMovePotToAcePot, s.ScoreForMovePotToAcePot);
+  onUndo(d.OnCardUndoMovePotToAcePot, s.ScoreForMovePotToAcePot, true);
+  onMove(d.OnCardMoveExtraToAcePot, s.ScoreForMoveExtraToAcePot);
+  onUndo(d.OnCardUndoMoveExtraToAcePot, s.ScoreForMoveExtraToAcePot, true);
+  onMove(d.OnCardMoveAcePotToPot, s.ScoreForMoveAcePotToPot);
+  onUndo(d.OnCardUndoMoveAcePotToPot, s.ScoreForMoveAcePotToPot, false);
+  onMove(d.OnCardMoveExtraToPot, s.ScoreForMoveExtraToPot);
+  onUndo(d.OnCardUndoMoveExtraToPot, s.ScoreForMoveExtraToPot, false);
+  onMove(d.OnExposeCard, s.ScoreForExposeCard);
+  onUndo(d.OnUnExposeCard, s.ScoreForExposeCard, false);
+}
+
+// ---------------------------------------------------------------- score and moves
+
+void SingleplayerGameplayState::AddScore(int points) {
+  if (_result) _result->SetScore(static_cast<int>(std::clamp<long long>(
+                   static_cast<long long>(_result->Score()) + points, 0, 2147483647LL)));
+}
+
+void SingleplayerGameplayState::OpenMoveRecord() {
+  const std::size_t count = rules::MovesStack::Instance().GetPlayer(0).Count();
+  // One slot per record in the history; a history rebuilt under us is re-matched.
+  appliedPerMove_.resize(count > 0 ? count - 1 : 0, 0);
+  appliedPerMove_.push_back(0);
+  recordOpen_ = true;
+}
+
+void SingleplayerGameplayState::AddMoveScore(int points) {
+  if (!_result) return;
+  const int before = _result->Score();
+  AddScore(points);
+  if (recordOpen_ && !appliedPerMove_.empty()) appliedPerMove_.back() += _result->Score() - before;
+}
+
+void SingleplayerGameplayState::TakeBackUndoneMove() {
+  const std::size_t count = rules::MovesStack::Instance().GetPlayer(0).Count();
+  int takeBack = undoFallback_;
+  if (appliedPerMove_.size() == count + 1) {
+    takeBack = appliedPerMove_.back();
+    appliedPerMove_.pop_back();
+  } else {
+    appliedPerMove_.resize(count, 0);
+  }
+  undoFallback_ = 0;
+  AddScore(-takeBack);
+}
+
+void SingleplayerGameplayState::IncreaseMoves() {
+  if (_result) _result->SetMoves(_result->Moves() + 1);
+}
+
+void SingleplayerGameplayState::UpdateUndoButtonState() {
+  if (_viewController) _viewController->SetUndoButton(rules::MovesStack::Instance().GetPlayer(0).CanUndo(), LeftUndo());
+}
+
+void SingleplayerGameplayState::FadeHint() {
+  if (_viewController && _viewController->HintHandler()) _viewController->HintHandler()->FadeCards();
+}
+
+// ---------------------------------------------------------------- clock
+
+void SingleplayerGameplayState::Tick() {
+  if (_pauseActive || !_result) return;
+  _result->SetTime(_result->Time() + world().Time().DeltaSeconds());
+  const int k = _result->WholeSeconds() / 10;
+  if (k > _lastUpdateScoreOnTime) {
+    _lastUpdateScoreOnTime = k;
+    AddScore(scorePoints.ScoreFor10Seconds);
+  }
+  if (engine::InputSystem::GetUIButtonDown("Undo")) {
+    HandleUndoButton();
+  } else if (engine::InputSystem::GetUIButtonDown("Hint")) {
+    HandleHintButton();
+  }
+}
+
+// ---------------------------------------------------------------- buttons
+
+int SingleplayerGameplayState::LeftUndo() const {
+  if (rules::Deal* d = _deal.get()) return d->LeftUndo();
+  return _gameSettings ? _gameSettings->UndoLeft() : 0;
+}
+int SingleplayerGameplayState::LeftHint() const {
+  if (rules::Deal* d = _deal.get()) return d->LeftHint();
+  return _gameSettings ? _gameSettings->HintsLeft() : 0;
+}
+
+bool SingleplayerGameplayState::InputRefused(const char* what) const {
+  rules::Deal* d = _deal.get();
+  if (!d || _ended || autoSolving_) return true;
+  if (d->DragCard) {
+    engine::Log::Info(std::string(what) + " refused: a card is being dragged");
+    return true;
+  }
+  return !d->AllowInput;
+}
+
+void SingleplayerGameplayState::RequestAd(std::function<void()> onSuccess) {
+  if (showRewarded) {
+    showRewarded(std::move(onSuccess));
+  } else {
+    screenparts::ShowRewardedThroughAds(std::move(onSuccess));
+  }
+}
+
+void SingleplayerGameplayState::HandleUndoButton() {
+  if (InputRefused("undo")) return;
+  if (LeftUndo() == 0) {
+    const std::uint64_t token = dealToken_;
+    RequestAd([this, token] {
+      // The ad was watched: the stock is the player's even if the deal has ended.
+      _gameSettings->SetUndoLeft(_gameSettings->UndoLeft() + kAdRefill);
+      if (token == dealToken_) UpdateUndoButtonState();
+      AnalyticsManager::LogWatchedAd(AdType::Rewarded, "Get Extra Undo In Gameplay");
+    });
+    return;
+  }
+  rules::PlayerMovesStack& player = rules::MovesStack::Instance().GetPlayer(0);
+  if (!player.CanUndo()) return;
+  if (!player.Undo()) return;
+  _result->SetUndo(_result->Undo() + 1);
+  if (const int left = LeftUndo(); left > 0) _deal->SetLeftUndo(left - 1);
+  UpdateUndoButtonState();
+}
+
+void SingleplayerGameplayState::HandleHintButton() {
+  if (InputRefused("hint")) return;
+  if (LeftHint() == 0) {
+    const std::uint64_t token = dealToken_;
+    RequestAd([this, token] {
+      _gameSettings->SetHintsLeft(_gameSettings->HintsLeft() + kAdRefill);
+      if (token == dealToken_ && _viewController) _viewController->SetHintButton(true, LeftHint());
+      AnalyticsManager::LogWatchedAd(AdType::Rewarded, "Get Extra Hint In Gameplay");
+    });
+    return;
+  }
+  rules::HintHandler* handler = _viewController->HintHandler();
+  if (handler && handler->Working) return;
+  _result->SetHint(_result->Hint() + 1);
+  if (showHint) {
+    showHint(*_deal.get());
+  } else {
+    gameplay::ShowHint(*_deal.get(), handler, _viewController->Art());
+  }
+  if (const int left = LeftHint(); left > 0) _deal->SetLeftHint(left - 1);
+  _viewController->SetHintButton(LeftHint() != 0, LeftHint());
+}
+
+void SingleplayerGameplayState::HandleAutoSolveButton() {
+  if (InputRefused("auto-solve")) return;
+  rules::Deal& d = *_deal.get();
+  d.AllowInput = false;
+  if (auto* button = _viewController->Hud().autosolveButton) button->HideAnim();
+  autoSolving_ = true;
+  if (autoSolve) {
+    autoSolve(d);
+  } else {
+    gameplay::StartAutoSolve(d);
+  }
+}
+
+// ---------------------------------------------------------------- popups
+
+void SingleplayerGameplayState::Pause() {
+  _pauseActive = true;
+  if (rules::Deal* d = _deal.get()) {
+    d->OnPause.Invoke();
+    d->AllowInput = false;
+  }
+}
+
+void SingleplayerGameplayState::Unpause() {
+  if (_uiController) _uiController->HideScreens();
+  if (_ended) return;
+  _pauseActive = false;
+  if (rules::Deal* d = _deal.get()) {
+    d->AllowInput = !d->IsDealing();
+    d->RefreshInteractivity();
+    d->OnUnpause.Invoke();
+  }
+}
+
+void SingleplayerGameplayState::ShowCanAutoSolveNotification() {
+  rules::Deal* d = _deal.get();
+  if (_showedAutosolveNotification || _ended || autoSolving_ || !d || d->Board().IsWon()) return;
+  auto* offer = _uiController->ShowScreen<AutoSolveOptionViewController>(names::kAutoSolveOption,
+                                                                         ui::ShowCanvasMode::SingleSync);
+  if (!offer) return;
+  Pause();
+  _showedAutosolveNotification = true;
+  offer->YesEvent = [this] {
+    Unpause();
+    HandleAutoSolveButton();
+  };
+  offer->NoEvent = [this] {
+    Unpause();
+    if (_viewController) _viewController->SetAutosolveButtonEnable(true);
+  };
+}
+
+void SingleplayerGameplayState::HandlePauseButton() {
+  if (InputRefused("pause")) return;
+  auto* pause = _uiController->ShowPopup<PauseViewController>(names::kPause, ui::ShowCanvasMode::SingleSync);
+  if (!pause) return;
+  pause->Init(true);
+  Pause();
+  pause->OnHome = [this] {
+    RegisterEndGame(false);
+    AnalyticsManager::LogExitGame();
+    _uiController->HidePopups();
+    if (Manager()) Manager()->PushState("MenuState");
+  };
+  pause->OnRestart = [this] {
+    RegisterEndGame(false);
+    AnalyticsManager::LogExitGame();
+    _uiController->HidePopups();
+    if (Manager()) Manager()->PushState(Name());
+  };
+  pause->OnBackToGameplay = [this] { Unpause(); };
+  pause->OnChangeSide = [this] { ChangeSide(); };
+}
+
+void SingleplayerGameplayState::ShowNoMovesNotification() {
+  if (_ended) return;
+  auto* noMoves = _uiController->ShowScreen<NoMovesViewController>(names::kNoMoves, ui::ShowCanvasMode::SingleSync);
+  if (!noMoves) return;
+  noMoves->Init(true);
+  Pause();
+  noMoves->OnEnd = [this] { OnLose(); };
+  noMoves->OnRestart = [this] { OnRestart(); };
+  noMoves->OnBackToGameplay = [this] { Unpause(); };
+}
+
+void SingleplayerGameplayState::ChangeSide() {
+  _dealSettings->SwitchSide();
+  if (_viewController) _viewController->PrepareForSide(_dealSettings->RightSide());
+}
+
+// ---------------------------------------------------------------- end of the game
+
+void SingleplayerGameplayState::RegisterEndGame(bool isWin) {
+  if (_ended || !_result) {
+    engine::Log::Debug("end of the game already registered");
+    return;
+  }
+  _ended = true;
+  Statistics::RegisterGame(_dealSettings->DrawMode(), isWin, _result->WholeSeconds(), _result->Score(),
+                           _result->Undo(), _result->Moves(), _result->Hint());
+  if (isWin) AnalyticsManager::LogWinGame(_result->Score());
+}
+
+void SingleplayerGameplayState::OnWin() {
+  if (_ended || !_result) return;
+  autoSolving_ = false;
+  _result->ResultType = GameResultType::Win;
+  Pause();
+  RegisterEndGame(true);
+  engine::Ref<rules::Deal> deal = _deal;
+  auto onStart = [this, deal] {
+    rules::Deal* d = deal.get();
+    if (!d) return;
+    if (startCardsWinAnimation) {
+      startCardsWinAnimation(*d);
+    } else {
+      gameplay::StartCardsWinAnimation(*d, _viewController->Art());
+    }
+  };
+  const std::uint64_t token = dealToken_;
+  auto onComplete = [this, token] {
+    if (token == dealToken_ && Manager()) Manager()->PushState("SingleplayerWinState");
+  };
+  if (showWinBanner) {
+    showWinBanner(onStart, onComplete);
+    return;
+  }
+  routines_.Start([onStart, onComplete]() -> engine::Routine {
+    onStart();
+    co_await engine::WaitSeconds(kWinPresentationSeconds);
+    onComplete();
+  });
+}
+
+void SingleplayerGameplayState::OnLose() {
+  if (_result) _result->ResultType = GameResultType::Lose;
+  RegisterEndGame(false);
+  if (Manager()) Manager()->PushState("SingleplayerLoseState");
+}
+
+void SingleplayerGameplayState::OnRestart() {
+  RegisterEndGame(false);
+  if (Manager()) Manager()->PushState(Name());
+}
+
+void SingleplayerGameplayState::Exit(IGameState* /*to*/) {
+  if (_viewController) _viewController->InvokeHide(kHideDelay);
+}
+
+}  // namespace flow

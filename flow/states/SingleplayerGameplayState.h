@@ -1,0 +1,147 @@
+#pragma once
+// One single-player deal from the deal to its end: builds the deal on the gameplay screen,
+// keeps the running result (moves, score, clock), spends the undo and hint stocks or
+// refills them through a rewarded ad, and runs the pause, no-moves and auto-solve popups.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "flow/results/PlayerResult.h"
+#include "flow/settings/SettingsEnums.h"
+#include "flow/states/GameStates.h"
+#include "rules/PackDeck.h"
+#include "rules/model/Scoring.h"
+
+namespace ui {
+class UIController;
+}
+namespace economy {
+class Pack;
+class PacksManager;
+}  // namespace economy
+namespace rules {
+class Deal;
+}
+
+namespace flow {
+
+class GameSettings;
+class SingleplayerDealSettings;
+class SingleplayerGameplayView;
+class PauseViewController;
+class NoMovesViewController;
+class AutoSolveOptionViewController;
+
+class SingleplayerGameplayState : public GameStateBase {
+ public:
+  static constexpr const char* kName = "SingleplayerGameplayState";
+  static constexpr float kHideDelay = 0.3f;
+  static constexpr int kAdRefill = 3;
+  // How long the win presentation runs when no banner is wired: the banner's 4 s wait
+  // and its 0.75 s entrance.
+  static constexpr double kWinPresentationSeconds = 4.75;
+
+  // Collaborators; unset ones are taken from the world's services on Enter.
+  ui::UIController* _uiController = nullptr;
+  GameSettings* _gameSettings = nullptr;
+  SingleplayerDealSettings* _dealSettings = nullptr;
+  economy::PacksManager* _packsManager = nullptr;
+  SingleplayerGameplayView* _viewController = nullptr;
+  GameType _gameType = GameType::Single;
+  bool _tutorialActive = false;
+  rules::model::ScorePoints scorePoints;
+  engine::IRandom* random = nullptr;  // specials and shuffle; a seeded source of its own if null
+
+  // Stand-ins for other components (defaults: the game's own).
+  // Rewarded ad: onSuccess runs on a later frame when the ad was watched.
+  std::function<void(std::function<void()>)> showRewarded;
+  // The deal template: the new deal's component, a child of parent; null when it has none.
+  std::function<rules::Deal*(engine::GameObject& parent)> createDeal;
+  // The special cards hidden in the deal (default: the pack's random sequence).
+  std::function<rules::PackDeck::SpecialList()> drawSpecialCards;
+  // The win banner: onStart at once (the card celebration), onComplete when it ends.
+  std::function<void(std::function<void()> onStart, std::function<void()> onComplete)> showWinBanner;
+  // Deal operations not every board offers yet; defaults work through the board model.
+  std::function<void(rules::Deal&)> showHint, autoSolve, startCardsWinAnimation;
+  // Lets a test lay out the board right after the deal is created (before the dealing ends).
+  std::function<void(rules::Deal&)> onDealCreated;
+
+  const std::string& Name() const override { return name_; }
+  void Enter(IGameState* from) override;
+  void Exit(IGameState* to) override;
+  void Tick() override;
+
+  void HandleUndoButton();
+  void HandleHintButton();
+  void HandleAutoSolveButton();
+  virtual void HandlePauseButton();
+
+  // ---- read access ----
+  rules::Deal* GetDeal() const;
+  PlayerResult* Result() const { return _result; }
+  bool PauseActive() const { return _pauseActive; }
+  bool Ended() const { return _ended; }
+  int LastUpdateScoreOnTime() const { return _lastUpdateScoreOnTime; }
+
+ protected:
+  virtual void OnWin();
+  virtual void OnLose();
+  virtual void OnRestart();
+  virtual void ShowNoMovesNotification();
+
+  void ChangeSide();
+  void Pause();
+  void Unpause();
+  void RegisterEndGame(bool isWin);
+  // Input refused: the board's closed, a drag running, or the game already over.
+  bool InputRefused(const char* what) const;
+
+  void Update() override { routines_.Tick(world().Time()); }
+
+  engine::Ref<rules::Deal> _deal;
+  PlayerResult* _result = nullptr;
+  bool _pauseActive = true;
+  bool _showedAutosolveNotification = false;
+  bool _ended = false;
+  int _lastUpdateScoreOnTime = 0;
+
+ private:
+  bool ResolveCollaborators();
+  void FailDeal(const std::string& why);
+  void SubscribeDeal(rules::Deal& deal);
+  void ShowCanAutoSolveNotification();
+  void IncreaseMoves();
+  void UpdateUndoButtonState();
+  void FadeHint();
+  void RequestAd(std::function<void()> onSuccess);
+  // Score: each recorded move keeps what it actually changed; its undo takes that back.
+  void AddMoveScore(int points);
+  void TakeBackUndoneMove();
+  void AddScore(int points);
+  void OpenMoveRecord();
+  int LeftUndo() const;
+  int LeftHint() const;
+  void LoadCardArt();
+  engine::IRandom& Random();
+
+  std::string name_ = kName;
+  engine::SeededRandom ownRandom_;
+  engine::RoutineRunner routines_;
+  const economy::Pack* _cardFacePack = nullptr;
+  const economy::Pack* _cardBackPack = nullptr;
+  const economy::Pack* _backgroundPack = nullptr;
+  std::vector<int> appliedPerMove_;
+  bool recordOpen_ = false;
+  int undoFallback_ = 0;
+  std::uint64_t dealToken_ = 0;
+  bool autoSolving_ = false;
+  engine::Event<>::Id extraSubscription_ = 0;
+  bool artLoaded_ = false;
+  int artFace_ = -1, artBack_ = -1;  // ad callbacks of an earlier deal carry an older token
+};
+
+}  // namespace flow

@@ -168,12 +168,21 @@ TEST_P(OptionsScreenShots, EveryLabelIsTranslatedInEveryLanguage) {
           EXPECT_NE(text.rfind(prefix, 0), 0u) << language << ": " << name << " shows the key " << text;
         }
       }
-      renderer->Clear(engine::Color{0.05f, 0.3f, 0.15f, 1});
-      engine::RenderContext ctx(*renderer, s.world.CanvasSize());
-      s.world.Render(ctx);
-      if (keep || language == "English") {
-        EXPECT_TRUE(renderer->SavePng((keep ? std::filesystem::path(keep) : dir.Path()) /
-                                      (name + "_" + language + "_" + p.label + ".png")));
+      auto save = [&](const std::string& file) {
+        renderer->Clear(engine::Color{0.05f, 0.3f, 0.15f, 1});
+        engine::RenderContext ctx(*renderer, s.world.CanvasSize());
+        s.world.Render(ctx);
+        if (keep || language == "English") {
+          EXPECT_TRUE(renderer->SavePng((keep ? std::filesystem::path(keep) : dir.Path()) /
+                                        (file + "_" + language + "_" + p.label + ".png")));
+        }
+      };
+      save(name);
+      if (name == ui::ScreenNames::kPrivacyPolicy) {  // the page with the two switches
+        auto* privacy = s.world.Find(name)->GetComponent<ui::PrivacyPolicyViewController>();
+        privacy->ShowPage(2);
+        save(name + "_Choices");
+        privacy->ShowPage(0);
       }
     });
     EXPECT_EQ(shot.size(), 3u) << language;

@@ -418,15 +418,12 @@ void Ribbon(ScreenBuilder& b, GameObject& panel, Color color) {
   GameObject* r = panel.CreateChild("Ribbon");
   r->rect().SetAnchors({0, 1}, {1, 1});
   r->rect().pivot = {0.5f, 1};
-  r->rect().sizeDelta = {-56, 10};
-  r->rect().anchoredPosition = {0, -14};
+  r->rect().sizeDelta = {-160, 6};
+  r->rect().anchoredPosition = {0, -12};
   auto& img = r->AddComponent<engine::Image>();
   img.color = color;
   img.raycastTarget = false;
-  if (b.Theme().buttonSprite) {
-    img.SetSprite(b.Theme().buttonSprite);
-    img.type = engine::Image::Type::Sliced;
-  }
+  (void)b;
   // Drawn first, under the title.
   r->SetAsFirstSibling();
 }

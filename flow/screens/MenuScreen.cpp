@@ -83,7 +83,7 @@ void CardFan(ScreenBuilder& b, engine::World& world, int facePack) {
   static const char* kCards[] = {"Clubs/0", "Diamonds/0", "Spades/12", "Hearts/0", "Spades/0"};
   GameObject* fan = b.Root().CreateChild("CardFan");
   fan->rect().sizeDelta = {0, 0};
-  fan->rect().anchoredPosition = {0, 20};
+  fan->rect().anchoredPosition = {0, 60};
   ScreenBuilder::PopIn(fan->AddComponent<ui::UIElement>(), 0.05f);
   for (int i = 0; i < 5; ++i) {
     auto sprite = screenparts::LoadPicture(world, PackPath(facePack, std::string("cards/") + kCards[i]));
@@ -128,7 +128,7 @@ ui::UIAttachedCanvas& EnsureGoldView(ui::UIController& ui, engine::World& world,
   GameObject* pill = gold.gameObject().CreateChild("Gold");
   pill->rect().SetAnchors({1, 1}, {1, 1});
   pill->rect().sizeDelta = {330, 96};
-  pill->rect().anchoredPosition = {-205, -75};
+  pill->rect().anchoredPosition = {-195, -62};
   auto& bg = pill->AddComponent<engine::Image>();
   bg.color = Color{0.02f, 0.10f, 0.06f, 0.85f};
   bg.raycastTarget = false;
@@ -179,7 +179,7 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
   Table(b, world, options.backgroundPack);
 
   // Title with the four suits under it.
-  engine::Text& title = b.Label("menu.title", {1300, 120}, {0, 410}, nullptr, 92);
+  engine::Text& title = b.Label("menu.title", {1000, 110}, {0, 392}, nullptr, 80);
   title.bold = true;
   title.color = kGold;
   title.gameObject().SetName("Title");
@@ -188,7 +188,7 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
   static const char* kSuits[] = {"\u2660", "\u2665", "\u2663", "\u2666"};
   GameObject* suits = b.Root().CreateChild("Suits");
   suits->rect().sizeDelta = {400, 60};
-  suits->rect().anchoredPosition = {0, 325};
+  suits->rect().anchoredPosition = {0, 318};
   ScreenBuilder::SlideIn(suits->AddComponent<ui::UIElement>(), {0, 200}, 0.05f);
   for (int i = 0; i < 4; ++i) {
     const Color colour = i % 2 ? Color{0.93f, 0.30f, 0.30f, 1} : Color{0.96f, 0.97f, 0.95f, 1};
@@ -206,9 +206,6 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
     screenparts::Localize(*caption, "menu.play");
   }
   screenparts::Glyph(b, "\u25B6", {90, 90}, {-200, 0}, &play.gameObject(), 60, Color::White());
-  play.IdleAnimation = ui::UIElement::IdleAnimationType::Pulsing;
-  play.IdlePulsing.MaxScale = 1.04f;
-  play.IdlePulsing.Duration = 1.6f;
 
   MenuTile(b, "menu.cards", -420, screenparts::LoadPicture(world, PackPath(options.cardBackPack, "back/back")),
            "\u2660", [me] { me->HandleCardsButton(); });
@@ -219,6 +216,8 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
 
   b.Canvas().AddAttachedCanvas(*m.goldView);
   b.Finish();
+  // Side panels draw over the full-screen menu, whichever was declared first.
+  m.goldView->gameObject().SetAsLastSibling();
   m.menu = &c;
   m.playChoice = &BuildPlayChoiceScreen(ui, world, theme);
   return m;

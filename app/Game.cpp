@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/InputScript.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -19,7 +21,12 @@
 #include "economy/gold/Gold.h"
 #include "economy/packs/PackResources.h"
 #include "economy/packs/PacksManager.h"
+#include "engine/platform/Browser.h"
 #include "flow/boot/GameEngine.h"
+#include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/vendor/DesktopAnalyticsSdks.h"
+#include "services/sound/SoundsManager.h"
+#include "ui/options/OptionsScreens.h"
 #include "flow/settings/DealSettings.h"
 #include "flow/settings/GameHelper.h"
 #include "flow/settings/GameSettings.h"
@@ -81,9 +88,31 @@ class InjectingSink : public engine::IInputSink {
 };
 }  // namespace
 
-// The player's answer goes to the ad SDKs at once.
+// The player's answer goes to the ad SDKs at once; nothing counts as consent before the
+// privacy question has been answered.
 struct AdsConsentForwarder : flow::ITrackingConsentListener {
-  void SetTrackingConsent(bool agree) override { services::AdsManager::SetTrackingConsent(agree); }
+  flow::GameSettings* settings = nullptr;
+  void SetTrackingConsent(bool agree) override {
+    services::AdsManager::SetTrackingConsent(agree && settings && settings->PrivacyPolicySet());
+  }
+};
+
+// Keys, tokens and addresses the build supplies; never literals in the code.
+struct BuildSettings {
+  std::string attributionAppToken;
+  std::string privacyPolicyUrl;
+  static BuildSettings Load(const fs::path& file) {
+    BuildSettings b;
+    std::ifstream in(file);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+      engine::Log::Error("Build settings " + file.string() + " missing or not a JSON object; attribution stays off");
+      return b;
+    }
+    if (auto it = j.find("attributionAppToken"); it != j.end() && it->is_string()) b.attributionAppToken = *it;
+    if (auto it = j.find("privacyPolicyUrl"); it != j.end() && it->is_string()) b.privacyPolicyUrl = *it;
+    return b;
+  }
 };
 
 fs::path DefaultDataDir() {
@@ -242,6 +271,28 @@ bool Game::Boot() {
   world_->Register<engine::ILocalClock>(clock_);
   flow::Statistics::Instance().Setup(*store_);
 
+  buildSettings_ = std::make_unique<BuildSettings>(BuildSettings::Load(options_.assetsDir / "services/build_settings.json"));
+  browser_ = std::make_shared<engine::SystemBrowser>(options_.headless);
+  world_->Register<engine::IBrowser>(browser_);
+
+  auto& sounds = services::SoundsManager::Instance();
+  sounds.SetOutput(audio);
+  sounds.SetRandom(random_.get());
+  sounds.LoadClips(app_->GetResources());
+
+  // Analytics: the back ends sit on the manager's object and start only with consent.
+  analyticsSdks_ = std::make_unique<services::vendor::DesktopAnalyticsSdks>(options_.dataDir, clock_.get());
+  engine::GameObject* analyticsObj = world_->CreateObject("AnalyticsManager");
+  analyticsObj->SetActive(false);
+  analyticsObj->AddComponent<services::AttributionAnalytics>(&analyticsSdks_->Attribution,
+                                                              buildSettings_->attributionAppToken);
+  analyticsObj->AddComponent<services::SocialAnalytics>(&analyticsSdks_->Social);
+  auto& analytics = analyticsObj->AddComponent<services::AnalyticsManager>();
+  analytics._gameSettings = gameSettings_.get();
+  analytics.SetVendors({&analyticsSdks_->Platform, &analyticsSdks_->Social, &analyticsSdks_->Attribution,
+                        [this] { analyticsSdks_->Update(); }});
+  analyticsObj->SetActive(true);
+
   ui_ = std::make_unique<ui::UIController>(*world_);
   ui_->SetAudioSource(audio);
   world_->Register<ui::UIController>(std::shared_ptr<ui::UIController>(ui_.get(), [](ui::UIController*) {}));
@@ -267,6 +318,7 @@ bool Game::Boot() {
   ads_ = std::make_unique<services::AdsManager>(std::move(c), services::AdsSettings::From(velmorSettings));
   services::AdsManager::SetInstance(ads_.get());
   adsConsent_ = std::make_unique<AdsConsentForwarder>();
+  adsConsent_->settings = gameSettings_.get();
   gameSettings_->SetAdsConsentListener(adsConsent_.get());
   app_->OnFrame.Add([this](const engine::FrameTime& t) {
     velmor_->Tick(t);
@@ -287,6 +339,7 @@ bool Game::Boot() {
   boot_->loadProducts = [this] { packs_->LoadProducts(); };
   bootObj->SetActive(true);
   ads_->Start();
+  services::SoundsManager::Instance().PlayMusic();
   states_->PushStartingState();
   return true;
 }
@@ -296,6 +349,10 @@ void Game::BuildScreens() {
   flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_);
   flow::BuildSingleplayerLoseScreen(*ui_);
   flow::BuildStatisticsScreen(*ui_);
+  ui::OptionsScreensSetup options;
+  if (!buildSettings_->privacyPolicyUrl.empty()) options.PrivacyPolicyUrl = buildSettings_->privacyPolicyUrl;
+  options.Browser = browser_.get();
+  ui::BuildOptionsScreens(*ui_, options);
 }
 
 void Game::BuildStates() {

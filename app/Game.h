@@ -14,6 +14,7 @@ class SeededRandom;
 class LocalizationService;
 class EventSystem;
 class ILocalClock;
+class IBrowser;
 }  // namespace engine
 namespace ui {
 class UIController;
@@ -26,7 +27,10 @@ class IAdPresenter;
 }  // namespace velmor
 namespace services {
 class AdsManager;
+namespace vendor {
+class DesktopAnalyticsSdks;
 }
+}  // namespace services
 namespace economy {
 class PacksManager;
 class ResourcesPackSource;
@@ -45,6 +49,7 @@ class MenuState;
 namespace app {
 
 struct AdsConsentForwarder;
+struct BuildSettings;
 
 struct GameOptions {
   bool headless = false;
@@ -111,6 +116,9 @@ class Game {
   std::unique_ptr<velmor::DesktopVelmor> velmor_;
   std::unique_ptr<services::AdsManager> ads_;
   std::unique_ptr<AdsConsentForwarder> adsConsent_;
+  std::unique_ptr<BuildSettings> buildSettings_;
+  std::shared_ptr<engine::IBrowser> browser_;
+  std::unique_ptr<services::vendor::DesktopAnalyticsSdks> analyticsSdks_;
   engine::EventSystem* eventSystem_ = nullptr;
   flow::GameStatesManager* states_ = nullptr;
   flow::GameEngine* boot_ = nullptr;

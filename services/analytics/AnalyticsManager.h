@@ -100,10 +100,9 @@ class AnalyticsManager : public engine::MonoSingleton<AnalyticsManager> {
 // Starts the attribution SDK; forwards no events.
 class AttributionAnalytics : public engine::Component, public IAnalyticsSystem {
  public:
-  // A build setting; the shipped value comes with the release configuration.
-  static constexpr const char* kDefaultAppToken = "k7r2m9x4p1qa";
-
-  explicit AttributionAnalytics(vendor::IAttributionSdk* sdk = nullptr, std::string appToken = kDefaultAppToken)
+  // The token is a build setting (assets/services/build_settings.json); without one the
+  // attribution back end stays stopped.
+  explicit AttributionAnalytics(vendor::IAttributionSdk* sdk = nullptr, std::string appToken = {})
       : _sdk(sdk), _appToken(std::move(appToken)) {}
   void Init() override;
   void LogEvent(const std::string&, const AnalyticsParameters&) override {}

@@ -130,7 +130,7 @@ void DealNavigation::UnhookAll() {
     n->OnCancelEvent.Remove(h.cancel);
   }
   navHooks_.clear();
-  for (Hook& h : cardHooks_)
+  for (CardHook& h : cardHooks_)
     if (CardDisplay* c = h.card.get()) c->OnBackToPosition.Remove(h.id);
   cardHooks_.clear();
 }

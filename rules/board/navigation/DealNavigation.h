@@ -147,7 +147,7 @@ class DealNavigation : public engine::Component {
   std::vector<char> seenHidden_;
   CardDisplay* seenCurrent_ = nullptr;
 
-  struct Hook {
+  struct CardHook {
     engine::Ref<CardDisplay> card;
     engine::Event<CardDisplay&>::Id id = 0;
   };
@@ -158,7 +158,7 @@ class DealNavigation : public engine::Component {
   };
   void Hook(DealObjectNav& nav);
   void UnhookAll();
-  std::vector<Hook> cardHooks_;
+  std::vector<CardHook> cardHooks_;
   std::vector<NavHook> navHooks_;
   std::vector<engine::Event<>::Id> dealHooks_;
 };

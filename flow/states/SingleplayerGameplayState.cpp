@@ -65,6 +65,7 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   _ended = false;
   autoSolving_ = false;
   appliedPerMove_.clear();
+  playMicros_ = 0;
   recordOpen_ = false;
   undoFallback_ = 0;
 
@@ -260,7 +261,9 @@ void SingleplayerGameplayState::FadeHint() {
 
 void SingleplayerGameplayState::Tick() {
   if (_pauseActive || !_result) return;
-  _result->SetTime(_result->Time() + world().Time().DeltaSeconds());
+  // Whole microseconds, so sixty frames make exactly one second of play.
+  playMicros_ += world().Time().DeltaMicros();
+  _result->SetTime(static_cast<float>(static_cast<double>(playMicros_) / 1e6));
   const int k = _result->WholeSeconds() / 10;
   if (k > _lastUpdateScoreOnTime) {
     _lastUpdateScoreOnTime = k;

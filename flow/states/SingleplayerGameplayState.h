@@ -139,6 +139,7 @@ class SingleplayerGameplayState : public GameStateBase {
   int undoFallback_ = 0;
   std::uint64_t dealToken_ = 0;
   bool autoSolving_ = false;
+  std::int64_t playMicros_ = 0;
   engine::Event<>::Id extraSubscription_ = 0;
   bool artLoaded_ = false;
   int artFace_ = -1, artBack_ = -1;  // ad callbacks of an earlier deal carry an older token

@@ -111,7 +111,6 @@ TEST(SingleplayerFlow, FailedDealReopensInputAndGoesBackToTheMenu) {
 TEST(SingleplayerFlow, TimeScoreAppliesPerTenSecondsOfPlayOnlyAndStopsAtZero) {
   Game g;
   g.StartDeal();
-  g.Result().SetTime(0);
   g.Result().SetScore(5);
   g.Seconds(10);
   EXPECT_EQ(g.Result().Score(), 3);
@@ -146,10 +145,11 @@ TEST(SingleplayerFlow, NextDealChargesItsFirstTimeScoreAtTenSeconds) {
 
 // ---------------------------------------------------------------- undo and hint stocks
 
-// One move to play: the two of hearts goes home onto its ace.
+// One move to play: the two of hearts goes home onto its ace (a face-down card keeps
+// auto-solve off).
 BoardBuilder OneMove() {
   BoardBuilder b;
-  b.AcePot(0, rules::CardColor::Hearts, 1).Pot(0, {"KS", "2H"}).Pot(1, {"KC"});
+  b.AcePot(0, rules::CardColor::Hearts, 1).Pot(0, {"KS", "2H"}).Pot(1, {"KC"}).Pot(2, {"#5C", "9D"});
   return b;
 }
 
@@ -164,12 +164,13 @@ class EmptyStock : public ::testing::TestWithParam<AdCase> {};
 TEST_P(EmptyStock, AsksForAnAdAndRefillsByThreeOnlyWhenWatched) {
   const AdCase c = GetParam();
   Game g;
+  g.settings->SetUndoLeft(0);
+  g.settings->SetHintsLeft(0);
   g.StartWith(OneMove());
   g.Tap("2H");
   const int moves = g.Result().Moves();
   const int score = g.Result().Score();
   auto stock = [&] { return c.stock == Stock::Undo ? g.settings->UndoLeft() : g.settings->HintsLeft(); };
-  if (c.stock == Stock::Undo) g.settings->SetUndoLeft(0); else g.settings->SetHintsLeft(0);
   if (c.stock == Stock::Undo) g.gameplay->HandleUndoButton(); else g.gameplay->HandleHintButton();
   EXPECT_EQ(g.ad.requests, 1);
   EXPECT_EQ(stock(), 0) << "nothing is granted before the ad ends";
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptyStock,
                          });
 
 TEST(SingleplayerFlow, UndoSpendsOneCountsOneMoveAndUnlimitedNeverChanges) {
-  for (int stock : {2, -1}) {
+  for (int stock : {3, -1}) {
     SCOPED_TRACE(stock);
     Game g;
     g.settings->SetUndoLeft(stock);
@@ -218,7 +219,7 @@ TEST(SingleplayerFlow, UndoSpendsOneCountsOneMoveAndUnlimitedNeverChanges) {
       g.gameplay->HandlePauseButton();
       g.screens.pause->HandleRestartButton();
     }
-    EXPECT_EQ(g.settings->UndoLeft(), stock < 0 ? -1 : 0);
+    EXPECT_EQ(g.settings->UndoLeft(), stock < 0 ? -1 : 1);
     if (stock < 0) {
       EXPECT_TRUE(g.screens.hud->undoButton->InfinityShown());
     }
@@ -302,7 +303,7 @@ TEST(SingleplayerFlow, AutoSolveOfferOnceDeclineShowsTheButtonWhichFinishesTheGa
   Game g;
   BoardBuilder b;  // every card face up: auto-solve is possible after any move
   b.AcePot(0, rules::CardColor::Hearts, 12).AcePot(1, rules::CardColor::Diamonds, 13);
-  b.AcePot(2, rules::CardColor::Spades, 12).AcePot(3, rules::CardColor::Clubs, 13);
+  b.AcePot(2, rules::CardColor::Spades, 11).AcePot(3, rules::CardColor::Clubs, 13);
   b.Pot(0, {"KH"}).Pot(1, {"QS"}).Pot(2, {"KS"});
   g.StartWith(b);
   g.DropOnPot("QS", 0);
@@ -310,7 +311,7 @@ TEST(SingleplayerFlow, AutoSolveOfferOnceDeclineShowsTheButtonWhichFinishesTheGa
   g.screens.autoSolve->HandleNoButton();
   EXPECT_FALSE(g.gameplay->PauseActive());
   EXPECT_TRUE(g.screens.hud->autosolveButton->Visible());
-  g.DropOnPot("QS", 2);
+  g.Tap("QS");
   EXPECT_FALSE(g.Shown(ui::UILayer::Screens, names::kAutoSolveOption)) << "offered once per deal";
   g.gameplay->HandleAutoSolveButton();
   EXPECT_FALSE(g.screens.hud->autosolveButton->Visible());

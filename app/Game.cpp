@@ -33,6 +33,8 @@
 #include "flow/states/GameStates.h"
 #include "flow/results/SummaryPayout.h"
 #include "flow/screens/GameSummaryViewController.h"
+#include "flow/screens/MenuScreen.h"
+#include "services/ads/ScreenAdPresenter.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/screens/StatisticsViewController.h"
 #include "flow/states/MenuState.h"
@@ -296,10 +298,13 @@ bool Game::Boot() {
   ui_ = std::make_unique<ui::UIController>(*world_);
   ui_->SetAudioSource(audio);
   world_->Register<ui::UIController>(std::shared_ptr<ui::UIController>(ui_.get(), [](ui::UIController*) {}));
-  BuildScreens();
 
   // The SDK and the game's ads.
-  adPresenter_ = std::make_unique<velmor::vendor::HeadlessAdPresenter>();
+  // A player in a window watches the ad on screen; scripted and headless runs count it down.
+  if (app_->IsHeadless() || !options_.scriptFile.empty() || options_.gallery)
+    adPresenter_ = std::make_unique<velmor::vendor::HeadlessAdPresenter>();
+  else
+    adPresenter_ = std::make_unique<services::ScreenAdPresenter>(*world_);
   auto velmorSettings = velmor::VelmorSettings::LoadFromFile(velmor::VelmorSettings::DefaultFile(options_.assetsDir));
   velmor_ = std::make_unique<velmor::DesktopVelmor>(*store_, *random_, velmorSettings, *adPresenter_);
   services::AdsManager::Collaborators c{velmor_->Sdk(),
@@ -326,6 +331,7 @@ bool Game::Boot() {
   });
 
   BuildStates();
+  BuildScreens();
 
   // Boot: every component initialises, then the starting state is pushed.
   engine::GameObject* bootObj = world_->CreateObject("GameEngine");
@@ -345,6 +351,11 @@ bool Game::Boot() {
 }
 
 void Game::BuildScreens() {
+  flow::MenuScreensOptions menuOptions;
+  menuOptions.cardFacePack = gameSettings_->CardFaceIndex();
+  menuOptions.cardBackPack = gameSettings_->CardBackIndex();
+  menuOptions.backgroundPack = gameSettings_->BackgroundIndex();
+  flow::BuildMenuScreens(*ui_, *world_, *menu_, menuOptions);
   flow::BuildGameSummaryScreen(*ui_, *gameSettings_, flow::SummaryServices::FromInstances());
   flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_);
   flow::BuildSingleplayerLoseScreen(*ui_);

@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct MoveCase {
   std::vector<Key> keys;
   const char* to;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SpatialNavigation : public testing::TestWithParam<MoveCase> {};
 
@@ -92,6 +95,8 @@ struct DropCase {
   Outcome outcome;
   int target = -1;
 };
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
 
 class KeyboardDrop : public testing::TestWithParam<DropCase> {};
 
@@ -174,6 +179,8 @@ struct TargetsCase {
   bool pots, acePots, extra;
   int ownAcePot = -1;  // enabled but not interactable
 };
+void PrintTo(const TargetsCase& c, std::ostream* os) { *os << c.name; }
+
 
 class KeyboardDragTargets : public testing::TestWithParam<TargetsCase> {};
 
@@ -255,6 +262,8 @@ struct AutoMoveCase {
   int acePot, pot;  // where it lands (-1: not there)
   const char* focusAfter;
 };
+void PrintTo(const AutoMoveCase& c, std::ostream* os) { *os << c.name; }
+
 
 class KeyboardAutoMove : public testing::TestWithParam<AutoMoveCase> {};
 
@@ -301,6 +310,8 @@ struct GuardCase {
   std::string name;
   std::function<void(NavScene&)> arrange;
 };
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
 
 class KeyboardGuards : public testing::TestWithParam<GuardCase> {};
 

@@ -33,7 +33,11 @@
 #include "flow/states/GameStates.h"
 #include "flow/results/SummaryPayout.h"
 #include "flow/screens/GameSummaryViewController.h"
+#include "flow/screens/GameplayScreens.h"
 #include "flow/screens/MenuScreen.h"
+#include "flow/states/SingleplayerGameplayState.h"
+#include "flow/screens/SingleplayerGameplayViewController.h"
+#include "rules/board/navigation/DealNavigation.h"
 #include "services/ads/ScreenAdPresenter.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/screens/StatisticsViewController.h"
@@ -265,6 +269,8 @@ bool Game::Boot() {
   engine::GameObject* esObj = world_->CreateObject("EventSystem");
   eventSystem_ = &esObj->AddComponent<engine::EventSystem>();
   app_->Input().Add(eventSystem_);
+  navigation_ = std::make_unique<engine::ActionsNavigation>(app_->Actions(), 0);
+  eventSystem_->SetNavigationSource(navigation_.get());
   auto& input = engine::InputSystem::Instance();
   input.SetActions(&app_->Actions());
   input.SetEventSystem(0, eventSystem_);
@@ -371,6 +377,17 @@ void Game::BuildStates() {
   obj->SetActive(false);
   menu_ = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
   menu_->_uiController = ui_.get();
+  flow::BuildGameplayScreens(*ui_, *world_, {gameSettings_.get(), singleDeal_.get()});
+  gameplay_ = &obj->CreateChild("SingleplayerGameplayState")->AddComponent<flow::SingleplayerGameplayState>();
+  gameplay_->_uiController = ui_.get();
+  gameplay_->_packsManager = packs_.get();
+  gameplay_->random = random_.get();
+  // Every new deal can be played with the keyboard or a gamepad as well.
+  gameplay_->onDealCreated = [this](rules::Deal& deal) {
+    flow::SingleplayerGameplayView* view = gameplay_->_viewController;
+    if (view && view->ExtraCards())
+      rules::DealNavigation::Attach(deal, view->Pots(), view->AcePots(), *view->ExtraCards(), eventSystem_);
+  };
   obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>();
   obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
   states_ = &obj->AddComponent<flow::GameStatesManager>();

@@ -15,6 +15,7 @@ class LocalizationService;
 class EventSystem;
 class ILocalClock;
 class IBrowser;
+class ActionsNavigation;
 }  // namespace engine
 namespace ui {
 class UIController;
@@ -44,6 +45,7 @@ struct GameHelper;
 class GameStatesManager;
 class GameEngine;
 class MenuState;
+class SingleplayerGameplayState;
 }  // namespace flow
 
 namespace app {
@@ -120,9 +122,11 @@ class Game {
   std::shared_ptr<engine::IBrowser> browser_;
   std::unique_ptr<services::vendor::DesktopAnalyticsSdks> analyticsSdks_;
   engine::EventSystem* eventSystem_ = nullptr;
+  std::unique_ptr<engine::ActionsNavigation> navigation_;
   flow::GameStatesManager* states_ = nullptr;
   flow::GameEngine* boot_ = nullptr;
   flow::MenuState* menu_ = nullptr;
+  flow::SingleplayerGameplayState* gameplay_ = nullptr;
 };
 
 }  // namespace app

@@ -113,6 +113,12 @@ void InputScriptPlayer::Fail(const ScriptCommand& c, const std::string& why) {
 void InputScriptPlayer::BeginFrame(const engine::FrameTime& time) {
   using engine::PointerEvent;
   if (finished_) return;
+  // A tapped key or button is held for one whole frame, so held-state readers (axes,
+  // navigation) see it too; it is let go at the start of the next frame.
+  for (engine::Key k : pendingKeyUps_) sink_.OnKey(engine::KeyEvent{k, false});
+  pendingKeyUps_.clear();
+  for (auto b : pendingPadUps_) sink_.OnGamepadButton(engine::GamepadButtonEvent{b, false, 0});
+  pendingPadUps_.clear();
   if (drag_) {
     ++dragStep_;
     float t = dragSteps_ > 0 ? static_cast<float>(dragStep_) / dragSteps_ : 1.0f;
@@ -149,14 +155,15 @@ void InputScriptPlayer::BeginFrame(const engine::FrameTime& time) {
       case Kind::Release: {
         engine::Key k = *engine::KeyFromName(c.name);
         if (c.kind != Kind::Release) sink_.OnKey(engine::KeyEvent{k, true});
-        if (c.kind != Kind::Hold) sink_.OnKey(engine::KeyEvent{k, false});
+        if (c.kind == Kind::Release) sink_.OnKey(engine::KeyEvent{k, false});
+        if (c.kind == Kind::Key) pendingKeyUps_.push_back(k);
         resumeFrame_ = time.FrameCount() + 1;
         return;
       }
       case Kind::Pad: {
         auto b = *engine::GamepadButtonFromName(c.name);
         sink_.OnGamepadButton(engine::GamepadButtonEvent{b, true, 0});
-        sink_.OnGamepadButton(engine::GamepadButtonEvent{b, false, 0});
+        pendingPadUps_.push_back(b);
         resumeFrame_ = time.FrameCount() + 1;
         return;
       }

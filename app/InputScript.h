@@ -71,6 +71,8 @@ class InputScriptPlayer {
   // A drag in progress: its steps spread over frames.
   std::optional<ScriptCommand> drag_;
   int dragStep_ = 0, dragSteps_ = 0;
+  std::vector<engine::Key> pendingKeyUps_;
+  std::vector<engine::GamepadButton> pendingPadUps_;
   bool finished_ = false;
   int status_ = 0;
 };

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptParseTest,
                          [](const auto& i) { return "Case" + std::to_string(i.index); });
 
 TEST(ScriptPlayerTest, WaitsTapsAndDragsLandOnTheRightFrames) {
-  auto parsed = ParseInputScript("wait 0.05\ntap 100 200\ndrag 0 0 60 0 0.05\nkey H\nscreenshot s\nquit 3\n");
+  auto parsed = ParseInputScript("wait 0.05\ntap 100 200\ndrag 0 0 60 0 0.05\nkey H\nframes 1\nscreenshot s\nquit 3\n");
   ASSERT_TRUE(parsed.errors.empty());
   Recorder rec;
   engine::FrameTime time;
@@ -55,8 +55,9 @@ TEST(ScriptPlayerTest, WaitsTapsAndDragsLandOnTheRightFrames) {
     player.BeginFrame(time);
   }
   // 0.05 s from frame 1 resumes at the first frame with elapsed >= 0.05 s past it: frame 4.
+  // A tapped key is held through one whole frame.
   std::vector<std::string> expected{"down 100@4", "up 100@4", "down 0@5", "move 20@6", "move 40@7",
-                                    "move 60@8", "up 60@8",   "keydown@9", "keyup@9"};
+                                    "move 60@8", "up 60@8",   "keydown@9", "keyup@10"};
   EXPECT_EQ(rec.events, expected);
   EXPECT_EQ(shots, std::vector<std::string>{"s"});
   EXPECT_TRUE(player.Finished());

@@ -37,7 +37,9 @@
 #include "flow/screens/MenuScreen.h"
 #include "flow/states/SingleplayerGameplayState.h"
 #include "flow/screens/SingleplayerGameplayViewController.h"
+#include "rules/board/Deal.h"
 #include "rules/board/navigation/DealNavigation.h"
+#include "rules/model/BoardBuilder.h"
 #include "services/ads/ScreenAdPresenter.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/screens/StatisticsViewController.h"
@@ -466,6 +468,31 @@ int Game::RunGallery() {
 }
 
 bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
+  // Lays out a deal one card from its end: every suit home but the King of clubs,
+  // which lies alone on the first pile (the scripted solution taps it home).
+  if (name == "near-win" && args.empty()) {
+    rules::Deal* deal = rules::Deal::Instance();
+    if (!deal || deal->IsDealing()) return false;
+    rules::model::BoardBuilder layout;
+    layout.AcePot(0, rules::CardColor::Hearts, 13)
+        .AcePot(1, rules::CardColor::Diamonds, 13)
+        .AcePot(2, rules::CardColor::Spades, 13)
+        .AcePot(3, rules::CardColor::Clubs, 12)
+        .Pot(0, {"KC"});
+    return deal->LoadBoard(layout);
+  }
+  // A real tap, through the input queue, at a card on the board ("KC", "7H" …).
+  if (name == "tap-card" && args.size() == 1) {
+    rules::Deal* deal = rules::Deal::Instance();
+    if (!deal) return false;
+    rules::model::CardId id = rules::model::BoardBuilder::Find(deal->Board(), args[0]);
+    rules::CardDisplay* card = deal->Card(id);
+    if (!card) return false;
+    engine::Vec2 at = card->gameObject().WorldPosition();
+    app_->InjectPointer({engine::PointerEvent::Type::Down, at, 0});
+    app_->InjectPointer({engine::PointerEvent::Type::Up, at, 0});
+    return true;
+  }
   if (name == "state" && args.size() == 1) {
     states_->PushState(args[0]);
     return states_->CurrentState() && states_->CurrentState()->Name() == args[0];
@@ -478,6 +505,13 @@ bool Game::Expect(const std::string& name, const std::vector<std::string>& args)
   if (name == "state" && args.size() == 1)
     return states_->CurrentState() && states_->CurrentState()->Name() == args[0];
   if (name == "launches" && args.size() == 1) return std::to_string(gameSettings_->GameLaunchCount()) == args[0];
+  if ((name == "gold" || name == "gold-above") && args.size() == 1) {
+    long long want = 0;
+    if (!ParseInt(args[0], want)) return false;
+    int gold = economy::Gold::Instance().Amount();
+    engine::Log::Info("Gold: " + std::to_string(gold));
+    return name == "gold" ? gold == want : gold > want;
+  }
   engine::Log::Error("Unknown script expectation: " + name);
   return false;
 }

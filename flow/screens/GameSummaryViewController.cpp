@@ -1,5 +1,10 @@
 #include "flow/screens/GameSummaryViewController.h"
 
+#include <tuple>
+
+#include "engine/resources/Resources.h"
+#include "ui/localization/Localization.h"
+
 #include "engine/core/Log.h"
 #include "ui/framework/ScreenBuilder.h"
 #include "ui/framework/ScreenNames.h"
@@ -40,9 +45,31 @@ engine::Color UISpecialCard::FrontColor(rules::SpecialCardType type) {
   return kBackColor;
 }
 
+namespace {
+std::shared_ptr<engine::Sprite> Picture(const std::string& path) {
+  engine::World* w = engine::World::Current();
+  auto* resources = w ? w->Resolve<engine::Resources>() : nullptr;
+  return resources ? resources->LoadSprite(path) : nullptr;
+}
+const char* FrontPath(rules::SpecialCardType type) {
+  switch (type) {
+    case rules::SpecialCardType::Gold: return "cards/special/front_gold";
+    case rules::SpecialCardType::Hint: return "cards/special/front_hint";
+    case rules::SpecialCardType::Undo: return "cards/special/front_undo";
+  }
+  return "cards/special/back";
+}
+void Localize(engine::Text& label, const char* key) { label.gameObject().AddComponent<ui::LocalizedText>(key); }
+}  // namespace
+
 void UISpecialCard::Init(const rules::SpecialCardData& card) {
   _showsFront = card.Found;
-  if (_image) _image->color = card.Found ? FrontColor(card.Type) : kBackColor;
+  // The special-card art when it is there; plain colours otherwise.
+  auto sprite = Picture(card.Found ? FrontPath(card.Type) : "cards/special/back");
+  if (_image) {
+    _image->sprite = sprite;
+    _image->color = sprite ? engine::Color::White() : card.Found ? FrontColor(card.Type) : kBackColor;
+  }
   if (_text) {
     _text->gameObject().SetActive(card.Found);
     if (card.Found)
@@ -134,12 +161,12 @@ GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, GameSett
   c._gameSettings = &settings;
   c.Services = std::move(services);
 
-  b.Title("Game summary", p);
-  b.Label("Score", {300, 60}, {-400, 300}, p);
+  Localize(b.Title("Game summary", p), "summary.title");
+  Localize(b.Label("Score", {300, 60}, {-400, 300}, p), "summary.score");
   c._scoreText = &b.Label("0", {300, 60}, {-400, 240}, p);
-  b.Label("Gold", {300, 60}, {0, 300}, p);
+  Localize(b.Label("Gold", {300, 60}, {0, 300}, p), "result.gold");
   c._totalText = &b.Label("0", {300, 60}, {0, 240}, p);
-  b.Label("Bonus", {300, 60}, {400, 300}, p);
+  Localize(b.Label("Bonus", {300, 60}, {400, 300}, p), "summary.bonus");
   c._bonusText = &b.Label("0", {300, 60}, {400, 240}, p);
 
   engine::GameObject* cards = p->CreateChild("Cards");
@@ -149,22 +176,23 @@ GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, GameSett
   engine::GameObject* noCards = p->CreateChild("NoCards");
   noCards->rect().sizeDelta = {1300, 380};
   c._noCardsContainer = noCards;
-  b.Label("Play again to find special cards!", {1200, 80}, {0, 0}, noCards);
+  Localize(b.Label("No special cards found this time.", {1200, 80}, {0, 0}, noCards), "summary.no_special_cards");
+  noCards->SetActive(false);
 
   auto bonusCard = [&](const char* name, float x, const char* caption) {
     auto& img = b.Picture(nullptr, {260, 340}, {x, 0}, cards);
     img.gameObject().SetName(name);
     img.color = b.Theme().secondary;
-    b.Label(caption, {240, 60}, {0, 120}, &img.gameObject(), 30);
+    if (*caption) Localize(b.Label(caption, {240, 60}, {0, 120}, &img.gameObject(), 30), caption);
     return &img.gameObject();
   };
-  engine::GameObject* fast = bonusCard("FastWin", -520, "Fast win");
+  engine::GameObject* fast = bonusCard("FastWin", -520, "summary.fast_win");
   auto& fastUi = fast->AddComponent<FastWinCardUI>();
   fastUi._timeText = &b.Label("00:00", {240, 60}, {0, 20}, fast);
   fastUi._goldText = &b.Label("0", {240, 60}, {0, -100}, fast);
   c._fastWinCardUI = &fastUi;
 
-  engine::GameObject* first = bonusCard("FirstWinDay", -240, "First win today");
+  engine::GameObject* first = bonusCard("FirstWinDay", -240, "summary.first_win_day");
   auto& firstUi = first->AddComponent<FirstWinDayCardUI>();
   firstUi._goldText = &b.Label("0", {240, 60}, {0, -100}, first);
   c._firstWinDayCardUI = &firstUi;
@@ -184,8 +212,14 @@ GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, GameSett
   }
 
   auto* self = &c;
-  b.Button("No thanks", {-300, -340}, [self] { self->HandleNoThanksButton(); }, p, false);
-  b.Button("Extra x2", {300, -340}, [self] { self->HandleExtraButton(); }, p, true);
+  for (auto [label, key, x, primary] : {std::tuple{"Collect", "summary.collect", -300.0f, false},
+                                        std::tuple{"Collect x2", "summary.collect_x2", 300.0f, true}}) {
+    auto& button = b.Button(label, {x, -340},
+                            primary ? std::function<void()>([self] { self->HandleExtraButton(); })
+                                    : std::function<void()>([self] { self->HandleNoThanksButton(); }),
+                            p, primary);
+    if (auto* text = button.gameObject().GetComponentInChildren<engine::Text>(true)) Localize(*text, key);
+  }
   b.Finish();
   return c;
 }

@@ -1,5 +1,8 @@
 #include "flow/screens/ResultViewControllers.h"
 
+#include "engine/resources/Resources.h"
+#include "ui/localization/Localization.h"
+
 #include "engine/core/Log.h"
 #include "flow/screens/GameSummaryViewController.h"
 #include "ui/framework/ScreenBuilder.h"
@@ -38,47 +41,64 @@ void SingleplayerWinViewController::Init(int moves, int score, int time, int gol
 }
 
 namespace {
+void Localize(engine::Text& label, const char* key) { label.gameObject().AddComponent<ui::LocalizedText>(key); }
+void LocalizeButton(ui::UIButton& button, const char* key) {
+  if (auto* label = button.gameObject().GetComponentInChildren<engine::Text>(true)) Localize(*label, key);
+}
+
+// The court cards of the classic pack stand in for the animated characters, one shown
+// at a time: the kings cheer a win, the queens console a loss.
+std::shared_ptr<engine::Sprite> PersonPicture(const std::string& path) {
+  engine::World* w = engine::World::Current();
+  auto* resources = w ? w->Resolve<engine::Resources>() : nullptr;
+  return resources ? resources->LoadSprite(path) : nullptr;
+}
+
 template <class C>
-C& BuildResult(ui::UIController& ui, const char* name, const char* title, engine::Color personColor) {
+C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, const char* personRank) {
   ui::ScreenBuilder b(ui, ui::UILayer::Screens, name);
   b.Backdrop();
   auto& panel = b.Panel({1300, 860});
   engine::GameObject* p = &panel.gameObject();
   auto& c = b.template AddController<C>();
-  b.Title(title, p);
-  const char* captions[] = {"Moves", "Score", "Time", "Gold"};
+  Localize(b.Title(titleKey, p), titleKey);
+  const char* captions[] = {"game.moves", "game.score", "game.time", "result.gold"};
   engine::Text** targets[] = {&c._movesText, &c._scoreText, &c._timeText, &c._goldText};
   for (int i = 0; i < 4; ++i) {
     const float y = 220.0f - 110.0f * i;
-    b.Label(captions[i], {300, 70}, {-80, y}, p, 0, engine::TextAnchor::MiddleLeft);
+    Localize(b.Label(captions[i], {300, 70}, {-80, y}, p, 0, engine::TextAnchor::MiddleLeft), captions[i]);
     *targets[i] = &b.Label("0", {300, 70}, {260, y}, p, 0, engine::TextAnchor::MiddleRight);
   }
-  // Static stand-ins for the animated characters, one shown at a time.
+  const char* suits[] = {"Hearts", "Spades"};
   for (int i = 0; i < 2; ++i) {
-    auto& img = b.Picture(nullptr, {260, 380}, {-430, 40}, p);
+    auto sprite = PersonPicture(std::string("cards/pack_0/cards/") + suits[i] + "/" + personRank);
+    auto& img = b.Picture(sprite, {260, 372}, {-430, 40}, p);
     img.gameObject().SetName("Person" + std::to_string(i));
-    img.color = i == 0 ? personColor : engine::Color{personColor.r * 0.7f, personColor.g, personColor.b * 1.2f, 1};
+    img.gameObject().rect().localRotation = i == 0 ? 4.0f : -4.0f;
     c._persons.push_back({&img.gameObject(), {"default"}});
   }
   auto* self = &c;
-  b.Button("New game", {-380, -330}, [self] { self->HandleNewGameButton(); }, p, true, {360, 112});
-  b.Button("Home", {0, -330}, [self] { self->HandleHomeButton(); }, p, false, {300, 112});
-  b.Button("Shop", {340, -330}, [self] { self->HandleShopButton(); }, p, false, {300, 112});
+  LocalizeButton(b.Button("New game", {-380, -330}, [self] { self->HandleNewGameButton(); }, p, true, {360, 112}),
+                 "result.new_game");
+  LocalizeButton(b.Button("Home", {0, -330}, [self] { self->HandleHomeButton(); }, p, false, {300, 112}),
+                 "result.home");
+  LocalizeButton(b.Button("Shop", {340, -330}, [self] { self->HandleShopButton(); }, p, false, {300, 112}),
+                 "result.shop");
   b.Finish();
   return c;
 }
 }  // namespace
 
 SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, GameSettings& settings) {
-  auto& c = BuildResult<SingleplayerWinViewController>(ui, SingleplayerWinViewController::kCanvasName, "You won!",
-                                                       {0.95f, 0.7f, 0.25f, 1});
+  auto& c = BuildResult<SingleplayerWinViewController>(ui, SingleplayerWinViewController::kCanvasName, "win.title",
+                                                       "12");
   c._gameSettings = &settings;
   return c;
 }
 
 SingleplayerLoseViewController& BuildSingleplayerLoseScreen(ui::UIController& ui) {
   return BuildResult<SingleplayerLoseViewController>(ui, SingleplayerLoseViewController::kCanvasName,
-                                                     "Game over", {0.45f, 0.55f, 0.75f, 1});
+                                                     "lose.title", "11");
 }
 
 }  // namespace flow

@@ -46,3 +46,24 @@ TEST(EndToEndTest, CorruptSettingsFileIsMovedAsideAndTheGameStillStarts) {
   EXPECT_EQ(RunGame(dir, "expect state MenuState\nexpect launches 1\nquit 0\n"), 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "data/settings.db.corrupt-1"));
 }
+
+// From the menu to a won deal and the gold paid, as a player would tap it: the privacy
+// answer, play, single player, then a scripted solution (the deal is laid out one card
+// from its end and that card is tapped home), the summary's collect button.
+TEST(EndToEndTest, MenuToAWonDealPaysTheSummaryGoldOnce) {
+  testsupport::TempDir dir;
+  const std::string script =
+      "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
+      "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 7.0\n"
+      "expect state SingleplayerWinState\nscreenshot summary\ntap 660 200\nwait 2.0\n"
+      "expect gold-above 190\nquit 0\n";
+  ASSERT_EQ(RunGame(dir, script, "--seed 3"), 0);
+  auto store = engine::SqliteSettingsStore::Open(dir / "data/settings.db");
+  const int gold = store->GetInt("GOLD_KEY", 190);
+  EXPECT_GT(gold, 190 + 20);  // at least the fast-game bonus
+  EXPECT_EQ(store->GetInt("Single_wins", 0), 1);
+  EXPECT_EQ(store->GetInt("Single_total_games", 0), 1);
+  EXPECT_EQ(store->GetInt("PrivacyPolicyKey", 0), 1);
+  // The next launch reads the same balance: nothing was paid twice or lost.
+  EXPECT_EQ(RunGame(dir, "expect gold " + std::to_string(gold) + "\nquit 0\n"), 0);
+}

@@ -5,18 +5,22 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/platform/ImageIO.h"
 
 namespace engine {
-namespace {
 
 class SdlTexture final : public Texture {
  public:
   SdlTexture(SDL_Texture* t, int w, int h, std::weak_ptr<SDL_Renderer*> owner)
-      : texture_(t), w_(w), h_(h), owner_(std::move(owner)) {}
+      : texture_(t), w_(w), h_(h), owner_(std::move(owner)) {
+    static std::atomic<std::uint64_t> next{1};
+    id = next.fetch_add(1);
+  }
   ~SdlTexture() override {
     // SDL already freed it with its renderer otherwise.
     if (!owner_.expired()) SDL_DestroyTexture(texture_);
@@ -26,12 +30,18 @@ class SdlTexture final : public Texture {
   SDL_Texture* Get() const { return texture_; }
   bool opaque = false;  // every texel fully opaque: untinted draws may copy instead of blend
   bool BelongsTo(const std::shared_ptr<SDL_Renderer*>& alive) const { return owner_.lock() == alive; }
+  // The texels kept on the CPU: the source of scaled copies and of the software rasteriser.
+  // Scaled copies watch this pointer to notice the texture is gone.
+  std::shared_ptr<const ArgbImage> pixels;
+  std::uint64_t id = 0;  // never reused, unlike addresses
 
  private:
   SDL_Texture* texture_;
   int w_, h_;
   std::weak_ptr<SDL_Renderer*> owner_;
 };
+
+namespace {
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 SDL_Color ToSdl(Color c) { return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -59,6 +69,115 @@ bool Finite(const Vec2 c[4]) {
   for (int i = 0; i < 4; ++i)
     if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y)) return false;
   return true;
+}
+
+// Quads from a 2D transform are parallelograms; only those are rasterised here.
+bool Parallelogram(const Vec2 c[4]) {
+  return std::fabs(c[0].x + c[2].x - c[1].x - c[3].x) < 0.01f && std::fabs(c[0].y + c[2].y - c[1].y - c[3].y) < 0.01f;
+}
+
+constexpr std::uint32_t kLanes = 0x00FF00FFu;
+
+// Two 8-bit lanes at once; w in 0..256.
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  std::uint32_t iw = 256 - w;
+  std::uint32_t rb = (((a & kLanes) * iw + (b & kLanes) * w) >> 8) & kLanes;
+  std::uint32_t ag = (((a >> 8) & kLanes) * iw + ((b >> 8) & kLanes) * w) & ~kLanes;
+  return rb | ag;
+}
+
+// x / 255 rounded, per 16-bit lane (each lane below 65026).
+inline std::uint32_t Div255Lanes(std::uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & kLanes)) >> 8) & kLanes; }
+inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+inline std::uint32_t Modulate(std::uint32_t p, const SDL_Color& c) {
+  std::uint32_t a = Div255((p >> 24) * c.a), r = Div255(((p >> 16) & 0xFF) * c.r);
+  std::uint32_t g = Div255(((p >> 8) & 0xFF) * c.g), b = Div255((p & 0xFF) * c.b);
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+// Source-over, as SDL_BLENDMODE_BLEND does it.
+inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d) {
+  std::uint32_t a = s >> 24, ia = 255 - a;
+  std::uint32_t rb = Div255Lanes((s & kLanes) * a + (d & kLanes) * ia);
+  std::uint32_t g = Div255(((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * ia);
+  std::uint32_t da = a + Div255((d >> 24) * ia);
+  return da << 24 | rb | g << 8;
+}
+
+struct ClipBox {
+  int x0, y0, x1, y1;
+};
+
+// Draws a parallelogram textured with the region `uv` of `src`, bilinear, blended
+// source-over into a 32-bit ARGB surface. Pixels whose centres fall inside are covered,
+// like SDL's own triangle rasteriser, so turned quads keep their outline.
+void RasterQuad(SDL_Surface* dst, ClipBox clip, const ArgbImage& src, Rect uv, const Vec2 c[4], SDL_Color tint) {
+  const float ex = c[1].x - c[0].x, ey = c[1].y - c[0].y;  // along u
+  const float fx = c[3].x - c[0].x, fy = c[3].y - c[0].y;  // along v
+  const float det = ex * fy - ey * fx;
+  if (std::fabs(det) < 1e-6f || uv.w <= 0 || uv.h <= 0) return;
+  // Inverse map: pixel -> (s, t) in [0, 1)^2.
+  const float dsdx = fy / det, dsdy = -fx / det, dtdx = -ey / det, dtdy = ex / det;
+  float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  int x0 = std::max(clip.x0, static_cast<int>(std::floor(minX))), x1 = std::min(clip.x1, static_cast<int>(std::ceil(maxX)));
+  int y0 = std::max(clip.y0, static_cast<int>(std::floor(minY))), y1 = std::min(clip.y1, static_cast<int>(std::ceil(maxY)));
+  if (x0 >= x1 || y0 >= y1) return;
+
+  // Texel limits of the region, so bilinear taps never reach a neighbouring sprite.
+  const int tx0 = std::clamp(static_cast<int>(std::floor(uv.x)), 0, src.width - 1);
+  const int ty0 = std::clamp(static_cast<int>(std::floor(uv.y)), 0, src.height - 1);
+  const int tx1 = std::clamp(static_cast<int>(std::ceil(uv.x + uv.w)) - 1, tx0, src.width - 1);
+  const int ty1 = std::clamp(static_cast<int>(std::ceil(uv.y + uv.h)) - 1, ty0, src.height - 1);
+  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+  const std::uint32_t* texels = src.pixels.data();
+  const int stride = src.width;
+  constexpr float kOne = 65536.0f;
+  const auto dUdx = static_cast<std::int32_t>(dsdx * uv.w * kOne), dVdx = static_cast<std::int32_t>(dtdx * uv.h * kOne);
+
+  auto* base = static_cast<std::uint8_t*>(dst->pixels);
+  for (int y = y0; y < y1; ++y) {
+    const float py = y + 0.5f - c[0].y;
+    const float sRow = dsdx * (0.5f - c[0].x) + dsdy * py, tRow = dtdx * (0.5f - c[0].x) + dtdy * py;
+    // Span of x with 0 <= s < 1 and 0 <= t < 1.
+    float lo = static_cast<float>(x0), hi = static_cast<float>(x1);
+    auto limit = [&](float b, float d) {
+      if (std::fabs(d) < 1e-12f) {
+        if (b < 0 || b >= 1) hi = lo - 1;
+        return;
+      }
+      float a0 = -b / d, a1 = (1 - b) / d;
+      if (a0 > a1) std::swap(a0, a1);
+      lo = std::max(lo, a0);
+      hi = std::min(hi, a1);
+    };
+    limit(sRow, dsdx);
+    limit(tRow, dtdx);
+    if (!(hi > lo)) continue;
+    int xs = std::max(x0, static_cast<int>(std::ceil(lo))), xe = std::min(x1, static_cast<int>(std::ceil(hi)));
+    if (xs >= xe) continue;
+    float s = sRow + dsdx * xs, t = tRow + dtdx * xs;
+    auto U = static_cast<std::int32_t>((uv.x + s * uv.w - 0.5f) * kOne);
+    auto V = static_cast<std::int32_t>((uv.y + t * uv.h - 0.5f) * kOne);
+    auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * dst->pitch);
+    for (int x = xs; x < xe; ++x, U += dUdx, V += dVdx) {
+      const int ix = U >> 16, iy = V >> 16;  // arithmetic shift: floor
+      const int xa = std::clamp(ix, tx0, tx1), xb = std::clamp(ix + 1, tx0, tx1);
+      const int ya = std::clamp(iy, ty0, ty1), yb = std::clamp(iy + 1, ty0, ty1);
+      const std::uint32_t wx = (static_cast<std::uint32_t>(U) >> 8) & 0xFF, wy = (static_cast<std::uint32_t>(V) >> 8) & 0xFF;
+      const std::uint32_t* ra = texels + static_cast<std::ptrdiff_t>(ya) * stride;
+      const std::uint32_t* rb = texels + static_cast<std::ptrdiff_t>(yb) * stride;
+      std::uint32_t p = Lerp(Lerp(ra[xa], ra[xb], wx), Lerp(rb[xa], rb[xb], wx), wy);
+      if (tinted) p = Modulate(p, tint);
+      const std::uint32_t a = p >> 24;
+      if (a == 255) {
+        row[x] = p;
+      } else if (a != 0) {
+        row[x] = Blend(p, row[x]);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -111,6 +230,7 @@ void SdlRenderer::Init() {
 }
 
 SdlRenderer::~SdlRenderer() {
+  scaleCache_.Clear();  // its uploaded copies die with the renderer below
   textCache_.clear();
   for (auto& [key, font] : fonts_) TTF_CloseFont(font);
   fonts_.clear();
@@ -132,6 +252,7 @@ bool SdlRenderer::Resize(int width, int height) {
   }
   // Old textures belonged to the old renderer: drop caches so nothing draws with them.
   textCache_.clear();
+  scaleCache_.Clear();
   alive_.reset();
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
@@ -170,7 +291,7 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
     Log::Warn(std::string("CreateTexture failed: ") + SDL_GetError());
     return nullptr;
   }
-  std::vector<std::uint8_t> native(image.rgba.size());
+  std::vector<std::uint8_t> native(static_cast<std::size_t>(image.width) * image.height * 4);
   SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
                     kNativeFormat, native.data(), image.width * 4);
   SDL_UpdateTexture(t, nullptr, native.data(), image.width * 4);
@@ -178,33 +299,87 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
   for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
   auto tex = std::make_shared<SdlTexture>(t, image.width, image.height, alive_);
   tex->opaque = opaque;
+  auto kept = std::make_shared<ArgbImage>();
+  kept->width = image.width;
+  kept->height = image.height;
+  kept->opaque = opaque;
+  kept->pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  std::memcpy(kept->pixels.data(), native.data(), kept->Bytes());
+  tex->pixels = std::move(kept);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return tex;
 }
 
-void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4], Color tint) {
-  if (clippedOut_ || !Finite(corners)) return;
-  auto* t = dynamic_cast<const SdlTexture*>(&texture);
-  if (!t || !t->BelongsTo(alive_)) return;  // a texture of another renderer cannot be drawn here
+ScaleCache::Entry* SdlRenderer::PrescaledCopy(const SdlTexture& t, Rect uv, int width, int height) {
+  const int tw = t.Width(), th = t.Height();
+  ScaleCache::Key exact;
+  exact.source = t.id;
+  exact.x = std::clamp(static_cast<int>(std::lround(uv.x)), 0, tw - 1);
+  exact.y = std::clamp(static_cast<int>(std::lround(uv.y)), 0, th - 1);
+  exact.w = std::clamp(static_cast<int>(std::lround(uv.w)), 1, tw - exact.x);
+  exact.h = std::clamp(static_cast<int>(std::lround(uv.h)), 1, th - exact.y);
+  exact.width = std::min(width, exact.w);
+  exact.height = std::min(height, exact.h);
+  if (ScaleCache::Entry* e = scaleCache_.Find(exact)) return e;
+  ScaleCache::Key coarse = exact;
+  coarse.width = std::min(ScaleCache::Quantise(exact.width), exact.w);
+  coarse.height = std::min(ScaleCache::Quantise(exact.height), exact.h);
+  if (coarse == exact) return scaleCache_.Get(exact, t.pixels);
+  ScaleCache::Entry* e = scaleCache_.Get(coarse, t.pixels);
+  if (!e) return nullptr;
+  // A size held for a few frames in a row gets its own copy (drawn 1:1); one that keeps
+  // changing, as under a scale tween, shares the coarse copy and builds nothing new.
+  const std::int64_t f = scaleCache_.Frame();
+  if (e->servedW == exact.width && e->servedH == exact.height && e->servedFrame >= f - 1) {
+    if (e->servedFrame != f) ++e->servedFrames;
+  } else {
+    e->servedW = exact.width, e->servedH = exact.height, e->servedFrames = 1;
+  }
+  e->servedFrame = f;
+  if (e->servedFrames < kSteadyFrames) return e;
+  if (ScaleCache::Entry* x = scaleCache_.Get(exact, t.pixels)) return x;
+  return scaleCache_.Find(coarse);
+}
+
+SDL_Texture* SdlRenderer::CopyTexture(ScaleCache::Entry& e) {
+  if (e.payload) return static_cast<SDL_Texture*>(e.payload.get());
+  const ArgbImage& img = e.image;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, kNativeFormat, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  // The cache is cleared before the renderer goes, so this never outlives it.
+  scaleCache_.AttachPayload(e, std::shared_ptr<void>(t, [](void* p) { SDL_DestroyTexture(static_cast<SDL_Texture*>(p)); }),
+                            img.Bytes());
+  return t;
+}
+
+SDL_Surface* SdlRenderer::DirectTarget() {
+  if (!surface_ || surface_->format->format != kNativeFormat || SDL_MUSTLOCK(surface_)) return nullptr;
+  SDL_RenderFlush(renderer_);  // queued SDL drawing lands first
+  return surface_;
+}
+
+void SdlRenderer::DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque, Rect uv, const Vec2 corners[4],
+                          Color tint, const SDL_Rect* upright) {
   SDL_Color c = ToSdl(tint);
-  SDL_Rect dst;
-  if (software_ && AxisAligned(corners, dst, Vec2{std::round(uv.w), std::round(uv.h)})) {
+  if (upright) {
     // The software renderer rasterises geometry triangle by triangle; a plain blit of an
     // upright quad is several times faster and identical at whole pixels.
-    if (dst.w <= 0 || dst.h <= 0) return;
     SDL_Rect src{static_cast<int>(std::lround(uv.x)), static_cast<int>(std::lround(uv.y)),
                  static_cast<int>(std::lround(uv.w)), static_cast<int>(std::lround(uv.h))};
-    SDL_SetTextureColorMod(t->Get(), c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t->Get(), c.a);
-    SDL_SetTextureBlendMode(t->Get(), t->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer_, t->Get(), &src, &dst);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_SetTextureBlendMode(texture, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, texture, &src, upright);
     return;
   }
-  SDL_SetTextureColorMod(t->Get(), 255, 255, 255);
-  SDL_SetTextureAlphaMod(t->Get(), 255);
-  SDL_SetTextureBlendMode(t->Get(), SDL_BLENDMODE_BLEND);  // edges of a turned quad blend
-  float iw = 1.0f / static_cast<float>(t->Width()), ih = 1.0f / static_cast<float>(t->Height());
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // edges of a turned quad blend
+  float iw = 1.0f / static_cast<float>(texW), ih = 1.0f / static_cast<float>(texH);
   float u0 = uv.x * iw, v0 = uv.y * ih, u1 = (uv.x + uv.w) * iw, v1 = (uv.y + uv.h) * ih;
   SDL_Vertex v[4] = {
       {{corners[0].x, corners[0].y}, c, {u0, v0}},
@@ -212,7 +387,47 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
       {{corners[2].x, corners[2].y}, c, {u1, v1}},
       {{corners[3].x, corners[3].y}, c, {u0, v1}},
   };
-  SDL_RenderGeometry(renderer_, t->Get(), v, 4, kQuadIndices, 6);
+  SDL_RenderGeometry(renderer_, texture, v, 4, kQuadIndices, 6);
+}
+
+void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4], Color tint) {
+  if (clippedOut_ || !Finite(corners)) return;
+  auto* t = dynamic_cast<const SdlTexture*>(&texture);
+  if (!t || !t->BelongsTo(alive_)) return;  // a texture of another renderer cannot be drawn here
+  SDL_Rect dst;
+  const bool upright = software_ && AxisAligned(corners, dst, Vec2{std::round(uv.w), std::round(uv.h)});
+  if (upright && (dst.w <= 0 || dst.h <= 0)) return;
+  const SDL_Rect* blit = upright ? &dst : nullptr;
+  auto edge = [](Vec2 a, Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); };
+  const float drawnW = upright ? static_cast<float>(dst.w) : edge(corners[0], corners[1]);
+  const float drawnH = upright ? static_cast<float>(dst.h) : edge(corners[0], corners[3]);
+  SDL_Surface* target = nullptr;
+  auto directClip = [&] {
+    ClipBox box{0, 0, target->w, target->h};
+    if (hasClip_)
+      box = ClipBox{std::max(0, clipX0_), std::max(0, clipY0_), std::min(target->w, clipX1_), std::min(target->h, clipY1_)};
+    return box;
+  };
+
+  if (t->pixels && uv.w >= 2 && uv.h >= 2 && (drawnW < kPrescaleBelow * uv.w || drawnH < kPrescaleBelow * uv.h)) {
+    const int w = std::max(1, static_cast<int>(std::lround(drawnW))), h = std::max(1, static_cast<int>(std::lround(drawnH)));
+    if (ScaleCache::Entry* e = PrescaledCopy(*t, uv, w, h)) {
+      const Rect whole{0, 0, static_cast<float>(e->image.width), static_cast<float>(e->image.height)};
+      if (!upright && Parallelogram(corners) && (target = DirectTarget())) {
+        RasterQuad(target, directClip(), e->image, whole, corners, ToSdl(tint));
+        return;
+      }
+      if (SDL_Texture* copy = CopyTexture(*e)) {
+        DrawSdl(copy, e->image.width, e->image.height, e->image.opaque, whole, corners, tint, blit);
+        return;
+      }
+    }
+  }
+  if (!upright && t->pixels && Parallelogram(corners) && (target = DirectTarget())) {
+    RasterQuad(target, directClip(), *t->pixels, uv, corners, ToSdl(tint));
+    return;
+  }
+  DrawSdl(t->Get(), t->Width(), t->Height(), t->opaque, uv, corners, tint, blit);
 }
 
 void SdlRenderer::FillQuad(const Vec2 corners[4], Color color) {
@@ -252,6 +467,7 @@ void SdlRenderer::PopClip() {
 
 void SdlRenderer::ApplyClip() {
   clippedOut_ = false;
+  hasClip_ = false;
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -266,6 +482,8 @@ void SdlRenderer::ApplyClip() {
   }
   SDL_Rect sr{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderSetClipRect(renderer_, &sr);
+  hasClip_ = true;
+  clipX0_ = x0, clipY0_ = y0, clipX1_ = x1, clipY1_ = y1;
 }
 
 TTF_Font* SdlRenderer::Font(const TextStyle& style) {
@@ -299,13 +517,24 @@ std::shared_ptr<Texture> SdlRenderer::RenderText(const TextStyle& style, const s
     Log::Warn(std::string("Cannot render text: ") + TTF_GetError());
     return nullptr;
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  int w = s->w, h = s->h;
+  SDL_Surface* native = SDL_ConvertSurfaceFormat(s, kNativeFormat, 0);
   SDL_FreeSurface(s);
+  if (!native) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, native);
+  int w = native->w, h = native->h;
+  auto kept = std::make_shared<ArgbImage>();
+  kept->width = w;
+  kept->height = h;
+  kept->pixels.resize(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&kept->pixels[static_cast<std::size_t>(y) * w], static_cast<std::uint8_t*>(native->pixels) + y * native->pitch,
+                static_cast<std::size_t>(w) * 4);
+  SDL_FreeSurface(native);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   auto tex = std::make_shared<SdlTexture>(t, w, h, alive_);
+  tex->pixels = std::move(kept);
   textCache_[key] = TextEntry{tex, frame_};
   return tex;
 }
@@ -336,6 +565,7 @@ PixelImage SdlRenderer::ReadPixels() {
 void SdlRenderer::Present() {
   SDL_RenderPresent(renderer_);
   ++frame_;
+  scaleCache_.EndFrame();
   // A text texture that nothing but the cache holds, and that has not been asked for
   // lately, goes; labels showing it keep it alive through their own reference.
   for (auto it = textCache_.begin(); it != textCache_.end();) {

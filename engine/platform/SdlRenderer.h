@@ -7,14 +7,19 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/platform/ScaleCache.h"
 #include "engine/render/Renderer.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
+
+class SdlTexture;
 
 // IRenderer over SDL_Renderer: either a window's renderer or the software renderer on
 // an off-screen surface (the headless target, and wherever pixels are compared).
@@ -53,11 +58,26 @@ class SdlRenderer final : public IRenderer {
   // Frames an unreferenced text texture survives without being asked for again.
   static constexpr int kTextKeepFrames = 120;
 
+  // Pictures drawn well below their size (under this fraction of the source region in
+  // either axis) come from a box-filtered copy at about the drawn size: crisper than
+  // linear sampling and far fewer texels for the software rasteriser to touch.
+  static constexpr float kPrescaleBelow = 0.7f;
+  // Frames in a row a drawn size must stay the same before it gets an exact copy rather
+  // than sharing the nearest coarse size.
+  static constexpr int kSteadyFrames = 3;
+  const ScaleCache& PrescaleCache() const { return scaleCache_; }
+  void SetPrescaleBudget(std::size_t bytes) { scaleCache_.SetBudget(bytes); }
+
  private:
   SdlRenderer() = default;
   void Init();
   TTF_Font* Font(const TextStyle& style);
   void ApplyClip();
+  ScaleCache::Entry* PrescaledCopy(const SdlTexture& t, Rect uv, int width, int height);
+  SDL_Texture* CopyTexture(ScaleCache::Entry& e);
+  void DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque, Rect uv, const Vec2 corners[4], Color tint,
+               const SDL_Rect* upright);
+  SDL_Surface* DirectTarget();
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
@@ -65,6 +85,9 @@ class SdlRenderer final : public IRenderer {
   std::shared_ptr<SDL_Renderer*> alive_;
   std::vector<Rect> clips_;
   bool clippedOut_ = false;
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+  bool hasClip_ = false;
+  ScaleCache scaleCache_;
   bool ttfOwned_ = false;
   bool software_ = false;
 

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -105,6 +108,25 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d) {
   return da << 24 | rb | g << 8;
 }
 
+// Bilinear mix of a row pair: (a0, a1) above, (b0, b1) below; weights 0..255.
+inline std::uint32_t Bilinear(std::uint32_t a0, std::uint32_t a1, std::uint32_t b0, std::uint32_t b1, std::uint32_t wx,
+                              std::uint32_t wy) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(a1), static_cast<int>(a0)), zero);
+  const __m128i bot = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(b1), static_cast<int>(b0)), zero);
+  const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - wy))),
+                                                 _mm_mullo_epi16(bot, _mm_set1_epi16(static_cast<short>(wy)))),
+                                   8);
+  const short ix = static_cast<short>(256 - wx), x = static_cast<short>(wx);
+  __m128i m = _mm_mullo_epi16(v, _mm_set_epi16(x, x, x, x, ix, ix, ix, ix));
+  m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+#else
+  return Lerp(Lerp(a0, a1, wx), Lerp(b0, b1, wx), wy);
+#endif
+}
+
 struct ClipBox {
   int x0, y0, x1, y1;
 };
@@ -168,7 +190,7 @@ void RasterQuad(SDL_Surface* dst, ClipBox clip, const ArgbImage& src, Rect uv, c
       const std::uint32_t wx = (static_cast<std::uint32_t>(U) >> 8) & 0xFF, wy = (static_cast<std::uint32_t>(V) >> 8) & 0xFF;
       const std::uint32_t* ra = texels + static_cast<std::ptrdiff_t>(ya) * stride;
       const std::uint32_t* rb = texels + static_cast<std::ptrdiff_t>(yb) * stride;
-      std::uint32_t p = Lerp(Lerp(ra[xa], ra[xb], wx), Lerp(rb[xa], rb[xb], wx), wy);
+      std::uint32_t p = Bilinear(ra[xa], ra[xb], rb[xa], rb[xb], wx, wy);
       if (tinted) p = Modulate(p, tint);
       const std::uint32_t a = p >> 24;
       if (a == 255) {

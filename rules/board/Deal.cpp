@@ -5,11 +5,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/game/InputSystem.h"
+#include "engine/game/ObjectPooler.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/settings/GameSettings.h"
 #include "rules/board/MovesStack.h"
+#include "rules/board/effects/CardDummy.h"
+#include "rules/board/effects/CardsWinAnimation.h"
+#include "rules/board/effects/Hint.h"
+#include "rules/board/effects/Score.h"
+#include "rules/board/effects/SpecialCards.h"
+#include "rules/board/navigation/DealNavigation.h"
 #include "rules/model/DeckSetup.h"
+#include "services/analytics/AnalyticsManager.h"
 #include "services/sound/SoundsManager.h"
 
 namespace rules {
@@ -24,6 +32,7 @@ Deal* g_instance = nullptr;
 constexpr float kStockStepDelay = 0.01f;
 constexpr float kFollowRate = 25.0f;
 constexpr float kRunOffset = 50.0f;
+constexpr int kHintGhosts = 13;  // the longest run a hint can show
 }  // namespace
 
 // ---------------------------------------------------------------- DraggedCardsSet
@@ -63,6 +72,8 @@ void DraggedCardsSet::ScaleCards(float value, engine::TweenManager& tweens) {
 
 Deal* Deal::Instance() { return g_instance; }
 
+Deal::Deal() = default;
+
 Deal::~Deal() {
   if (g_instance == this) g_instance = nullptr;
 }
@@ -92,6 +103,11 @@ void Deal::ConnectModelEvents() {
     lastRecord_ = m;
     hasLastRecord_ = true;
   });
+  // Auto-solve's moves are not recorded but land with their popups all the same.
+  board_.OnFastMove.Add([this](const model::MoveData& m) {
+    lastRecord_ = m;
+    hasLastRecord_ = true;
+  });
   auto forward = [](engine::Event<>& from, engine::Event<>& to) { from.Add([&to] { to.Invoke(); }); };
   forward(board_.OnCardMoveExtraToAcePot, OnCardMoveExtraToAcePot);
   forward(board_.OnCardUndoMoveExtraToAcePot, OnCardUndoMoveExtraToAcePot);
@@ -106,6 +122,9 @@ void Deal::ConnectModelEvents() {
   forward(board_.OnMoveCards, OnMoveCards);
   forward(board_.OnNoMoves, OnNoMoves);
   forward(board_.OnCanAutosolve, OnCanAutosolve);
+  board_.OnCanAutoSolveChanged.Add([this](bool can) { OnCanAutoSolveChanged.Invoke(can); });
+  OnPause.Add([this] { paused_ = true; });
+  OnUnpause.Add([this] { paused_ = false; });
   // The win is announced when the last card lands, not when the model decides it.
   board_.OnWin.Add([this] { winPending_ = true; });
   board_.OnChangeCard.Add([this] {
@@ -160,6 +179,7 @@ bool Deal::Init(DealSetup s) {
   _extraCards->Init(this, s.drawMode);
   _draggedSet.Clear();
   _autoDraggedSet.Clear();
+  SetUpEffects(s);
 
   cardPool_ = s.cardDisplays;
   _cards.assign(s.cardDisplays.begin(), s.cardDisplays.begin() + static_cast<std::ptrdiff_t>(deck.size()));
@@ -239,6 +259,12 @@ void Deal::Teardown() {
   dealing_ = false;
   routines_.StopAll();
   tweens_.KillAll();
+  reveal_.reset();
+  revealed_.clear();
+  if (CardsWinAnimation* anim = winAnimation_.get()) anim->Stop();
+  // An auto-solve cut short by the end of the deal must not leave the game deaf.
+  if (autoSolving_) engine::InputSystem::SetAllowInput(true);
+  autoSolving_ = false;
   _draggedSet.Clear();
   _autoDraggedSet.Clear();
   _interactiveCards.clear();
@@ -272,6 +298,14 @@ bool Deal::LoadBoard(const model::BoardBuilder& layout) {
   }
   routines_.StopAll();
   tweens_.KillAll();
+  if (reveal_)
+    reveal_ = std::make_unique<SpecialCardReveal>(world(), specialContainerObj_.get(), [this](bool open) { OnRevealInput(open); },
+                                                  frontLayer_);
+  revealed_.clear();
+  if (SpecialCardsContainer* row = specialContainerObj_.get()) row->Clear();
+  if (HintHandler* h = hintHandler_.get()) h->DisableCards();
+  if (autoSolving_) engine::InputSystem::SetAllowInput(true);
+  autoSolving_ = false;
   layout.Build(board_);
   _cards = cardPool_;
   if (boundStack_) boundStack_->GetPlayer(0).Bind(&board_.History());
@@ -311,7 +345,12 @@ CardDisplay* Deal::Card(CardId id) const {
   return id >= 0 && static_cast<std::size_t>(id) < _cards.size() ? _cards[static_cast<std::size_t>(id)] : nullptr;
 }
 
-Vec2 Deal::SpecialSlot(int k) const { return {specialContainer_.x, specialContainer_.y - 50.0f * static_cast<float>(k)}; }
+Vec2 Deal::SpecialSlot(int k) const {
+  k = std::clamp(k, 0, SpecialCardsContainer::kSlotCount - 1);
+  Vec2 base = specialContainer_;
+  if (SpecialCardsContainer* row = specialContainerObj_.get()) base = row->gameObject().rect().anchoredPosition;
+  return {base.x, base.y - SpecialCardsContainer::kSlotSpacing * static_cast<float>(k)};
+}
 
 void Deal::Sync(Motion motion) {
   if (!live_) return;
@@ -431,17 +470,8 @@ void Deal::Sync(Motion motion) {
     }
   }
 
-  // Special cards found are parked, face up, out of play.
-  const auto& found = board_.FoundSpecialCards();
-  for (std::size_t k = 0; k < found.size(); ++k) {
-    CardDisplay* c = Card(found[k]);
-    if (!c) continue;
-    c->ClearPlace();
-    if (c->Target() != SpecialSlot(static_cast<int>(k))) {
-      c->gameObject().SetAsLastSibling();
-      c->MoveTo(SpecialSlot(static_cast<int>(k)), nullptr, true);
-    }
-  }
+  // Special cards found leave play; each is revealed once, then parked in the row.
+  RevealFound();
 
   // Drawing order: the stock area in its order when it changed, then what moved.
   if (stockArea) {
@@ -466,11 +496,16 @@ void Deal::RefreshInteractivity() {
 }
 
 void Deal::OnFoundationArrival() {
+  // Auto-solve keeps the program's input closed and raises the win itself.
+  if (autoSolving_) return;
   engine::InputSystem::SetAllowInput(true);
-  if (winPending_ && !winRaised_ && board_.IsWon()) {
-    winRaised_ = true;
-    OnWin.Invoke();
-  }
+  if (winPending_ && board_.IsWon()) RaiseWin();
+}
+
+void Deal::RaiseWin() {
+  if (winRaised_) return;
+  winRaised_ = true;
+  OnWin.Invoke();
 }
 
 void Deal::UpdateCardsPositionsForce() {
@@ -479,9 +514,12 @@ void Deal::UpdateCardsPositionsForce() {
   for (AcePot* a : acePotManager_.AcePots())
     if (a) a->UpdateCardsPositionsForce();
   if (_extraCards) _extraCards->UpdateCardsPositionsForce();
-  const auto& found = board_.FoundSpecialCards();
-  for (std::size_t k = 0; k < found.size(); ++k)
-    if (CardDisplay* c = Card(found[k])) c->SetPosition(SpecialSlot(static_cast<int>(k)));
+  // Parked special cards follow their row; a reveal still playing places its own.
+  if (!reveal_ || (reveal_->Running() == 0 && reveal_->Waiting() == 0)) {
+    const auto& found = board_.FoundSpecialCards();
+    for (std::size_t k = 0; k < found.size(); ++k)
+      if (CardDisplay* c = Card(found[k])) c->SetPosition(SpecialSlot(static_cast<int>(k)));
+  }
 }
 
 // ---------------------------------------------------------------- drag
@@ -663,8 +701,247 @@ void Deal::SaveInteractiveCards() {
 CardDisplay* Deal::GetFirstOnRightInPots() const { return Card(board_.GetFirstOnRightInPots()); }
 
 void Deal::SpawnScoreNotification(int score, const CardDisplay& card) {
-  if (card.Data().IsSpecial() || !scorePopup_) return;
-  scorePopup_(score, card.Data().Color(), card.Position(), _infoParent);
+  if (card.Data().IsSpecial()) return;
+  const Vec2 at = card.gameObject().WorldPosition();
+  if (scorePopup_) {
+    scorePopup_(score, card.Data().Color(), at, _infoParent);
+    return;
+  }
+  if (!_infoParent || _infoParent->IsDestroyed()) return;
+  std::shared_ptr<engine::Sprite> icon;
+  if (art_) icon = art_->icons[static_cast<std::size_t>(card.Data().Color())];
+  ScoreNotification::Spawn(*_infoParent, at, score, std::move(icon));
+}
+
+// ---------------------------------------------------------------- effects
+
+HintHandler* Deal::GetHintHandler() const { return hintHandler_.get(); }
+SpecialCardsContainer* Deal::GetSpecialCardsContainer() const { return specialContainerObj_.get(); }
+CardsWinAnimation* Deal::GetCardsWinAnimation() const { return winAnimation_.get(); }
+
+void Deal::SetUpEffects(const DealSetup& s) {
+  engine::GameObject* boardRoot = s.infoParent ? s.infoParent->Parent() : nullptr;
+  engine::GameObject* cardsParent = s.cardDisplays.empty() ? nullptr : s.cardDisplays.front()->gameObject().Parent();
+  if (!boardRoot) boardRoot = cardsParent;
+
+  // The ghosts share the cards' space; the gameplay screen usually authors the handler.
+  HintHandler* hints = s.hintHandler;
+  if (!hints && boardRoot)
+    for (const auto& child : boardRoot->Children())
+      if (auto* h = child->GetComponent<HintHandler>()) {
+        hints = h;
+        break;
+      }
+  if (!hints && !hintHandler_ && boardRoot) hints = &HintHandler::Create(*boardRoot, kHintGhosts, {CardDisplay::kWidth, CardDisplay::kHeight});
+  if (hints) hintHandler_ = hints;
+  if (HintHandler* h = hintHandler_.get()) h->DisableCards();
+
+  SpecialCardsContainer* row = s.specialContainer;
+  if (!row) row = specialContainerObj_.get();
+  if (!row && cardsParent) {
+    engine::GameObject* o = world().CreateObject("SpecialCardsContainer", cardsParent);
+    row = &o->AddComponent<SpecialCardsContainer>();
+  }
+  if (row && !s.specialContainer) row->gameObject().rect().anchoredPosition = s.specialCardsContainer;
+  specialContainerObj_ = row;
+  // Every deal starts with an empty row: a restarted game may never hide the screen.
+  if (row) row->Clear();
+
+  CardsWinAnimation* anim = s.cardsWinAnimation;
+  if (!anim) anim = gameObject().GetComponent<CardsWinAnimation>();
+  if (!anim) anim = &gameObject().AddComponent<CardsWinAnimation>();
+  winAnimation_ = anim;
+  anim->Stop();
+
+  frontLayer_ = s.frontLayer;
+  revealed_.clear();
+  reveal_ = std::make_unique<SpecialCardReveal>(world(), row, [this](bool open) { OnRevealInput(open); }, frontLayer_);
+}
+
+void Deal::OnRevealInput(bool open) {
+  // A reveal ending during auto-solve or a pause leaves the input to them.
+  AllowInput = open && live_ && !autoSolving_ && !paused_;
+  if (!open) return;
+  // The reveals have parked their cards: that is where the cards now rest.
+  for (CardId id : revealed_)
+    if (CardDisplay* c = Card(id)) c->SetPosition(c->Position());
+}
+
+void Deal::RevealFound() {
+  for (CardId id : board_.FoundSpecialCards()) {
+    if (std::find(revealed_.begin(), revealed_.end(), id) != revealed_.end()) continue;
+    if (CardDisplay* c = Card(id)) SetSpecialCardFound(*c);
+  }
+}
+
+void Deal::SetSpecialCardFound(CardDisplay& card) {
+  const CardId id = card.Id();
+  if (!live_ || !board_.IsValid(id) || Card(id) != &card) return;
+  if (std::find(revealed_.begin(), revealed_.end(), id) != revealed_.end()) return;
+  if (board_.PlaceOf(id).Kind != Area::Found) {
+    engine::Log::Warn("Deal::SetSpecialCardFound: " + card.ToString() + " is still in play; not revealed");
+    return;
+  }
+  revealed_.push_back(id);
+  card.SetInteractive(false);
+  card.SetHighlightActive(false);
+  card.ClearPlace();
+  if (const auto& data = card.Data().SpecialCardData()) data->Found = true;
+  if (!reveal_) return;
+  // A plain pointer: the reveal checks that the card object lives before asking, and
+  // its routine frame cannot take a capture that needs destroying.
+  CardDisplay* c = &card;
+  reveal_->Start({&card.gameObject(), card.HighLight(), card.Data().SpecialCardData(), [c] { return c->Moving(); }});
+}
+
+bool Deal::ShowHint() {
+  if (!live_ || dealing_) return false;
+  services::AnalyticsManager::LogHintUse();
+  model::Hint hint;
+  board_.HasAnyMove(&hint);
+  HintHandler* handler = hintHandler_.get();
+  static const CardArt kNoArt;
+  const CardArt& art = art_ ? *art_ : kNoArt;
+  if (CardDisplay* first = Card(hint.Card)) {
+    Vec2 dest = first->Position();
+    if (hint.TargetAcePot >= 0 && hint.TargetAcePot < model::AcePotCount) {
+      dest = acePotManager_.AcePots()[static_cast<std::size_t>(hint.TargetAcePot)]->Position();
+    } else if (hint.TargetPot >= 0 && hint.TargetPot < model::PotCount) {
+      dest = _pots[static_cast<std::size_t>(hint.TargetPot)]->GetLastPosition();
+    }
+    if (handler) {
+      std::vector<HintCardInfo> cards;
+      const std::vector<CardId> ids = hint.CardsToMove.empty() ? std::vector<CardId>{hint.Card} : hint.CardsToMove;
+      for (CardId id : ids)
+        if (CardDisplay* c = Card(id)) cards.push_back({art.Front(c->Data()), c->Position()});
+      handler->Show(cards, first->Position(), dest);
+    }
+    return true;
+  }
+  if (hint.ShowExtra && _extraCards) {
+    if (handler) handler->ShowExtra(art.back.still, _extraCards->StockPosition(), _extraCards->FirstPosition());
+    return true;
+  }
+  // Auto-solve would end the deal: offer it rather than a dead end.
+  if (board_.CanAutoSolve()) {
+    engine::Log::Info("hint: no move found; auto-solve is possible");
+    OnCanAutosolve.Invoke();
+    return false;
+  }
+  engine::Log::Info("hint: no move found");
+  OnNoMoves.Invoke();
+  return false;
+}
+
+bool Deal::AutoSolve() {
+  if (!live_ || dealing_) {
+    engine::Log::Warn("auto-solve refused: no deal in play");
+    return false;
+  }
+  if (autoSolving_) return true;
+  if (!board_.CanAutoSolve()) {
+    engine::Log::Info("auto-solve refused: a pile still holds a face-down card");
+    AllowInput = !paused_ && !DragCard;
+    engine::InputSystem::SetAllowInput(true);
+    return false;
+  }
+  if (DragCard) {
+    engine::Log::Info("auto-solve refused: a card is being dragged");
+    return false;
+  }
+  if (auto* nav = gameObject().GetComponent<DealNavigation>()) {
+    nav->SetCurrentHighlight(nullptr);
+    nav->DisablePotsNav();
+  }
+  engine::EventSystem* es = _eventSystem ? _eventSystem : engine::EventSystem::ForWorld(world());
+  if (es) es->SetSelectedGameObject(nullptr);
+  if (HintHandler* h = hintHandler_.get()) h->FadeCards();
+  engine::InputSystem::SetAllowInput(false);
+  AllowInput = false;
+  routines_.StopAll();
+  if (reveal_) reveal_->StopWaiting();
+  autoSolving_ = true;
+  RefreshInteractivity();
+  routines_.Start(AutoSolveRoutine());
+  return true;
+}
+
+void Deal::StopAutoSolve(const char* why) {
+  engine::Log::Warn(std::string("auto-solve stopped: ") + why);
+  autoSolving_ = false;
+  AllowInput = !paused_;
+  engine::InputSystem::SetAllowInput(true);
+  RefreshInteractivity();
+  OnAutoSolveStopped.Invoke();
+}
+
+// Locals stay trivial: g++ 12 mishandles non-trivial frame locals of a stopped routine.
+engine::Routine Deal::AutoSolveRoutine() {
+  for (;;) {
+    if (board_.IsWon()) {
+      co_await engine::WaitSeconds(kAutoSolveWinWait);
+      autoSolving_ = false;
+      engine::InputSystem::SetAllowInput(true);
+      RaiseWin();
+      co_return;
+    }
+    CardId card = model::NoCard;
+    int acePot = -1;
+    if (!board_.AutoSolveNext(card, acePot)) {
+      StopAutoSolve("no card can go to a foundation");
+      co_return;
+    }
+    if (!board_.AutoSolveStep()) {
+      StopAutoSolve("the card could not be moved");
+      co_return;
+    }
+    services::SoundsManager::Instance().PlayCardSound();
+    AllowInput = false;
+    Sync(Motion::Normal);
+    co_await engine::WaitSeconds(kAutoSolveStep);
+  }
+}
+
+void Deal::EnsureTrailPool() {
+  CardsWinAnimation* anim = winAnimation_.get();
+  if (!anim) return;
+  engine::ObjectPooler& pool = engine::ObjectPooler::Instance();
+  const auto& items = pool.itemsToPool;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].objectToPool && items[i].objectToPool->GetComponent<CardDummy>()) {
+      anim->_poolIndex = static_cast<int>(i);
+      return;
+    }
+  anim->_poolIndex = CardDummy::AddPool(pool, kTrailPoolSize, false);
+}
+
+bool Deal::StartCardsWinAnimation() {
+  CardsWinAnimation* anim = winAnimation_.get();
+  if (!anim) {
+    engine::Log::Warn("Deal::StartCardsWinAnimation: no celebration on this board");
+    return false;
+  }
+  std::vector<CardDisplay*> cards;
+  for (AcePot* a : acePotManager_.AcePots())
+    if (a)
+      for (CardDisplay* c : a->Cards()) cards.push_back(c);
+  if (cards.empty()) return false;
+  std::stable_sort(cards.begin(), cards.end(),
+                   [](const CardDisplay* a, const CardDisplay* b) { return a->Data().Index() > b->Data().Index(); });
+  EnsureTrailPool();
+  // The cards leave play: nothing may move or grab them while they fly.
+  tweens_.KillAll();
+  AllowInput = false;
+  for (CardDisplay* c : _cards) c->SetInteractive(false);
+  std::vector<WinCard> launch;
+  launch.reserve(cards.size());
+  for (CardDisplay* c : cards) {
+    c->StopMotions();
+    c->SetHighlightActive(false);
+    launch.push_back({&c->gameObject(), c->Front() ? c->Front()->sprite : nullptr});
+  }
+  anim->StartAnimation(std::move(launch));
+  return true;
 }
 
 int Deal::LeftUndo() const { return _gameSettings ? _gameSettings->UndoLeft() : -1; }

@@ -27,6 +27,11 @@ class GameSettings;
 
 namespace rules {
 
+class HintHandler;
+class SpecialCardsContainer;
+class SpecialCardReveal;
+class CardsWinAnimation;
+
 // The cards a drag (or an automatic move) carries; the first is the grabbed card.
 class DraggedCardsSet {
  public:
@@ -47,7 +52,8 @@ class DraggedCardsSet {
   std::vector<CardDisplay*> cards_;
 };
 
-// Shows a score popup at a card (the popup itself belongs to the scoring screen).
+// Shows a score popup at a card; `at` is the card's canvas position. Without one the deal
+// spawns a ScoreNotification under infoParent with the suit icon of the card art.
 using ScorePopupSpawner = std::function<void(int score, CardColor suit, engine::Vec2 at, engine::GameObject* infoParent)>;
 
 // What Deal::Init needs; the single-player game fills it.
@@ -65,6 +71,13 @@ struct DealSetup {
   engine::IRandom* random = nullptr;  // shuffle and re-placement; a fresh seed if null
   engine::Vec2 specialCardsContainer{0, 470};  // where found special cards are parked
   ScorePopupSpawner scorePopup;
+  // The board's effects. Left null, the deal finds or makes its own: the hint handler
+  // among the children of infoParent's parent, a container at specialCardsContainer,
+  // the celebration on the deal's object.
+  HintHandler* hintHandler = nullptr;
+  SpecialCardsContainer* specialContainer = nullptr;
+  CardsWinAnimation* cardsWinAnimation = nullptr;
+  engine::GameObject* frontLayer = nullptr;  // a revealed special card is shown there
 };
 
 // Score points the popups show; the scoring rules set them.
@@ -81,8 +94,12 @@ class Deal : public engine::Component {
  public:
   static constexpr double _dealTime = 0.025;
   static constexpr double kStartWait = 1.0;
+  static constexpr double kAutoSolveStep = 0.1;  // between two cards of the auto-solve
+  static constexpr double kAutoSolveWinWait = 1.0;  // the last card home to OnWin
+  static constexpr int kTrailPoolSize = 156;  // three trails for each of 52 cards
 
   static Deal* Instance();
+  Deal();
   ~Deal() override;
 
   // Sets up a new deal and starts the dealing routine. False, with a log line, when
@@ -117,6 +134,29 @@ class Deal : public engine::Component {
   void SetLeftUndo(int value);
   int LeftHint() const;
   void SetLeftHint(int value);
+  HintHandler* GetHintHandler() const;
+  SpecialCardsContainer* GetSpecialCardsContainer() const;
+  CardsWinAnimation* GetCardsWinAnimation() const;
+  SpecialCardReveal* GetSpecialCardReveal() const { return reveal_.get(); }
+
+  // ---- hints, auto-solve, the end of the deal ----
+  // Searches a move and shows it with ghost cards (or a back gliding from the stock);
+  // with none, raises OnNoMoves, except while auto-solve is possible: then it offers
+  // auto-solve (OnCanAutosolve). True when a hint was shown.
+  bool ShowHint();
+  // No pile holds a face-down card.
+  bool CanAutoSolve() const { return board_.CanAutoSolve(); }
+  // Sends every card home, one each 0.1 s, with input closed until OnWin (1 s after
+  // the last card). Refused (false, input reopened) unless CanAutoSolve; a step that
+  // finds no card stops it, reopens input and raises OnAutoSolveStopped.
+  bool AutoSolve();
+  bool IsAutoSolving() const { return autoSolving_; }
+  // The celebration: the foundation cards, King first, launched one after the other.
+  // False when no card is on a foundation.
+  bool StartCardsWinAnimation();
+  // Takes a just uncovered special card out of play and starts its reveal; the reveal
+  // parks it in the row of found special cards.
+  void SetSpecialCardFound(CardDisplay& card);
 
   // ---- drag ----
   void RegisterCurrentDragged(std::vector<CardDisplay*> cards, bool activePotsNavigation);
@@ -150,6 +190,11 @@ class Deal : public engine::Component {
   engine::Event<> OnExposeCard, OnUnExposeCard;
   engine::Event<> OnEndStart, OnMoveCards, OnWin, OnNoMoves, OnCanAutosolve;
   engine::Event<> OnPause, OnUnpause;
+  // Auto-solve became possible or impossible again (an undo can hide a card): the
+  // auto-solve button follows it.
+  engine::Event<bool> OnCanAutoSolveChanged;
+  // An auto-solve stopped before the win (no card could be sent home); input is open.
+  engine::Event<> OnAutoSolveStopped;
 
  protected:
   void Awake() override;
@@ -159,6 +204,13 @@ class Deal : public engine::Component {
  private:
   enum class Motion { Normal, Turn, Recycle, UndoRecycle };
   engine::Routine StartGameRoutine();
+  engine::Routine AutoSolveRoutine();
+  void StopAutoSolve(const char* why);
+  void RaiseWin();
+  void SetUpEffects(const DealSetup& s);
+  void RevealFound();
+  void OnRevealInput(bool open);
+  void EnsureTrailPool();
   void ConnectModelEvents();
   void Sync(Motion motion);
   void EndDrag();
@@ -193,6 +245,14 @@ class Deal : public engine::Component {
   model::MoveData lastRecord_;
   bool hasLastRecord_ = false;
   engine::Ref<MovesStack> boundStack_;
+  engine::Ref<HintHandler> hintHandler_;
+  engine::Ref<SpecialCardsContainer> specialContainerObj_;
+  engine::Ref<CardsWinAnimation> winAnimation_;
+  engine::GameObject* frontLayer_ = nullptr;
+  std::unique_ptr<SpecialCardReveal> reveal_;
+  std::vector<model::CardId> revealed_;  // found cards whose reveal has started
+  bool autoSolving_ = false;
+  bool paused_ = false;
   bool winPending_ = false;
   bool winRaised_ = false;
   bool dealing_ = false;

@@ -61,7 +61,8 @@ bool AxisAligned(const Vec2 c[4], SDL_Rect& out, Vec2 snap = {0, 0}) {
   // Size rounded on its own, so a picture at (almost) its native size stays unscaled
   // wherever it sits; scaled blits are far slower in software.
   float w = c[1].x - c[0].x, h = c[3].y - c[0].y;
-  int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+  int iw = static_cast<int>(std::lround(c[1].x) - std::lround(c[0].x));
+  int ih = static_cast<int>(std::lround(c[3].y) - std::lround(c[0].y));
   if (snap.x > 0 && std::fabs(w - snap.x) < 1.0f) iw = static_cast<int>(snap.x);
   if (snap.y > 0 && std::fabs(h - snap.y) < 1.0f) ih = static_cast<int>(snap.y);
   out = SDL_Rect{static_cast<int>(std::lround(c[0].x)), static_cast<int>(std::lround(c[0].y)), iw, ih};
@@ -417,7 +418,13 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
   auto* t = dynamic_cast<const SdlTexture*>(&texture);
   if (!t || !t->BelongsTo(alive_)) return;  // a texture of another renderer cannot be drawn here
   SDL_Rect dst;
-  const bool upright = software_ && AxisAligned(corners, dst, Vec2{std::round(uv.w), std::round(uv.h)});
+  // Whole pictures keep their native size wherever they sit (a scaled blit is far
+  // slower); pieces of a picture (9-slice panels) take their size from their rounded
+  // edges, so neighbouring pieces meet without a seam.
+  const bool whole = std::round(uv.x) == 0 && std::round(uv.y) == 0 &&
+                     std::round(uv.w) == t->Width() && std::round(uv.h) == t->Height();
+  const Vec2 snap = whole ? Vec2{std::round(uv.w), std::round(uv.h)} : Vec2{0, 0};
+  const bool upright = software_ && AxisAligned(corners, dst, snap);
   if (upright && (dst.w <= 0 || dst.h <= 0)) return;
   const SDL_Rect* blit = upright ? &dst : nullptr;
   auto edge = [](Vec2 a, Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); };

@@ -1,0 +1,50 @@
+#pragma once
+// The "Shop" screen reached from the menu: the free gift and the hint and undo offers,
+// with the gold panel beside them.
+//
+//   auto gold = flow::EnsureGoldView(ui, world, theme);       // the menu's panel
+//   economy::ShopScreen shop = economy::BuildShopScreen(ui, world, {&gold});
+#include "economy/screens/FreeGiftView.h"
+#include "economy/screens/UIPowerUpBuy.h"
+#include "engine/scene/World.h"
+#include "ui/framework/ScreenBuilder.h"
+#include "ui/framework/UICanvas.h"
+#include "ui/framework/UIController.h"
+
+namespace economy {
+
+class ShopViewController : public ui::UIViewControllerBase {
+ public:
+  static constexpr const char* kCanvasName = "Shop";
+  ui::UIController* _uiController = nullptr;
+  // Back to "Menu".
+  void HandleBackButton();
+};
+
+struct ShopScreenOptions {
+  // The side panel showing the balance; listed by the shop when given.
+  ui::UIAttachedCanvas* goldView = nullptr;
+  // Hint wears the blue "best value" ribbon, undo the red "most popular" one.
+  bool hintBestValue = true;
+  bool undoMostPopular = true;
+};
+
+// The felt-green look of the game's screens.
+ui::ScreenTheme ShopTheme();
+
+struct ShopScreen {
+  ShopViewController* shop = nullptr;
+  FreeGiftView* freeGift = nullptr;
+  UIPowerUpBuy* hintOffer = nullptr;
+  UIPowerUpBuy* undoOffer = nullptr;
+  // The buttons, for taps in tests and for keyboard focus.
+  engine::GameObject* claimButton = nullptr;
+  engine::GameObject* hintBuyButton = nullptr;
+  engine::GameObject* undoBuyButton = nullptr;
+  engine::GameObject* backButton = nullptr;
+};
+
+// Declares "Shop" on the screens layer (hidden).
+ShopScreen BuildShopScreen(ui::UIController& ui, engine::World& world, const ShopScreenOptions& options = {});
+
+}  // namespace economy

@@ -1,0 +1,64 @@
+#pragma once
+// One offer of hints or undos for gold. The offer dresses itself from GameHelper each time
+// it becomes visible; a press spends the cost and adds the quantity to the player's stock.
+//
+//   auto& offer = obj->AddComponent<economy::UIPowerUpBuy>();
+//   offer._type = flow::PowerUp::Undo;
+//   offer._gameHelper = &helper;  offer._gameSettings = &settings;   // else from the world
+//   button.OnClick += [&] { offer.OnClick(); };
+#include <functional>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "flow/settings/GameHelper.h"
+#include "flow/settings/GameSettings.h"
+#include "flow/settings/SettingsEnums.h"
+
+namespace economy {
+
+class UIPowerUpBuy : public engine::Component {
+ public:
+  // Why a press bought nothing (or Bought).
+  enum class Outcome { Bought, NotEnoughGold, Unlimited, BadOffer, NoSettings };
+
+  flow::PowerUp _type = flow::PowerUp::Hint;
+  engine::Text* _priceText = nullptr;
+  engine::Text* _valueText = nullptr;
+  engine::Image* _image = nullptr;
+  bool _showMostPopularLabel = false;
+  bool _showBestValueLabel = false;
+  engine::Image* _labelImage = nullptr;  // the ribbon; its object is shown or hidden
+  engine::Text* _labelText = nullptr;
+
+  // Collaborators; unset ones are taken from the world's services.
+  const flow::GameHelper* _gameHelper = nullptr;
+  flow::GameSettings* _gameSettings = nullptr;
+  // The "buy_power_up" event (default: the analytics component).
+  std::function<void(flow::PowerUp, int cost)> logBuyPowerUp;
+
+  // The button handler. Refuses, changing nothing, with too little gold, for a stock that
+  // is already unlimited (a negative count), and for an offer whose design gives a
+  // negative cost or no quantity.
+  Outcome OnClick();
+
+  const flow::GameHelper::PowerUpData& Data() const { return _data; }
+  bool RibbonShown() const;
+  // Re-reads the offer from GameHelper and redraws it (runs whenever it becomes visible).
+  void Refresh();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override { Refresh(); }
+
+ private:
+  bool Resolve();
+  std::vector<engine::ContentSizeFitter*> _sizeFitters;
+  flow::GameHelper::PowerUpData _data;
+};
+
+const char* PowerUpName(flow::PowerUp type);
+
+}  // namespace economy

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "rules/board/effects/SpecialCards.h"
 
 namespace rules {
 
@@ -87,7 +88,16 @@ void BoardView::ApplyLayout(bool rightSide) {
   for (int a = 0; a < 4; ++a) acePots[static_cast<std::size_t>(a)]->rect().anchoredPosition = layout.acePots[static_cast<std::size_t>(a)];
   extra->rect().anchoredPosition = layout.stock;
   extra->SetPositions(layout.singleFirst, layout.triple);
-  if (deal && Deal::Instance() == deal) deal->UpdateCardsPositionsForce();
+  if (deal && Deal::Instance() == deal) {
+    // The row of found special cards moves with its side, keeping what it holds.
+    if (SpecialCardsContainer* row = deal->GetSpecialCardsContainer()) {
+      auto parked = row->Cards();
+      row->gameObject().rect().anchoredPosition = layout.specials;
+      row->Clear();
+      for (const auto& data : parked) row->AddCard(data);
+    }
+    deal->UpdateCardsPositionsForce();
+  }
   root->world().MarkDirty();
 }
 

@@ -28,6 +28,10 @@
 //   locals in them). A routine may stop itself, stop all, or even destroy its runner from
 //   inside: it then runs on to its next co_await, which never resumes, and its frame is
 //   destroyed as soon as it suspends there.
+// - g++ 12 destroys a lambda made inside a co_await expression twice. With captures that
+//   own something (a weak or shared pointer, a std::function) that corrupts their counts:
+//   give such an awaiter a name first (WaitUntil w([p] {...}); co_await w;). Captures of
+//   `this`, references and plain values are safe either way.
 // - Beware lambdas with captures as coroutines: the frame does not own the captures.
 //   Start(callable) keeps the callable alive for the routine's whole life:
 //   runner.Start([this] () -> Routine { ... });

@@ -68,10 +68,13 @@ engine::Routine SpecialCardReveal::Reveal(Card card, float d) {
   // The flight that uncovered the card may start later in this very frame; look from the
   // next frame on, or the flight would cut the reveal short.
   co_await engine::NextFrame();
-  co_await engine::WaitUntil([weak, moving = card.isMoving] {
+  // Named, not a temporary of the co_await: g++ 12 destroys a capturing lambda made
+  // inside a co_await expression twice (a weak pointer's count then runs out early).
+  engine::WaitUntil untilLanded([weak, moving = card.isMoving] {
     auto c = weak.lock();
     return !c || c->IsDestroyed() || !moving || !moving();
   });
+  co_await untilLanded;
   auto obj = weak.lock();
   if (!obj || obj->IsDestroyed()) co_return;
 

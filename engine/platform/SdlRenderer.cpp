@@ -328,7 +328,9 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
   kept->opaque = opaque;
   kept->pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   std::memcpy(kept->pixels.data(), native.data(), kept->Bytes());
-  tex->pixels = std::move(kept);
+  // Only the software rasteriser reads pixels back; a GPU renderer scales on the card, so
+  // it keeps no second copy of every picture in memory.
+  if (software_) tex->pixels = std::move(kept);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return tex;
@@ -563,7 +565,9 @@ std::shared_ptr<Texture> SdlRenderer::RenderText(const TextStyle& style, const s
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   auto tex = std::make_shared<SdlTexture>(t, w, h, alive_);
-  tex->pixels = std::move(kept);
+  // Only the software rasteriser reads pixels back; a GPU renderer scales on the card, so
+  // it keeps no second copy of every picture in memory.
+  if (software_) tex->pixels = std::move(kept);
   textCache_[key] = TextEntry{tex, frame_};
   return tex;
 }

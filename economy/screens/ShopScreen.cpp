@@ -36,6 +36,7 @@ namespace {
 
 constexpr Color kGold{1.0f, 0.85f, 0.38f, 1};
 constexpr Vec2 kTileSize{500, 640};
+constexpr float kTileSpacing = 560;
 
 engine::Text& Localize(engine::Text& label, const std::string& key) {
   label.gameObject().AddComponent<ui::LocalizedText>(key);
@@ -62,8 +63,9 @@ engine::Image& Art(ScreenBuilder& b, engine::World& world, const std::string& pa
   return img;
 }
 
-engine::Image& Tile(ScreenBuilder& b, engine::World& world, const char* name, float x, const char* titleKey) {
-  engine::Image& tile = b.Panel(kTileSize, {x, -30});
+engine::Image& Tile(ScreenBuilder& b, engine::World& world, GameObject* row, const char* name, float x,
+                   const char* titleKey) {
+  engine::Image& tile = b.Panel(kTileSize, {x, 0}, row);
   tile.gameObject().SetName(name);
   if (auto* renderer = world.Resolve<engine::IRenderer>()) {
     tile.SetSprite(ScreenBuilder::RoundedSprite(*renderer, 36));
@@ -91,10 +93,10 @@ ui::UIButton& PriceButton(ScreenBuilder& b, engine::World& world, GameObject& ti
   return buy;
 }
 
-UIPowerUpBuy& Offer(ScreenBuilder& b, engine::World& world, flow::PowerUp type, float x, bool mostPopular,
-                    bool bestValue, ShopScreen& out) {
+UIPowerUpBuy& Offer(ScreenBuilder& b, engine::World& world, GameObject* row, flow::PowerUp type, float x,
+                    bool mostPopular, bool bestValue, ShopScreen& out) {
   const bool hint = type == flow::PowerUp::Hint;
-  engine::Image& tile = Tile(b, world, hint ? "HintOffer" : "UndoOffer", x,
+  engine::Image& tile = Tile(b, world, row, hint ? "HintOffer" : "UndoOffer", x,
                              hint ? "powerup.hint_title" : "powerup.undo_title");
   GameObject& t = tile.gameObject();
   auto& offer = t.AddComponent<UIPowerUpBuy>();
@@ -105,10 +107,11 @@ UIPowerUpBuy& Offer(ScreenBuilder& b, engine::World& world, flow::PowerUp type, 
   engine::Image& pic = b.Picture(nullptr, {220, 220}, {0, 50}, &t);
   pic.gameObject().SetName("Picture");
   offer._image = &pic;
-  // The art is drawn at its native size; a frame keeps a large picture inside the tile.
+  // The offer sets its art to native size; the tile shows it enlarged.
   pic.preserveAspect = true;
+  pic.rect().localScale = {2.6f, 2.6f};
 
-  engine::Text& times = b.Label("\u00D7", {60, 80}, {-40, -105}, &t, 56);
+  engine::Text& times = b.Label("\u00D7", {60, 80}, {-62, -105}, &t, 56);
   times.color = kGold;
   engine::Text& value = b.Label("0", {140, 90}, {40, -105}, &t, 70, engine::TextAnchor::MiddleLeft);
   value.bold = true;
@@ -165,8 +168,15 @@ ShopScreen BuildShopScreen(ui::UIController& ui, engine::World& world, const Sho
   Localize(title, "shop.title");
   ScreenBuilder::SlideIn(title.gameObject().AddComponent<ui::UIElement>(), {0, 200});
 
+  // Three tiles in a row, scaled down together on narrower screens (tablets).
+  GameObject* row = b.Root().CreateChild("Offers");
+  row->rect().sizeDelta = {3 * kTileSpacing, kTileSize.y};
+  row->rect().anchoredPosition = {0, -30};
+  const float fit = (world.CanvasSize().x - 80) / (3 * kTileSpacing);
+  if (fit < 1) row->rect().localScale = {fit, fit};
+
   // The free gift.
-  engine::Image& giftTile = Tile(b, world, "FreeGift", -560, "freegift.title");
+  engine::Image& giftTile = Tile(b, world, row, "FreeGift", -kTileSpacing, "freegift.title");
   GameObject& g = giftTile.gameObject();
   auto& gift = g.AddComponent<FreeGiftView>();
   Art(b, world, "ui/rewards/gold", 200, {0, 70}, &g).gameObject().SetName("Picture");
@@ -206,11 +216,12 @@ ShopScreen BuildShopScreen(ui::UIController& ui, engine::World& world, const Sho
   gift._countdownGroup = countdown;
   out.freeGift = &gift;
 
-  out.hintOffer = &Offer(b, world, flow::PowerUp::Hint, 0, false, options.hintBestValue, out);
-  out.undoOffer = &Offer(b, world, flow::PowerUp::Undo, 560, options.undoMostPopular, false, out);
+  out.hintOffer = &Offer(b, world, row, flow::PowerUp::Hint, 0, false, options.hintBestValue, out);
+  out.undoOffer = &Offer(b, world, row, flow::PowerUp::Undo, kTileSpacing, options.undoMostPopular, false, out);
 
   ShopViewController* me = &c;
-  ui::UIButton& back = b.Button("common.back", {-700, -440}, [me] { me->HandleBackButton(); }, nullptr, false,
+  const float left = -world.CanvasSize().x / 2;
+  ui::UIButton& back = b.Button("common.back", {left + 200, -460}, [me] { me->HandleBackButton(); }, nullptr, false,
                                 {300, 100});
   back.gameObject().SetName("BackButton");
   if (engine::Text* cap = Caption(back)) Localize(*cap, "common.back");

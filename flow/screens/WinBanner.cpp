@@ -368,14 +368,14 @@ SinglePlayerWinAnim& BuildWinBanner(ui::UIController& ui, engine::World& world, 
   titleText.bestFit = true;
   titleText.minSize = 48;
   titleText.maxSize = 120;
-  title->AddComponent<ui::LocalizedText>("win.title");
+  title->AddComponent<ui::LocalizedText>("win.title").SetFallback("You win!");
   GameObject* sub = header->CreateChild("Subtitle");
   sub->rect().sizeDelta = {900, 60};
   sub->rect().anchoredPosition = {0, -72};
   auto& subText = sub->AddComponent<engine::Text>("Well played!", 46.0f);
   subText.color = Color{0.98f, 0.95f, 0.9f, 1};
   subText.alignment = engine::TextAnchor::MiddleCenter;
-  sub->AddComponent<ui::LocalizedText>("win.subtitle");
+  sub->AddComponent<ui::LocalizedText>("win.subtitle").SetFallback("Well played!");
   banner._header = header;
   banner._people = people;
 

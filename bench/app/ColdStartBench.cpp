@@ -10,14 +10,15 @@
 
 extern char** environ;
 
-// The game binary from launch to its first rendered frame (a screenshot), headless,
-// with a fresh data folder each time so the store is created too.
+// The game binary from launch to its first rendered frame and exit, headless, with a
+// fresh data folder each time so the store is created too. (A screenshot would add its
+// PNG encoding, which is most of the time and no part of a start.)
 namespace {
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("klondike-cold-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  { std::ofstream(dir / "first.script") << "screenshot first\nquit 0\n"; }
+  { std::ofstream(dir / "first.script") << "frames 1\nquit 0\n"; }
   std::string exe = std::string(KLONDIKE_BINARY_DIR) + "/app/klondike";
   int run = 0;
   for (auto _ : state) {

@@ -43,7 +43,7 @@ void ConfettiEmitter::Spawn(Vec2 position, Vec2 velocity) {
   p.spin = _random.Range(-360.0f, 360.0f);
   p.flip = _random.Range(0.0f, 6.2831853f);
   p.flipSpeed = _random.Range(4.0f, 11.0f);
-  p.size = {_random.Range(14.0f, 24.0f), _random.Range(8.0f, 13.0f)};
+  p.size = {_random.Range(18.0f, 30.0f), _random.Range(10.0f, 16.0f)};
   p.life = _random.Range(settings.minLife, settings.maxLife);
   p.color = kPalette[_random.Range(0, static_cast<int>(std::size(kPalette)))];
   _particles.push_back(p);

@@ -8,7 +8,6 @@
 #include "engine/game/InputSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
-#include "flow/gameplay/DealOps.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/SingleplayerGameplayViewController.h"
 #include "flow/settings/DealSettings.h"
@@ -190,6 +189,12 @@ void SingleplayerGameplayState::SubscribeDeal(rules::Deal& d) {
   d.OnWin.Add([this] { OnWin(); });
   d.OnNoMoves.Add([this] { ShowNoMovesNotification(); });
   d.OnCanAutosolve.Add([this] { ShowCanAutoSolveNotification(); });
+  // An undo can hide a card again: the offer to finish goes away with the chance.
+  d.OnCanAutoSolveChanged.Add([this](bool can) {
+    if (!can && _viewController)
+      if (auto* button = _viewController->Hud().autosolveButton) button->HideAnim();
+  });
+  d.OnAutoSolveStopped.Add([this] { autoSolving_ = false; });
   d.Board().OnMoveRecorded.Add([this](const rules::model::MoveData&) { recordOpen_ = false; });
   auto onMove = [this](engine::Event<>& e, int points) { e.Add([this, points] { AddMoveScore(points); }); };
   auto onUndo = [this](engine::Event<>& e, int points, bool logFoundation) {
@@ -339,11 +344,10 @@ void SingleplayerGameplayState::HandleHintButton() {
   rules::HintHandler* handler = _viewController->HintHandler();
   if (handler && handler->Working) return;
   _result->SetHint(_result->Hint() + 1);
-  if (showHint) {
+  if (showHint)
     showHint(*_deal.get());
-  } else {
-    gameplay::ShowHint(*_deal.get(), handler, _viewController->Art());
-  }
+  else
+    _deal->ShowHint();
   if (const int left = LeftHint(); left > 0) _deal->SetLeftHint(left - 1);
   _viewController->SetHintButton(LeftHint() != 0, LeftHint());
 }
@@ -351,13 +355,19 @@ void SingleplayerGameplayState::HandleHintButton() {
 void SingleplayerGameplayState::HandleAutoSolveButton() {
   if (InputRefused("auto-solve")) return;
   rules::Deal& d = *_deal.get();
+  // Auto-solve must always finish: it starts only while the board allows it.
+  if (!autoSolve && !d.CanAutoSolve()) {
+    if (auto* button = _viewController->Hud().autosolveButton) button->HideAnim();
+    return;
+  }
   d.AllowInput = false;
   if (auto* button = _viewController->Hud().autosolveButton) button->HideAnim();
   autoSolving_ = true;
   if (autoSolve) {
     autoSolve(d);
-  } else {
-    gameplay::StartAutoSolve(d);
+  } else if (!d.AutoSolve()) {
+    autoSolving_ = false;
+    d.AllowInput = true;
   }
 }
 
@@ -461,11 +471,10 @@ void SingleplayerGameplayState::OnWin() {
   auto onStart = [this, deal] {
     rules::Deal* d = deal.get();
     if (!d) return;
-    if (startCardsWinAnimation) {
+    if (startCardsWinAnimation)
       startCardsWinAnimation(*d);
-    } else {
-      gameplay::StartCardsWinAnimation(*d, _viewController->Art());
-    }
+    else
+      d->StartCardsWinAnimation();
   };
   const std::uint64_t token = dealToken_;
   auto onComplete = [this, token] {

@@ -22,6 +22,7 @@
 #include "economy/packs/PackResources.h"
 #include "economy/packs/PacksManager.h"
 #include "engine/platform/Browser.h"
+#include "flow/boot/DependencyInstaller.h"
 #include "flow/boot/GameEngine.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/vendor/DesktopAnalyticsSdks.h"
@@ -33,7 +34,9 @@
 #include "flow/states/GameStates.h"
 #include "flow/results/SummaryPayout.h"
 #include "flow/screens/GameSummaryViewController.h"
+#include "economy/screens/ShopScreen.h"
 #include "flow/screens/GameplayScreens.h"
+#include "flow/screens/WinBanner.h"
 #include "flow/screens/MenuScreen.h"
 #include "flow/states/SingleplayerGameplayState.h"
 #include "flow/screens/SingleplayerGameplayViewController.h"
@@ -232,8 +235,8 @@ bool Game::Boot() {
   }
 
   // Text measures and rounded panels need the renderer before the first frame.
-  world_->Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(&app_->Renderer(), [](engine::IRenderer*) {}));
-  world_->Register<engine::Resources>(std::shared_ptr<engine::Resources>(&app_->GetResources(), [](engine::Resources*) {}));
+  flow::DependencyInstaller installer(*world_);
+  installer.BindReference<engine::IRenderer>(app_->Renderer()).BindReference(app_->GetResources());
 
   // The settings store, then the shared objects registered by type.
   auto sqlite = engine::SqliteSettingsStore::Open(options_.dataDir / "settings.db");
@@ -255,16 +258,12 @@ bool Game::Boot() {
   localization_ = std::make_shared<engine::LocalizationService>(store_.get());
   localization_->LoadDirectory(options_.assetsDir / "i18n");
   localization_->ChooseInitialLanguage();
-  world_->Register(gameSettings_);
-  world_->Register(singleDeal_);
-  world_->Register(multiDeal_);
-  world_->Register(helper_);
-  world_->Register(localization_);
+  installer.Bind(gameSettings_).Bind(singleDeal_).Bind(multiDeal_).Bind(helper_).Bind(localization_);
   packSource_ = std::make_shared<economy::ResourcesPackSource>(app_->GetResources(), &app_->Renderer());
   packs_ = std::make_shared<economy::PacksManager>(*store_, packSource_.get());
   if (!packs_->LoadCatalogueFromResources(app_->GetResources()))
     engine::Log::Error("The design catalogue could not be read; only built-in defaults are available");
-  world_->Register(packs_);
+  installer.Bind(packs_);
   economy::Gold::Instance().SetStore(store_.get());
 
   // Input: the event system takes the pointer; the action map the keys and pads.
@@ -278,12 +277,12 @@ bool Game::Boot() {
   input.SetEventSystem(0, eventSystem_);
 
   clock_ = std::make_shared<engine::SystemLocalClock>();
-  world_->Register<engine::ILocalClock>(clock_);
+  installer.Bind<engine::ILocalClock>(clock_);
   flow::Statistics::Instance().Setup(*store_);
 
   buildSettings_ = std::make_unique<BuildSettings>(BuildSettings::Load(options_.assetsDir / "services/build_settings.json"));
   browser_ = std::make_shared<engine::SystemBrowser>(options_.headless);
-  world_->Register<engine::IBrowser>(browser_);
+  installer.Bind<engine::IBrowser>(browser_);
 
   auto& sounds = services::SoundsManager::Instance();
   sounds.SetOutput(audio);
@@ -305,7 +304,7 @@ bool Game::Boot() {
 
   ui_ = std::make_unique<ui::UIController>(*world_);
   ui_->SetAudioSource(audio);
-  world_->Register<ui::UIController>(std::shared_ptr<ui::UIController>(ui_.get(), [](ui::UIController*) {}));
+  installer.BindReference(*ui_);
 
   // The SDK and the game's ads.
   // A player in a window watches the ad on screen; scripted and headless runs count it down.
@@ -363,7 +362,8 @@ void Game::BuildScreens() {
   menuOptions.cardFacePack = gameSettings_->CardFaceIndex();
   menuOptions.cardBackPack = gameSettings_->CardBackIndex();
   menuOptions.backgroundPack = gameSettings_->BackgroundIndex();
-  flow::BuildMenuScreens(*ui_, *world_, *menu_, menuOptions);
+  flow::MenuScreens menus = flow::BuildMenuScreens(*ui_, *world_, *menu_, menuOptions);
+  economy::BuildShopScreen(*ui_, *world_, {menus.goldView});
   flow::BuildGameSummaryScreen(*ui_, *gameSettings_, flow::SummaryServices::FromInstances());
   flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_);
   flow::BuildSingleplayerLoseScreen(*ui_);
@@ -380,10 +380,15 @@ void Game::BuildStates() {
   menu_ = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
   menu_->_uiController = ui_.get();
   flow::BuildGameplayScreens(*ui_, *world_, {gameSettings_.get(), singleDeal_.get()});
+  flow::WinBannerOptions banner;
+  banner.confettiSeed = options_.seed.value_or(0xC0FF1E);
+  banner.cardFacePack = gameSettings_->CardFaceIndex();
+  flow::SinglePlayerWinAnim& winBanner = flow::BuildWinBanner(*ui_, *world_, banner);
   gameplay_ = &obj->CreateChild("SingleplayerGameplayState")->AddComponent<flow::SingleplayerGameplayState>();
   gameplay_->_uiController = ui_.get();
   gameplay_->_packsManager = packs_.get();
   gameplay_->random = random_.get();
+  gameplay_->showWinBanner = winBanner.AsShowHook();
   // Every new deal can be played with the keyboard or a gamepad as well.
   gameplay_->onDealCreated = [this](rules::Deal& deal) {
     flow::SingleplayerGameplayView* view = gameplay_->_viewController;

@@ -423,9 +423,9 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
   // Whole pictures keep their native size wherever they sit (a scaled blit is far
   // slower); pieces of a picture (9-slice panels) take their size from their rounded
   // edges, so neighbouring pieces meet without a seam.
-  const bool whole = std::round(uv.x) == 0 && std::round(uv.y) == 0 &&
+  const bool wholePicture = std::round(uv.x) == 0 && std::round(uv.y) == 0 &&
                      std::round(uv.w) == t->Width() && std::round(uv.h) == t->Height();
-  const Vec2 snap = whole ? Vec2{std::round(uv.w), std::round(uv.h)} : Vec2{0, 0};
+  const Vec2 snap = wholePicture ? Vec2{std::round(uv.w), std::round(uv.h)} : Vec2{0, 0};
   const bool upright = software_ && AxisAligned(corners, dst, snap);
   if (upright && (dst.w <= 0 || dst.h <= 0)) return;
   const SDL_Rect* blit = upright ? &dst : nullptr;

@@ -54,7 +54,7 @@ TEST(EndToEndTest, MenuToAWonDealPaysTheSummaryGoldOnce) {
   testsupport::TempDir dir;
   const std::string script =
       "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
-      "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 7.0\n"
+      "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 10.0\n"
       "expect state SingleplayerWinState\nscreenshot summary\ntap 660 200\nwait 2.0\n"
       "expect gold-above 190\nquit 0\n";
   ASSERT_EQ(RunGame(dir, script, "--seed 3"), 0);

@@ -17,20 +17,7 @@ void ShopViewController::HandleBackButton() {
   if (_uiController) _uiController->ShowScreen(ui::ScreenNames::kMenu, ui::ShowCanvasMode::SingleAsync);
 }
 
-ui::ScreenTheme ShopTheme() {
-  ui::ScreenTheme t;
-  t.backdrop = Color{0.0f, 0.03f, 0.02f, 0.62f};
-  t.panel = Color{0.06f, 0.22f, 0.15f, 0.98f};
-  t.primary = Color{0.20f, 0.66f, 0.34f, 1};
-  t.secondary = Color{0.16f, 0.34f, 0.42f, 1};
-  t.text = Color{0.97f, 0.98f, 0.95f, 1};
-  t.title = Color{1.0f, 0.85f, 0.38f, 1};
-  t.titleSize = 66;
-  t.bodySize = 40;
-  t.buttonTextSize = 42;
-  t.buttonSize = {440, 116};
-  return t;
-}
+ui::ScreenTheme ShopTheme() { return ui::ScreenTheme::Table(); }
 
 namespace {
 

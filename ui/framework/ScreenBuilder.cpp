@@ -8,6 +8,21 @@
 
 namespace ui {
 
+ScreenTheme ScreenTheme::Table() {
+  ScreenTheme t;
+  t.backdrop = engine::Color{0.0f, 0.03f, 0.02f, 0.62f};
+  t.panel = engine::Color{0.06f, 0.22f, 0.15f, 0.98f};
+  t.primary = engine::Color{0.20f, 0.66f, 0.34f, 1};
+  t.secondary = engine::Color{0.16f, 0.34f, 0.42f, 1};
+  t.text = engine::Color{0.97f, 0.98f, 0.95f, 1};
+  t.title = engine::Color{1.0f, 0.85f, 0.38f, 1};
+  t.titleSize = 66;
+  t.bodySize = 40;
+  t.buttonTextSize = 42;
+  t.buttonSize = {440, 116};
+  return t;
+}
+
 ScreenBuilder::ScreenBuilder(UIController& ui, UILayer layer, std::string name, ScreenTheme theme)
     : ui_(ui), theme_(std::move(theme)), canvas_(&ui.CreateCanvas(layer, std::move(name))) {
   if (auto* renderer = Root().world().Resolve<engine::IRenderer>()) {

@@ -40,6 +40,9 @@ struct ScreenTheme {
   // Smallest touch target, canvas units at 1080 canvas height.
   float minTouchHeight = 88;
   engine::Vec2 buttonSize{420, 112};
+
+  // The game's felt-table look: deep green panels, gold titles.
+  static ScreenTheme Table();
 };
 
 class ScreenBuilder {

@@ -127,7 +127,8 @@ UIButton& ScreenBuilder::Button(std::string label, engine::Vec2 position, std::f
   auto& button = obj->AddComponent<UIButton>();
   button.OnClickAnimation = UIButton::OnClickAnimationType::Scale;
   if (onClick) button.OnClick += std::move(onClick);
-  PopIn(button, 0.05f * static_cast<float>(++buttons_));
+  // A short stagger, capped: the screen takes no input until the last button has landed.
+  PopIn(button, std::min(0.03f * static_cast<float>(++buttons_), 0.15f));
   engine::Text& text = Label(std::move(label), {size.x - 24, size.y - 16}, {0, 0}, obj, theme_.buttonTextSize);
   text.bold = true;
   return button;

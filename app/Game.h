@@ -92,11 +92,13 @@ class Game {
   economy::PacksManager& Packs() { return *packs_; }
   const GameOptions& Options() const { return options_; }
 
+  // The script hooks ("call …", "expect …"); false when unknown or failed.
+  bool Call(const std::string& name, const std::vector<std::string>& args);
+  bool Expect(const std::string& name, const std::vector<std::string>& args);
+
  private:
   int RunScript();
   int RunGallery();
-  bool Call(const std::string& name, const std::vector<std::string>& args);
-  bool Expect(const std::string& name, const std::vector<std::string>& args);
   void BuildScreens();
   void BuildStates();
 

@@ -15,6 +15,7 @@
 
 #include "tools/cardgen/Art.h"
 #include "tools/cardgen/Catalogue.h"
+#include "tools/cardgen/Characters.h"
 #include "tools/cardgen/Lottie.h"
 #include "tools/cardgen/Sounds.h"
 
@@ -233,6 +234,7 @@ void BuildShared(const Fonts& fonts, const fs::path& res) {
   cairo_surface_t* hidden = DrawHidden(fonts);
   Save(hidden, res / "ui" / "shop" / "hidden.png");
   cairo_surface_destroy(hidden);
+  for (const std::string& problem : WriteCharacters(res)) Fail(problem);
 }
 
 void BuildSounds(const fs::path& res) {

@@ -4,6 +4,7 @@
 #include "ui/localization/Localization.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/World.h"
 #include "flow/screens/GameSummaryViewController.h"
 #include "ui/framework/ScreenBuilder.h"
 
@@ -29,7 +30,27 @@ void SingleplayerResultViewController::Init(int moves, int score, int time, int 
     const int skin = Pick(static_cast<int>(p.Skins.size()));
     if (skin >= 0) _shownSkin = p.Skins[static_cast<std::size_t>(skin)];
     if (p.Object) p.Object->SetActive(true);
+    // Restart the character's loop in the chosen skin.
+    if (p.Player && p.Player->Animation()) {
+      if (!_shownSkin.empty()) p.Player->SetSkin(_shownSkin);
+      p.Player->Play(p.Player->Animation()->Name(), true);
+    }
   }
+}
+
+std::shared_ptr<engine::VectorAnimation> LoadCharacter(engine::World& world, std::string_view name) {
+  auto* library = world.Resolve<engine::VectorAnimationLibrary>();
+  if (!library) {
+    auto* resources = world.Resolve<engine::Resources>();
+    if (!resources) {
+      engine::Log::Warn("Characters: no resources to load \"" + std::string(name) + "\" from");
+      return nullptr;
+    }
+    auto made = std::make_shared<engine::VectorAnimationLibrary>(*resources, world.Resolve<engine::IRenderer>());
+    library = made.get();
+    world.Register(std::move(made));
+  }
+  return library->Load("characters/" + std::string(name));
 }
 
 void SingleplayerWinViewController::Init(int moves, int score, int time, int gold) {
@@ -46,16 +67,19 @@ void LocalizeButton(ui::UIButton& button, const char* key) {
   if (auto* label = button.gameObject().GetComponentInChildren<engine::Text>(true)) Localize(*label, key);
 }
 
-// The court cards of the classic pack stand in for the animated characters, one shown
-// at a time: the kings cheer a win, the queens console a loss.
 std::shared_ptr<engine::Sprite> PersonPicture(const std::string& path) {
   engine::World* w = engine::World::Current();
   auto* resources = w ? w->Resolve<engine::Resources>() : nullptr;
   return resources ? resources->LoadSprite(path) : nullptr;
 }
 
+// The classic pack's court card that stands in for a character whose animation is missing.
+const char* StandInCard(std::string_view character) {
+  return character == "king" ? "cards/pack_0/cards/Hearts/12" : "cards/pack_0/cards/Diamonds/11";
+}
+
 template <class C>
-C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, const char* personRank) {
+C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, const char* skin) {
   ui::ScreenBuilder b(ui, ui::UILayer::Screens, name);
   b.Backdrop();
   auto& panel = b.Panel({1300, 860});
@@ -69,13 +93,33 @@ C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, con
     Localize(b.Label(captions[i], {300, 70}, {-80, y}, p, 0, engine::TextAnchor::MiddleLeft), captions[i]);
     *targets[i] = &b.Label("0", {300, 70}, {260, y}, p, 0, engine::TextAnchor::MiddleRight);
   }
-  const char* suits[] = {"Hearts", "Spades"};
-  for (int i = 0; i < 2; ++i) {
-    auto sprite = PersonPicture(std::string("cards/pack_0/cards/") + suits[i] + "/" + personRank);
-    auto& img = b.Picture(sprite, {260, 372}, {-430, 40}, p);
-    img.gameObject().SetName("Person" + std::to_string(i));
-    img.gameObject().rect().localRotation = i == 0 ? 4.0f : -4.0f;
-    c._persons.push_back({&img.gameObject(), {"default"}});
+  // One character shown at a time beside the numbers, playing the screen's segment.
+  engine::World* world = engine::World::Current();
+  int index = 0;
+  for (const char* character : kCharacterNames) {
+    auto animation = world ? LoadCharacter(*world, character) : nullptr;
+    ResultPerson person;
+    person.Skins = {skin};
+    if (animation && animation->FindSkin(skin)) {
+      engine::GameObject* obj = p->CreateChild("Person" + std::to_string(index));
+      obj->rect().sizeDelta = {320, 400};
+      obj->rect().anchoredPosition = {-420, 10};
+      auto& player = obj->AddComponent<engine::VectorAnimationPlayer>();
+      player.raycastTarget = false;
+      player.SetAnimation(animation);
+      player.SetSkin(skin);
+      person.Object = obj;
+      person.Player = &player;
+    } else {
+      engine::Log::Warn(std::string(name) + ": character \"" + character + "\" cannot play \"" + skin +
+                        "\"; its card stands in");
+      auto& img = b.Picture(PersonPicture(StandInCard(character)), {260, 372}, {-430, 40}, p);
+      img.gameObject().SetName("Person" + std::to_string(index));
+      img.gameObject().rect().localRotation = index == 0 ? 4.0f : -4.0f;
+      person.Object = &img.gameObject();
+    }
+    c._persons.push_back(std::move(person));
+    ++index;
   }
   auto* self = &c;
   LocalizeButton(b.Button("New game", {-380, -330}, [self] { self->HandleNewGameButton(); }, p, true, {360, 112}),
@@ -91,14 +135,14 @@ C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, con
 
 SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, GameSettings& settings) {
   auto& c = BuildResult<SingleplayerWinViewController>(ui, SingleplayerWinViewController::kCanvasName, "win.title",
-                                                       "12");
+                                                       kCheerSkin);
   c._gameSettings = &settings;
   return c;
 }
 
 SingleplayerLoseViewController& BuildSingleplayerLoseScreen(ui::UIController& ui) {
   return BuildResult<SingleplayerLoseViewController>(ui, SingleplayerLoseViewController::kCanvasName,
-                                                     "lose.title", "11");
+                                                     "lose.title", kSighSkin);
 }
 
 }  // namespace flow

@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/anim2d/VectorAnimation.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Text.h"
 #include "flow/settings/GameSettings.h"
@@ -11,11 +14,23 @@
 
 namespace flow {
 
-// A character of a result screen: a picture with the skins it can wear.
+// A character of a result screen with the skins (animation segments) it can wear. Player
+// is null when its animation could not be loaded and a still picture stands in.
 struct ResultPerson {
   engine::GameObject* Object = nullptr;
   std::vector<std::string> Skins;
+  engine::VectorAnimationPlayer* Player = nullptr;
 };
+
+// The character animations shipped in res/characters, by name ("king", "queen"); each
+// carries the segments "cheer" and "sigh".
+inline constexpr const char* kCharacterNames[] = {"king", "queen"};
+inline constexpr const char* kCheerSkin = "cheer";
+inline constexpr const char* kSighSkin = "sigh";
+// Loads "characters/{name}" through the world's VectorAnimationLibrary (made and
+// registered on first use from the world's Resources and renderer). Null with a log line
+// when it is missing or broken.
+std::shared_ptr<engine::VectorAnimation> LoadCharacter(engine::World& world, std::string_view name);
 
 // The screen after the summary of a single-player game: moves, score, time and the gold
 // just paid, with one character picked at random.

@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "flow/screens/GameplayScreens.h"
+#include "flow/screens/ResultViewControllers.h"
 #include "services/sound/SoundsManager.h"
 #include "ui/framework/UIAnimation.h"
 #include "ui/localization/Localization.h"
@@ -323,13 +324,26 @@ SinglePlayerWinAnim& BuildWinBanner(ui::UIController& ui, engine::World& world, 
   GameObject* people = root->CreateChild("People");
   people->rect().sizeDelta = {1200, 320};
   people->rect().anchoredPosition = {0, -330};
-  static const char* kCourt[] = {"Hearts/10", "Spades/12", "Diamonds/11"};
+  // The result screens' characters cheer side by side; a missing one is its court card.
+  static const char* kCourt[] = {"Hearts/12", "Diamonds/11"};
   const std::string pack = "cards/pack_" + std::to_string(options.cardFacePack) + "/cards/";
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     GameObject* person = people->CreateChild("Person" + std::to_string(i));
+    person->rect().anchoredPosition = {(i == 0 ? -1 : 1) * 170.0f, 0};
+    const char* character = kCharacterNames[i];
+    auto animation = LoadCharacter(world, character);
+    if (animation && animation->FindSkin(banner._peopleAnimationName)) {
+      person->rect().sizeDelta = {288, 360};
+      auto& player = person->AddComponent<engine::VectorAnimationPlayer>();
+      player.raycastTarget = false;
+      player.SetAnimation(animation);
+      player.SetSkin(banner._peopleAnimationName);
+      continue;
+    }
+    engine::Log::Warn(std::string("SinglePlayerWinAnim: character \"") + character + "\" cannot play \"" +
+                      banner._peopleAnimationName + "\"; its card stands in");
     person->rect().sizeDelta = {190, 272};
-    person->rect().anchoredPosition = {(i - 1) * 300.0f, i == 1 ? 20.0f : 0.0f};
-    person->rect().localRotation = (1 - i) * 8.0f;
+    person->rect().localRotation = (i == 0 ? 1 : -1) * 6.0f;
     auto& img = person->AddComponent<engine::Image>();
     img.raycastTarget = false;
     if (auto sprite = Picture(world, pack + kCourt[i])) {

@@ -82,7 +82,7 @@ class SinglePlayerWinAnim : public engine::Component {
   engine::CanvasGroup* _background = nullptr;  // the dimmed full-screen backdrop
   engine::GameObject* _header = nullptr;       // carries a CanvasGroup for its alpha
   engine::GameObject* _people = nullptr;       // the characters, one child each
-  std::string _peopleAnimationName = "dance";
+  std::string _peopleAnimationName = "cheer";  // the characters' segment
   std::vector<ConfettiEmitter*> _confetti;
   // The characters' animation length in seconds (their vector animation's, when they have one).
   double _peopleAnimationSeconds = kDefaultPeopleAnimationSeconds;
@@ -124,7 +124,7 @@ class SinglePlayerWinAnim : public engine::Component {
 
 struct WinBannerOptions {
   std::uint64_t confettiSeed = 0xC0FF1E;
-  int cardFacePack = 0;  // the characters are this pack's court cards
+  int cardFacePack = 0;  // the pack whose court cards stand in for missing characters
 };
 
 // The banner as the last child of the table HUD (so it hides with the HUD and is reset

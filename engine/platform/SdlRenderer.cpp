@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Blit.h"
 #include "engine/platform/ImageIO.h"
 
 namespace engine {
@@ -387,6 +388,21 @@ SDL_Surface* SdlRenderer::DirectTarget() {
   return surface_;
 }
 
+bool SdlRenderer::BlitDirect(const ArgbImage& image, bool opaque, Rect uv, const SDL_Rect& dst, Color tint) {
+  const int sx = static_cast<int>(std::lround(uv.x)), sy = static_cast<int>(std::lround(uv.y));
+  const int sw = static_cast<int>(std::lround(uv.w)), sh = static_cast<int>(std::lround(uv.h));
+  // Regions reaching past the picture get stretched by SDL; leave those to it.
+  if (sw != dst.w || sh != dst.h || sx < 0 || sy < 0 || sw > image.width - sx || sh > image.height - sy) return false;
+  SDL_Surface* target = DirectTarget();
+  if (!target) return false;
+  BlitClip clip{0, 0, target->w, target->h};
+  if (hasClip_) clip = BlitClip{clipX0_, clipY0_, clipX1_, clipY1_};
+  const SDL_Color c = ToSdl(tint);
+  BlitArgb(ArgbTarget{static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4}, clip, image, sx,
+           sy, sw, sh, dst.x, dst.y, BlitTint{c.r, c.g, c.b, c.a}, opaque);
+  return true;
+}
+
 void SdlRenderer::DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque, Rect uv, const Vec2 corners[4],
                           Color tint, const SDL_Rect* upright) {
   SDL_Color c = ToSdl(tint);
@@ -448,6 +464,7 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
         RasterQuad(target, directClip(), e->image, whole, corners, ToSdl(tint));
         return;
       }
+      if (upright && BlitDirect(e->image, e->image.opaque, whole, dst, tint)) return;
       if (SDL_Texture* copy = CopyTexture(*e)) {
         DrawSdl(copy, e->image.width, e->image.height, e->image.opaque, whole, corners, tint, blit);
         return;
@@ -458,6 +475,7 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
     RasterQuad(target, directClip(), *t->pixels, uv, corners, ToSdl(tint));
     return;
   }
+  if (upright && t->pixels && BlitDirect(*t->pixels, t->opaque, uv, dst, tint)) return;
   DrawSdl(t->Get(), t->Width(), t->Height(), t->opaque, uv, corners, tint, blit);
 }
 

@@ -78,6 +78,8 @@ class SdlRenderer final : public IRenderer {
   void DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque, Rect uv, const Vec2 corners[4], Color tint,
                const SDL_Rect* upright);
   SDL_Surface* DirectTarget();
+  // 1:1 upright picture drawn straight into the headless surface; false when it cannot be.
+  bool BlitDirect(const ArgbImage& image, bool opaque, Rect uv, const SDL_Rect& dst, Color tint);
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;

@@ -102,7 +102,7 @@ C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, con
     person.Skins = {skin};
     if (animation && animation->FindSkin(skin)) {
       engine::GameObject* obj = p->CreateChild("Person" + std::to_string(index));
-      obj->rect().sizeDelta = {320, 400};
+      obj->rect().sizeDelta = {340, 425};
       obj->rect().anchoredPosition = {-420, 10};
       auto& player = obj->AddComponent<engine::VectorAnimationPlayer>();
       player.raycastTarget = false;

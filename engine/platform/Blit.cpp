@@ -132,7 +132,55 @@ void RowModulate(std::uint32_t* d, const std::uint32_t* s, int n, BlitTint t) {
   for (; i < n; ++i) d[i] = Modulate(s[i], t);
 }
 
+// Premultiplied colour over each pixel: c = c' + d * (255 - a) / 255, truncated.
+void RowFill(std::uint32_t* d, int n, BlitTint c) {
+  const std::uint32_t a = c.a, ia = 255 - a;
+  const std::uint32_t pr = Div255(c.r * a), pg = Div255(c.g * a), pb = Div255(c.b * a);
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i pre = _mm_set_epi16(static_cast<short>(a), static_cast<short>(pr), static_cast<short>(pg),
+                                    static_cast<short>(pb), static_cast<short>(a), static_cast<short>(pr),
+                                    static_cast<short>(pg), static_cast<short>(pb));
+  const __m128i inv = _mm_set1_epi16(static_cast<short>(ia));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dv = Load(d + i);
+    const __m128i lo = _mm_add_epi16(pre, Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), inv)));
+    const __m128i hi = _mm_add_epi16(pre, Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), inv)));
+    Store(d + i, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t v = d[i];
+    d[i] = (a + Div255((v >> 24) * ia)) << 24 | (pr + Div255(((v >> 16) & 0xFF) * ia)) << 16 |
+           (pg + Div255(((v >> 8) & 0xFF) * ia)) << 8 | (pb + Div255((v & 0xFF) * ia));
+  }
+}
+
+// The box (x, y, w, h) cut to the clip and the target, in 64 bits against overflow.
+bool CutBox(const ArgbTarget& dst, BlitClip clip, long long x, long long y, long long w, long long h, BlitClip& out) {
+  const long long x0 = std::max<long long>({x, clip.x0, 0}), y0 = std::max<long long>({y, clip.y0, 0});
+  const long long x1 = std::min<long long>({x + w, clip.x1, dst.width}), y1 = std::min<long long>({y + h, clip.y1, dst.height});
+  if (w <= 0 || h <= 0 || x0 >= x1 || y0 >= y1) return false;
+  out = BlitClip{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+  return true;
+}
+
 }  // namespace
+
+void FillArgb(const ArgbTarget& dst, BlitClip clip, int x, int y, int w, int h, BlitTint colour) {
+  BlitClip box;
+  if (!dst.pixels || dst.pitch < dst.width || colour.a == 0 || !CutBox(dst, clip, x, y, w, h, box)) return;
+  const std::uint32_t solid = 0xFF000000u | static_cast<std::uint32_t>(colour.r) << 16 |
+                              static_cast<std::uint32_t>(colour.g) << 8 | colour.b;
+  for (int row = box.y0; row < box.y1; ++row) {
+    std::uint32_t* d = dst.pixels + static_cast<std::size_t>(row) * dst.pitch + box.x0;
+    if (colour.a == 255)
+      std::fill(d, d + (box.x1 - box.x0), solid);
+    else
+      RowFill(d, box.x1 - box.x0, colour);
+  }
+}
 
 void BlitArgb(const ArgbTarget& dst, BlitClip clip, const ArgbImage& src, int sx, int sy, int w, int h, int dx, int dy,
               BlitTint tint, bool opaque) {

@@ -30,4 +30,8 @@ struct BlitClip {
 void BlitArgb(const ArgbTarget& dst, BlitClip clip, const ArgbImage& src, int sx, int sy, int w, int h, int dx, int dy,
               BlitTint tint, bool opaque);
 
+// Fills the box (x, y, w, h) with `colour` (its alpha blending source-over, as SDL's
+// blended rectangle fill does it), cut to `clip` and the target.
+void FillArgb(const ArgbTarget& dst, BlitClip clip, int x, int y, int w, int h, BlitTint colour);
+
 }  // namespace engine

@@ -485,6 +485,13 @@ void SdlRenderer::FillQuad(const Vec2 corners[4], Color color) {
   SDL_Rect dst;
   if (software_ && AxisAligned(corners, dst)) {
     if (dst.w <= 0 || dst.h <= 0) return;
+    if (SDL_Surface* target = DirectTarget()) {
+      BlitClip clip{0, 0, target->w, target->h};
+      if (hasClip_) clip = BlitClip{clipX0_, clipY0_, clipX1_, clipY1_};
+      FillArgb(ArgbTarget{static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4}, clip, dst.x,
+               dst.y, dst.w, dst.h, BlitTint{c.r, c.g, c.b, c.a});
+      return;
+    }
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer_, &dst);
     return;

@@ -149,6 +149,65 @@ INSTANTIATE_TEST_SUITE_P(TintsAndShapes, BlitMatchesSdl,
                            return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
                          });
 
+// Rectangle fills against SDL's blended fill, over the same boxes and clips.
+const BlitTint kFillColours[] = {{255, 0, 0, 255}, {12, 200, 99, 128}, {0, 0, 0, 89}, {255, 255, 255, 1}, {40, 80, 120, 0}};
+using FillParam = std::tuple<BlitTint, ShapeCase>;
+class FillMatchesSdl : public ::testing::TestWithParam<FillParam> {};
+
+TEST_P(FillMatchesSdl, WithinOneUnitPerChannel) {
+  const auto& [c, s] = GetParam();
+  const auto background = RandomBackground(4242);
+  auto want = background;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(want.data(), kTargetW, kTargetH, 32, kTargetW * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  if (s.clipped) {
+    SDL_Rect clip{s.clip.x0, s.clip.y0, s.clip.x1 - s.clip.x0, s.clip.y1 - s.clip.y0};
+    SDL_RenderSetClipRect(renderer, &clip);
+  }
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+  SDL_Rect box{s.dx, s.dy, s.w, s.h};
+  SDL_RenderFillRect(renderer, &box);
+  SDL_RenderFlush(renderer);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+
+  auto got = background;
+  FillArgb(ArgbTarget{got.data(), kTargetW, kTargetH, kTargetW}, s.clipped ? s.clip : BlitClip{0, 0, kTargetW, kTargetH},
+           s.dx, s.dy, s.w, s.h, c);
+  int bad = 0;
+  for (int i = 0; i < kTargetW * kTargetH; ++i)
+    for (int sh = 0; sh < 32; sh += 8)
+      if (std::abs(static_cast<int>((got[i] >> sh) & 0xFF) - static_cast<int>((want[i] >> sh) & 0xFF)) > 1) {
+        if (++bad <= 3)
+          ADD_FAILURE() << "pixel (" << i % kTargetW << "," << i / kTargetW << "): got " << Hex(got[i]) << " want "
+                        << Hex(want[i]) << " over " << Hex(background[i]);
+        break;
+      }
+  EXPECT_EQ(bad, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColoursAndBoxes, FillMatchesSdl,
+                         ::testing::Combine(::testing::ValuesIn(kFillColours), ::testing::ValuesIn(kShapes)),
+                         [](const ::testing::TestParamInfo<FillParam>& p) {
+                           const BlitTint& c = std::get<0>(p.param);
+                           return "A" + std::to_string(c.a) + "_R" + std::to_string(c.r) + "_" +
+                                  std::get<1>(p.param).name;
+                         });
+
+TEST(FillTarget, FarOffOrInvertedBoxesTouchNothing) {
+  std::vector<std::uint32_t> px(16, 0x11223344u);
+  const ArgbTarget t{px.data(), 4, 4, 4};
+  FillArgb(t, BlitClip{0, 0, 4, 4}, INT_MAX - 1, 0, INT_MAX, 4, BlitTint{});
+  FillArgb(t, BlitClip{0, 0, 4, 4}, INT_MIN, INT_MIN, 3, 3, BlitTint{});
+  FillArgb(t, BlitClip{3, 3, 1, 1}, 0, 0, 4, 4, BlitTint{});
+  FillArgb(t, BlitClip{0, 0, 4, 4}, 0, 0, -4, 4, BlitTint{});
+  FillArgb(ArgbTarget{}, BlitClip{0, 0, 4, 4}, 0, 0, 4, 4, BlitTint{});
+  EXPECT_EQ(px, std::vector<std::uint32_t>(16, 0x11223344u));
+}
+
 // Bad arguments draw nothing (or only what lies inside the picture) and never read or
 // write out of bounds.
 struct UnsafeCase {

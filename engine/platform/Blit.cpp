@@ -1,5 +1,7 @@
 #include "engine/platform/Blit.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
@@ -167,6 +169,25 @@ bool CutBox(const ArgbTarget& dst, BlitClip clip, long long x, long long y, long
 }
 
 }  // namespace
+
+ArgbImage StretchLinear(const ArgbImage& src, int sx, int sy, int sw, int sh, int w, int h) {
+  ArgbImage out;
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sw > src.width - sx ||
+      sh > src.height - sy || src.pixels.size() < static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height))
+    return out;
+  out.width = w, out.height = h, out.opaque = src.opaque;
+  out.pixels.resize(static_cast<std::size_t>(w) * h);
+  // SDL only reads the source, whatever the cast says.
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.pixels.data()), src.width,
+                                                         src.height, 32, src.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect region{sx, sy, sw, sh};
+  const bool ok = from && to && SDL_SoftStretchLinear(from, &region, to, nullptr) == 0;
+  if (from) SDL_FreeSurface(from);
+  if (to) SDL_FreeSurface(to);
+  if (!ok) out = ArgbImage{};
+  return out;
+}
 
 void FillArgb(const ArgbTarget& dst, BlitClip clip, int x, int y, int w, int h, BlitTint colour) {
   BlitClip box;

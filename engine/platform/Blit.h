@@ -30,6 +30,10 @@ struct BlitClip {
 void BlitArgb(const ArgbTarget& dst, BlitClip clip, const ArgbImage& src, int sx, int sy, int w, int h, int dx, int dy,
               BlitTint tint, bool opaque);
 
+// The region (sx, sy, sw, sh) of `src` stretched to w x h with SDL's linear filter, the
+// same pixels SDL blends when it draws that region stretched. Empty on bad arguments.
+ArgbImage StretchLinear(const ArgbImage& src, int sx, int sy, int sw, int sh, int w, int h);
+
 // Fills the box (x, y, w, h) with `colour` (its alpha blending source-over, as SDL's
 // blended rectangle fill does it), cut to `clip` and the target.
 void FillArgb(const ArgbTarget& dst, BlitClip clip, int x, int y, int w, int h, BlitTint colour);

@@ -277,6 +277,8 @@ bool SdlRenderer::Resize(int width, int height) {
   // Old textures belonged to the old renderer: drop caches so nothing draws with them.
   textCache_.clear();
   scaleCache_.Clear();
+  stretchCache_.clear();
+  stretchBytes_ = 0;
   alive_.reset();
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
@@ -403,6 +405,35 @@ bool SdlRenderer::BlitDirect(const ArgbImage& image, bool opaque, Rect uv, const
   return true;
 }
 
+bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const SDL_Rect& dst, Color tint) {
+  const ArgbImage& image = *t.pixels;
+  StretchKey key{t.id, static_cast<int>(std::lround(uv.x)), static_cast<int>(std::lround(uv.y)),
+                 static_cast<int>(std::lround(uv.w)), static_cast<int>(std::lround(uv.h)), dst.w, dst.h};
+  if (key.x < 0 || key.y < 0 || key.w <= 0 || key.h <= 0 || key.w > image.width - key.x || key.h > image.height - key.y)
+    return false;
+  SDL_Surface* target = DirectTarget();
+  if (!target) return false;
+  BlitClip clip{0, 0, target->w, target->h};
+  if (hasClip_) clip = BlitClip{std::max(0, clipX0_), std::max(0, clipY0_), std::min(target->w, clipX1_), std::min(target->h, clipY1_)};
+  // SDL narrows the source of a clipped stretch by its own arithmetic; only whole draws
+  // are sure to match a stretch of the whole region.
+  if (dst.x < clip.x0 || dst.y < clip.y0 || dst.x > clip.x1 - dst.w || dst.y > clip.y1 - dst.h) return false;
+  auto it = stretchCache_.find(key);
+  if (it == stretchCache_.end()) {
+    const std::size_t bytes = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h) * 4;
+    if (bytes > kStretchMaxEntry || stretchBytes_ + bytes > kStretchBudget) return false;
+    StretchEntry e{StretchLinear(image, key.x, key.y, key.w, key.h, dst.w, dst.h), t.pixels, frame_};
+    if (e.image.pixels.empty()) return false;
+    stretchBytes_ += e.image.Bytes();
+    it = stretchCache_.emplace(key, std::move(e)).first;
+  }
+  it->second.lastUsed = frame_;
+  const SDL_Color c = ToSdl(tint);
+  BlitArgb(ArgbTarget{static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4}, clip,
+           it->second.image, 0, 0, dst.w, dst.h, dst.x, dst.y, BlitTint{c.r, c.g, c.b, c.a}, t.opaque);
+  return true;
+}
+
 void SdlRenderer::DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque, Rect uv, const Vec2 corners[4],
                           Color tint, const SDL_Rect* upright) {
   SDL_Color c = ToSdl(tint);
@@ -476,6 +507,7 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
     return;
   }
   if (upright && t->pixels && BlitDirect(*t->pixels, t->opaque, uv, dst, tint)) return;
+  if (upright && t->pixels && StretchDirect(*t, uv, dst, tint)) return;
   DrawSdl(t->Get(), t->Width(), t->Height(), t->opaque, uv, corners, tint, blit);
 }
 
@@ -624,6 +656,14 @@ void SdlRenderer::Present() {
   SDL_RenderPresent(renderer_);
   ++frame_;
   scaleCache_.EndFrame();
+  for (auto it = stretchCache_.begin(); it != stretchCache_.end();) {
+    if (it->second.source.expired() || frame_ - it->second.lastUsed > kTextKeepFrames) {
+      stretchBytes_ -= it->second.image.Bytes();
+      it = stretchCache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   // A text texture that nothing but the cache holds, and that has not been asked for
   // lately, goes; labels showing it keep it alive through their own reference.
   for (auto it = textCache_.begin(); it != textCache_.end();) {

@@ -78,6 +78,9 @@ class SdlRenderer final : public IRenderer {
   void DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque, Rect uv, const Vec2 corners[4], Color tint,
                const SDL_Rect* upright);
   SDL_Surface* DirectTarget();
+  // Upright picture region drawn stretched: SDL's linear stretch made once and kept,
+  // then blitted 1:1. False when it cannot be (the caller lets SDL draw it).
+  bool StretchDirect(const SdlTexture& t, Rect uv, const SDL_Rect& dst, Color tint);
   // 1:1 upright picture drawn straight into the headless surface; false when it cannot be.
   bool BlitDirect(const ArgbImage& image, bool opaque, Rect uv, const SDL_Rect& dst, Color tint);
 
@@ -102,6 +105,22 @@ class SdlRenderer final : public IRenderer {
   };
   std::map<std::tuple<std::string, int, bool, std::string>, TextEntry> textCache_;
   std::int64_t frame_ = 0;
+
+  struct StretchKey {
+    std::uint64_t source = 0;
+    int x = 0, y = 0, w = 0, h = 0, width = 0, height = 0;
+    auto operator<=>(const StretchKey&) const = default;
+  };
+  struct StretchEntry {
+    ArgbImage image;
+    std::weak_ptr<const ArgbImage> source;
+    std::int64_t lastUsed = 0;
+  };
+  std::map<StretchKey, StretchEntry> stretchCache_;
+  std::size_t stretchBytes_ = 0;
+  // Meant for the small stretched pieces of panels; large stretches stay with SDL.
+  static constexpr std::size_t kStretchBudget = 8u << 20;
+  static constexpr std::size_t kStretchMaxEntry = 1u << 20;
 };
 
 }  // namespace engine

@@ -80,7 +80,7 @@ using BlitParam = std::tuple<TintCase, ShapeCase>;
 // What SDL's software renderer makes of the same draw, set up as the headless renderer
 // does: no blending for an opaque picture under full alpha, source-over otherwise.
 std::vector<std::uint32_t> SdlResult(const std::vector<std::uint32_t>& background, const ArgbImage& pic,
-                                     const TintCase& t, const ShapeCase& s) {
+                                     const TintCase& t, const ShapeCase& s, SDL_Rect dst) {
   std::vector<std::uint32_t> px = background;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kTargetW, kTargetH, 32, kTargetW * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
@@ -99,7 +99,8 @@ std::vector<std::uint32_t> SdlResult(const std::vector<std::uint32_t>& backgroun
       SDL_Rect clip{s.clip.x0, s.clip.y0, s.clip.x1 - s.clip.x0, s.clip.y1 - s.clip.y0};
       SDL_RenderSetClipRect(renderer, &clip);
     }
-    SDL_Rect src{s.sx, s.sy, s.w, s.h}, dst{s.dx, s.dy, s.w, s.h};
+    SDL_Rect src{s.sx, s.sy, s.w, s.h};
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer, texture, &src, &dst);
     SDL_RenderFlush(renderer);
     SDL_DestroyTexture(texture);
@@ -122,7 +123,7 @@ TEST_P(BlitMatchesSdl, WithinOneUnitPerChannel) {
   for (unsigned seed = 1; seed <= 3; ++seed) {
     const ArgbImage pic = RandomPicture(s.picW, s.picH, t.opaque, seed);
     const auto background = RandomBackground(seed * 7919u);
-    const auto want = SdlResult(background, pic, t, s);
+    const auto want = SdlResult(background, pic, t, s, SDL_Rect{s.dx, s.dy, s.w, s.h});
     auto got = background;
     const BlitClip clip = s.clipped ? s.clip : BlitClip{0, 0, kTargetW, kTargetH};
     BlitArgb(ArgbTarget{got.data(), kTargetW, kTargetH, kTargetW}, clip, pic, s.sx, s.sy, s.w, s.h, s.dx, s.dy, t.tint,
@@ -148,6 +149,58 @@ INSTANTIATE_TEST_SUITE_P(TintsAndShapes, BlitMatchesSdl,
                          [](const ::testing::TestParamInfo<BlitParam>& p) {
                            return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
                          });
+
+// Stretched pieces (9-slice edges): a linear stretch blitted 1:1 gives what SDL draws.
+struct StretchCase {
+  const char* name;
+  ShapeCase region;
+  int dw, dh;
+};
+const StretchCase kStretches[] = {
+    {"EdgeTall", {"", 15, 2, 0, 0, 15, 2, 3, 1, false, {}}, 15, 27},
+    {"EdgeWide", {"", 2, 14, 0, 0, 2, 14, 1, 5, false, {}}, 37, 14},
+    {"RegionUp", {"", 20, 20, 4, 4, 6, 5, 2, 2, false, {}}, 33, 21},
+    {"RegionDown", {"", 30, 30, 2, 1, 27, 26, 5, 3, false, {}}, 13, 9},
+};
+using StretchParam = std::tuple<TintCase, StretchCase>;
+class StretchMatchesSdl : public ::testing::TestWithParam<StretchParam> {};
+
+TEST_P(StretchMatchesSdl, WithinOneUnitPerChannel) {
+  const auto& [t, c] = GetParam();
+  const ShapeCase& s = c.region;
+  const ArgbImage pic = RandomPicture(s.picW, s.picH, t.opaque, 5);
+  const auto background = RandomBackground(77);
+  const auto want = SdlResult(background, pic, t, s, SDL_Rect{s.dx, s.dy, c.dw, c.dh});
+  auto got = background;
+  const ArgbImage stretched = StretchLinear(pic, s.sx, s.sy, s.w, s.h, c.dw, c.dh);
+  ASSERT_EQ(stretched.width, c.dw);
+  BlitArgb(ArgbTarget{got.data(), kTargetW, kTargetH, kTargetW}, BlitClip{0, 0, kTargetW, kTargetH}, stretched, 0, 0, c.dw,
+           c.dh, s.dx, s.dy, t.tint, t.opaque);
+  int bad = 0;
+  for (int i = 0; i < kTargetW * kTargetH; ++i)
+    for (int sh = 0; sh < 32; sh += 8)
+      if (std::abs(static_cast<int>((got[i] >> sh) & 0xFF) - static_cast<int>((want[i] >> sh) & 0xFF)) > 1) {
+        if (++bad <= 3)
+          ADD_FAILURE() << "pixel (" << i % kTargetW << "," << i / kTargetW << "): got " << Hex(got[i]) << " want "
+                        << Hex(want[i]);
+        break;
+      }
+  EXPECT_EQ(bad, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TintsAndStretches, StretchMatchesSdl,
+                         ::testing::Combine(::testing::ValuesIn(kTints), ::testing::ValuesIn(kStretches)),
+                         [](const ::testing::TestParamInfo<StretchParam>& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
+                         });
+
+TEST(StretchLinear, BadRegionsGiveAnEmptyImage) {
+  const ArgbImage pic = RandomPicture(4, 4, false, 1);
+  EXPECT_TRUE(StretchLinear(pic, -1, 0, 2, 2, 8, 8).pixels.empty());
+  EXPECT_TRUE(StretchLinear(pic, 3, 0, 2, 2, 8, 8).pixels.empty());
+  EXPECT_TRUE(StretchLinear(pic, 0, 0, 4, 4, 0, 8).pixels.empty());
+  EXPECT_TRUE(StretchLinear(ArgbImage{}, 0, 0, 1, 1, 8, 8).pixels.empty());
+}
 
 // Rectangle fills against SDL's blended fill, over the same boxes and clips.
 const BlitTint kFillColours[] = {{255, 0, 0, 255}, {12, 200, 99, 128}, {0, 0, 0, 89}, {255, 255, 255, 1}, {40, 80, 120, 0}};

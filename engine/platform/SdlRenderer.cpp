@@ -421,7 +421,19 @@ bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const SDL_Rect& ds
   auto it = stretchCache_.find(key);
   if (it == stretchCache_.end()) {
     const std::size_t bytes = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h) * 4;
-    if (bytes > kStretchMaxEntry || stretchBytes_ + bytes > kStretchBudget) return false;
+    if (bytes > kStretchMaxEntry) return false;
+    if (stretchBytes_ + bytes > kStretchBudget) {
+      // Sizes under a tween change every frame: make room from what this frame has not used.
+      for (auto old = stretchCache_.begin(); old != stretchCache_.end();) {
+        if (old->second.lastUsed < frame_) {
+          stretchBytes_ -= old->second.image.Bytes();
+          old = stretchCache_.erase(old);
+        } else {
+          ++old;
+        }
+      }
+      if (stretchBytes_ + bytes > kStretchBudget) return false;
+    }
     StretchEntry e{StretchLinear(image, key.x, key.y, key.w, key.h, dst.w, dst.h), t.pixels, frame_};
     if (e.image.pixels.empty()) return false;
     stretchBytes_ += e.image.Bytes();

@@ -3,10 +3,15 @@
 
 namespace engine {
 
-// The canvas is 1080 units high and as wide as the output's aspect asks.
+// The canvas holds at least the 16:9 reference (1080 high): wider outputs (phones up to
+// 20:9) get a wider canvas, narrower ones (tablets at 4:3) a taller one, so the board's
+// seven piles and its side columns always fit across and the extra room goes below.
 inline Vec2 CanvasSizeForOutput(Vec2 pixels, float height = 1080.0f) {
-  if (pixels.x <= 0 || pixels.y <= 0) return {height * 16.0f / 9.0f, height};
-  return {height * pixels.x / pixels.y, height};
+  const float width = height * 16.0f / 9.0f;
+  if (pixels.x <= 0 || pixels.y <= 0) return {width, height};
+  const float aspect = pixels.x / pixels.y;
+  if (aspect * 9.0f < 16.0f) return {width, width / aspect};
+  return {height * aspect, height};
 }
 
 // Output pixel (y down, origin top-left) to canvas units (y up), the inverse of the map

@@ -8,8 +8,8 @@
 
 namespace rules {
 
-// Where everything lies on a landscape canvas 1080 high (1440 wide at 4:3 to 2400 at
-// 20:9), relative to the board's centre: the tableau in the middle, the stock and waste
+// Where everything lies on a landscape canvas (1920x1080 at 16:9, wider up to 2400 at
+// 20:9, taller at 4:3), relative to the board's centre: the tableau in the middle, the stock and waste
 // in a column on the chosen side, the foundations in a column on the other.
 struct BoardLayout {
   std::array<engine::Vec2, 7> pots{};

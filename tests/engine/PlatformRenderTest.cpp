@@ -224,9 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MappingCase{"ZeroOutput", {0, 0}, {1920, 1080}, {5, 5}, {0, 0}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
-TEST(PlatformCanvas, CanvasIs1080HighWithWidthByAspect) {
+TEST(PlatformCanvas, CanvasHoldsTheReferenceAndGrowsAlongTheLongerSide) {
   EXPECT_EQ(CanvasSizeForOutput({1280, 720}), Vec2(1920, 1080));
-  EXPECT_EQ(CanvasSizeForOutput({2048, 1536}), Vec2(1440, 1080));
+  EXPECT_EQ(CanvasSizeForOutput({2048, 1536}), Vec2(1920, 1440));
+  EXPECT_EQ(CanvasSizeForOutput({2400, 1080}), Vec2(2400, 1080));
   EXPECT_EQ(CanvasSizeForOutput({0, 0}).y, 1080);
 }
 

@@ -251,7 +251,7 @@ TEST_P(CharacterGallery, ResultScreensAndBanner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shots, CharacterGallery,
-                         testing::Values(ShotCase{"Phone", {1920, 1080}}, ShotCase{"Tablet", {1440, 1080}}),
+                         testing::Values(ShotCase{"Phone", {1920, 1080}}, ShotCase{"Tablet", {1920, 1440}}),
                          [](const auto& i) { return std::string(i.param.label); });
 
 }  // namespace

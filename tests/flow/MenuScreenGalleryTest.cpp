@@ -80,7 +80,7 @@ TEST_P(MenuScreenGalleryTest, EveryScreenRendersAloneAndFullyShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, MenuScreenGalleryTest,
-                         ::testing::Values(AspectCase{"Phone", {1920, 1080}}, AspectCase{"Tablet", {1440, 1080}}),
+                         ::testing::Values(AspectCase{"Phone", {1920, 1080}}, AspectCase{"Tablet", {1920, 1440}}),
                          [](const auto& tp) { return std::string(tp.param.label); });
 
 }  // namespace

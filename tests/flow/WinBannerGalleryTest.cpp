@@ -61,7 +61,7 @@ TEST_P(WinBannerGalleryTest, BannerOverTheTable) {
 INSTANTIATE_TEST_SUITE_P(Shots, WinBannerGalleryTest,
                          ::testing::Values(ShotCase{"Phone_Entrance", {1920, 1080}, 262},
                                            ShotCase{"Phone_Confetti", {1920, 1080}, 330},
-                                           ShotCase{"Tablet_Confetti", {1440, 1080}, 360}),
+                                           ShotCase{"Tablet_Confetti", {1920, 1440}, 360}),
                          [](const auto& tc) { return std::string(tc.param.label); });
 
 }  // namespace

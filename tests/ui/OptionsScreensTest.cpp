@@ -191,7 +191,7 @@ TEST_P(OptionsScreenShots, EveryLabelIsTranslatedInEveryLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Aspects, OptionsScreenShots,
                          ::testing::Values(ShotCase{"Phone", {1920, 1080}, 960, 540},
-                                           ShotCase{"Tablet", {1440, 1080}, 720, 540}),
+                                           ShotCase{"Tablet", {1920, 1440}, 960, 720}),
                          [](const auto& param_info) { return std::string(param_info.param.label); });
 
 }  // namespace

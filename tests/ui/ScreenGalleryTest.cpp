@@ -126,7 +126,7 @@ TEST_P(ScreenGalleryTest, ShotsEveryScreenAloneAndFullyShown) {
 
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreenGalleryTest,
                          ::testing::Values(AspectCase{"Phone", {1920, 1080}, 960, 540},
-                                           AspectCase{"Tablet", {1440, 1080}, 720, 540}),
+                                           AspectCase{"Tablet", {1920, 1440}, 960, 720}),
                          [](const auto& tp) { return std::string(tp.param.label); });
 
 }  // namespace

@@ -19,6 +19,7 @@ class ShopViewController : public ui::UIViewControllerBase {
   ui::UIController* _uiController = nullptr;
   // Back to "Menu".
   void HandleBackButton();
+  void OnBack() override { HandleBackButton(); }
 };
 
 struct ShopScreenOptions {

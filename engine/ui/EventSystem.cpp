@@ -212,6 +212,7 @@ void EventSystem::ProcessPress(Vec2 pos) {
   pointer_.pointerCurrentRaycast = hit;
   UpdateHover(hit);
 
+  navigatingByKeys_ = false;
   pointer_.pressed = true;
   pointer_.pressPosition = pos;
   pointer_.eligibleForClick = true;
@@ -297,6 +298,7 @@ void EventSystem::OnKey(const KeyEvent& e) {
     }
     return;
   }
+  if (e.down) navigatingByKeys_ = true;
   switch (e.key) {
     case Key::Left: keyLeft_ = e.down; break;
     case Key::Right: keyRight_ = e.down; break;
@@ -321,6 +323,7 @@ void EventSystem::OnText(const TextInputEvent& e) {
 
 void EventSystem::OnGamepadButton(const GamepadButtonEvent& e) {
   if (!IsActiveAndEnabled() || e.player != 0) return;
+  if (e.down) navigatingByKeys_ = true;
   switch (e.button) {
     case GamepadButton::DPadLeft: padLeft_ = e.down; break;
     case GamepadButton::DPadRight: padRight_ = e.down; break;
@@ -396,6 +399,7 @@ void EventSystem::Update() {
     submit = navigation_->ButtonDown("UISubmit");
     cancel = navigation_->ButtonDown("UICancel");
   }
+  if (submit || cancel) navigatingByKeys_ = true;
   if (submit) SendSubmit();
   if (cancel) SendCancel();
 
@@ -406,6 +410,7 @@ void EventSystem::Update() {
       dir = axes.x > 0 ? MoveDirection::Right : MoveDirection::Left;
     else
       dir = axes.y > 0 ? MoveDirection::Up : MoveDirection::Down;
+    navigatingByKeys_ = true;
   }
   double now = world().Time().Seconds();
   if (dir == MoveDirection::None) {

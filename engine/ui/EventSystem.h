@@ -150,6 +150,11 @@ class EventSystem : public Component, public IInputSink {
   std::vector<GameObject*> RaycastAll(Vec2 canvasPoint) const;
   GameObject* RaycastTop(Vec2 canvasPoint) const;
 
+  // Whether the player's last input was navigation (keys or a gamepad) rather than a
+  // pointer: focus is placed and shown only for such a player.
+  bool NavigatingByKeys() const { return navigatingByKeys_; }
+  void SetNavigatingByKeys(bool v) { navigatingByKeys_ = v; }
+
   GameObject* CurrentSelectedGameObject() const;
   void SetSelectedGameObject(GameObject* obj);
   bool AlreadySelecting() const { return selecting_; }
@@ -192,6 +197,7 @@ class EventSystem : public Component, public IInputSink {
   std::vector<std::weak_ptr<GameObject>> hovered_;  // enter chain, root last
   std::weak_ptr<GameObject> selected_;
   bool selecting_ = false;
+  bool navigatingByKeys_ = false;
   const INavigationSource* navigation_ = nullptr;
 
   // Fallback navigation from raw keys and pads when no action source is set.

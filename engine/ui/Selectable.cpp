@@ -152,9 +152,19 @@ void Selectable::OnDeselect(BaseEventData&) {
   ApplyState();
 }
 
+namespace {
+const GameObject* NavigationScopeOf(const GameObject* o) {
+  for (; o; o = o->Parent())
+    for (const auto& c : o->Components())
+      if (dynamic_cast<const INavigationScope*>(c.get())) return o;
+  return nullptr;
+}
+}  // namespace
+
 Selectable* Selectable::FindSelectable(Vec2 dir) const {
   float len = dir.Length();
   if (len <= 0) return nullptr;
+  const GameObject* scope = NavigationScopeOf(&gameObject());
   dir = dir / len;
   // From the edge of this rectangle in that direction, the best candidate is the one most
   // in line and nearest: the score dot/distance² favours both.
@@ -174,6 +184,7 @@ Selectable* Selectable::FindSelectable(Vec2 dir) const {
   float bestScore = 0;
   for (Selectable* s : AllSelectables(world())) {
     if (s == this || !s->IsInteractable() || s->navigation.mode == Navigation::Mode::None) continue;
+    if (NavigationScopeOf(&s->gameObject()) != scope) continue;
     Vec2 center = s->gameObject().LocalToWorld().Apply(s->gameObject().LocalRect().Center());
     Vec2 v = center - from;
     float dot = v.x * dir.x + v.y * dir.y;

@@ -7,6 +7,12 @@
 
 namespace engine {
 
+// Automatic navigation stays inside the nearest ancestor that carries a component of
+// this kind (a screen or popup), so focus cannot wander onto what lies under a popup.
+struct INavigationScope {
+  virtual ~INavigationScope() = default;
+};
+
 struct Navigation {
   enum class Mode { None, Horizontal, Vertical, Automatic, Explicit };
   Mode mode = Mode::Automatic;

@@ -127,6 +127,8 @@ class SingleplayerGameplayViewController : public ui::UIViewControllerBase {
 
   ui::UIController* _uiController = nullptr;
   std::function<void()> UndoAction, HintAction, AutoSolveAction, PauseAction;
+  // The board under it has its own keyboard navigation.
+  bool TakesFocus() const override { return false; }
 
   engine::Text* movesText = nullptr;
   engine::Text* scoreText = nullptr;
@@ -196,6 +198,7 @@ class PauseViewController : public ui::UIViewControllerBase {
   void HandleStatisticsButton();
   void HandleIdButton();
   void HandleHowToPlayButton();
+  void OnBack() override { HandleBackToGameButton(); }
 
  protected:
   void OnEnable() override { RefreshSwitches(); }
@@ -241,6 +244,7 @@ class AutoSolveOptionViewController : public ui::UIViewControllerBase {
   void HandleNoButton() {
     if (NoEvent) NoEvent();
   }
+  void OnBack() override { HandleNoButton(); }
   void ClearEvent() {
     YesEvent = [] {};
     NoEvent = [] {};
@@ -259,6 +263,7 @@ class AreYouSureViewController : public ui::UIViewControllerBase {
   void HandleNoButton() {
     if (_uiController) _uiController->HideOverPopups();
   }
+  void OnBack() override { HandleNoButton(); }
 };
 
 // "SomethingWentWrong" notice: fades in, drifts up, fades out and closes its layer.

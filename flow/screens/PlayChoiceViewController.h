@@ -39,6 +39,7 @@ class PlayChoiceViewController : public ui::UIViewControllerBase {
   void HandleBackground() {
     if (_uiController) _uiController->HidePopups();
   }
+  void OnBack() override { HandleBackground(); }
   void RefreshVersus() {
     if (_vsButton) _vsButton->SetInteractable(versusOffered);
     if (_vsGroup) {

@@ -76,6 +76,7 @@ class StatisticsViewController : public ui::UIViewControllerBase {
   void HandleBackButton() {
     if (_uiController) _uiController->HideOverPopups();
   }
+  void OnBack() override { HandleBackButton(); }
 };
 
 StatisticsViewController& BuildStatisticsScreen(ui::UIController& ui);

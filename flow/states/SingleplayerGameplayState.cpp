@@ -278,6 +278,9 @@ void SingleplayerGameplayState::Tick() {
     HandleUndoButton();
   } else if (engine::InputSystem::GetUIButtonDown("Hint")) {
     HandleHintButton();
+  } else if (engine::InputSystem::GetUIButtonDown("Pause") && !_uiController->IsTransitioning()) {
+    // Escape is also cancel: the popup it just closed is still on its way out.
+    HandlePauseButton();
   }
 }
 

@@ -292,6 +292,23 @@ TEST_F(EventSystemTest, SelectionSendsDeselectThenSelectAndPressElsewhereClears)
   EXPECT_EQ(log.back(), "b:Deselect");
 }
 
+TEST_F(EventSystemTest, TheLastKindOfInputDecidesWhetherThePlayerNavigatesByKeys) {
+  EXPECT_FALSE(es->NavigatingByKeys());
+  KeyEvent key;
+  key.key = Key::Down;
+  key.down = true;
+  es->OnKey(key);
+  EXPECT_TRUE(es->NavigatingByKeys());
+  es->OnPointer(Ptr(PT::Down, 900, 900));
+  es->OnPointer(Ptr(PT::Up, 900, 900));
+  EXPECT_FALSE(es->NavigatingByKeys());
+  GamepadButtonEvent pad;
+  pad.button = GamepadButton::A;
+  pad.down = true;
+  es->OnGamepadButton(pad);
+  EXPECT_TRUE(es->NavigatingByKeys());
+}
+
 TEST_F(EventSystemTest, SelectingADestroyedObjectClearsTheSelectionWithALogLine) {
   GameObject* a = Panel(world, nullptr, "a", {0, 0, 100, 100});
   a->AddComponent<Recorder>(&log);
@@ -323,6 +340,9 @@ TEST_F(EventSystemTest, SubmitAndCancelGoToTheSelection) {
 //            top (400,600)
 //  left (100,300)   mid (400,300)   right (700,320)
 //            low (420,0)      far (1500,300)
+// A screen of its own: automatic navigation does not cross its border.
+struct ScopeMarker : Component, INavigationScope {};
+
 struct NavScene {
   World world;
   EventSystem* es;
@@ -390,6 +410,9 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"HorizontalModeIgnoresVertical",
                 [](NavScene& s) { s.b["mid"]->navigation.mode = Navigation::Mode::Horizontal; }, "mid",
                 MoveDirection::Up, ""},
+        NavCase{"OtherScopeSkipped",
+                [](NavScene& s) { s.b["right"]->gameObject().AddComponent<ScopeMarker>(); }, "mid",
+                MoveDirection::Right, "far"},
         NavCase{"TargetsWithNavigationNoneSkipped",
                 [](NavScene& s) { s.b["top"]->navigation.mode = Navigation::Mode::None; }, "left",
                 MoveDirection::Up, ""}),

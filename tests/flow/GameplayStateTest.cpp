@@ -2,6 +2,8 @@
 
 #include "tests/flow/GameplayFixture.h"
 #include "ui/framework/ScreenNames.h"
+#include "engine/input/InputActions.h"
+#include "engine/ui/EventSystem.h"
 #include "ui/framework/UIMasterCanvas.h"
 
 using gameplaytest::Game;
@@ -337,4 +339,63 @@ TEST(SingleplayerFlow, ChangeSideMirrorsTheBoardAndPersists) {
   flow::SingleplayerDealSettings reloaded(g.store);
   reloaded.Load();
   EXPECT_FALSE(reloaded.RightSide());
+}
+
+// ---------------------------------------------------------------- pause from the keyboard
+
+// The keys as the application feeds them: into the action map, one step, end of frame.
+struct KeyboardGame : Game {
+  engine::InputActions actions;
+  engine::ActionsNavigation source{actions};
+  engine::EventSystem* es = nullptr;
+  KeyboardGame() {
+    engine::InputSystem::Instance().SetActions(&actions);
+    es = &world.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+    es->SetNavigationSource(&source);
+  }
+  ~KeyboardGame() { engine::InputSystem::Instance().SetActions(nullptr); }
+  void Press(engine::Key key) {
+    engine::KeyEvent e;
+    e.key = key;
+    e.down = true;
+    actions.OnKey(e);
+    es->OnKey(e);
+    world.Step();
+    actions.EndFrame();
+    e.down = false;
+    actions.OnKey(e);
+    es->OnKey(e);
+    world.Step();
+    actions.EndFrame();
+  }
+  void Wait(double s) {
+    for (int i = 0; i < static_cast<int>(s * 60); ++i) {
+      world.Step();
+      actions.EndFrame();
+    }
+  }
+};
+
+TEST(SingleplayerFlow, PauseKeyOpensThePauseAndEscapeResumesWithoutReopeningIt) {
+  KeyboardGame g;
+  g.StartDeal();
+  g.Press(engine::Key::P);
+  g.Wait(1);
+  ASSERT_TRUE(g.Shown(ui::UILayer::Popups, names::kPause));
+  EXPECT_TRUE(g.gameplay->PauseActive());
+  // The popup holds the focus: its first button, the way back to the game.
+  ASSERT_NE(g.es->CurrentSelectedGameObject(), nullptr);
+  EXPECT_TRUE(g.es->CurrentSelectedGameObject()->IsDescendantOf(&g.screens.pause->gameObject()));
+
+  // Escape is both cancel and pause: it must close the popup and stay closed.
+  g.Press(engine::Key::Escape);
+  g.Wait(1);
+  EXPECT_FALSE(g.Shown(ui::UILayer::Popups, names::kPause));
+  EXPECT_FALSE(g.gameplay->PauseActive());
+  EXPECT_TRUE(engine::InputSystem::AllowInput());
+  EXPECT_EQ(g.Stats().GetTotalGames(), 0);
+
+  g.Press(engine::Key::Escape);
+  g.Wait(1);
+  EXPECT_TRUE(g.Shown(ui::UILayer::Popups, names::kPause));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/ui/Selectable.h"
+#include "ui/framework/FocusRing.h"
 
 namespace ui {
 
@@ -23,17 +24,24 @@ ScreenTheme ScreenTheme::Table() {
   return t;
 }
 
+namespace {
+constexpr float kFocusGap = 8;  // canvas units between a button and its focus outline
+}  // namespace
+
 ScreenBuilder::ScreenBuilder(UIController& ui, UILayer layer, std::string name, ScreenTheme theme)
     : ui_(ui), theme_(std::move(theme)), canvas_(&ui.CreateCanvas(layer, std::move(name))) {
   if (auto* renderer = Root().world().Resolve<engine::IRenderer>()) {
     if (!theme_.panelSprite) theme_.panelSprite = RoundedSprite(*renderer, theme_.panelRadius);
     if (!theme_.buttonSprite) theme_.buttonSprite = RoundedSprite(*renderer, theme_.buttonRadius);
+    if (!theme_.focusSprite) theme_.focusSprite = RoundedSprite(*renderer, theme_.buttonRadius + kFocusGap, 6);
   }
 }
 
-std::shared_ptr<engine::Sprite> ScreenBuilder::RoundedSprite(engine::IRenderer& renderer, float radiusUnits) {
+std::shared_ptr<engine::Sprite> ScreenBuilder::RoundedSprite(engine::IRenderer& renderer, float radiusUnits,
+                                                             float ringUnits) {
   constexpr float kPpu = 2.0f;
   const int r = std::max(1, static_cast<int>(std::lround(radiusUnits * kPpu)));
+  const float inner = ringUnits > 0 ? std::max(0.0f, static_cast<float>(r) - ringUnits * kPpu) : -1.0f;
   const int size = 2 * r + 2;
   engine::PixelImage img;
   img.width = img.height = size;
@@ -45,6 +53,7 @@ std::shared_ptr<engine::Sprite> ScreenBuilder::RoundedSprite(engine::IRenderer& 
       float cy = y + 0.5f < r ? r : (y + 0.5f > size - r ? size - r : y + 0.5f);
       float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
       float a = std::clamp(r - d + 0.5f, 0.0f, 1.0f);  // one pixel of anti-aliasing
+      if (inner >= 0) a = std::min(a, std::clamp(d - inner + 0.5f, 0.0f, 1.0f));
       img.rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3] = static_cast<std::uint8_t>(std::lround(a * 255));
     }
   }
@@ -131,6 +140,15 @@ UIButton& ScreenBuilder::Button(std::string label, engine::Vec2 position, std::f
   PopIn(button, std::min(0.03f * static_cast<float>(++buttons_), 0.15f));
   engine::Text& text = Label(std::move(label), {size.x - 24, size.y - 16}, {0, 0}, obj, theme_.buttonTextSize);
   text.bold = true;
+  if (theme_.focusSprite) {
+    engine::GameObject* ring = obj->CreateChild("FocusRing");
+    ring->rect().Stretch();
+    ring->rect().sizeDelta = {2 * kFocusGap, 2 * kFocusGap};
+    engine::Image& outline = Quad(*ring, theme_.focus, theme_.focusSprite);
+    outline.raycastTarget = false;
+    ring->SetActive(false);
+    obj->AddComponent<FocusRing>().ring = ring;
+  }
   return button;
 }
 

@@ -32,6 +32,8 @@ struct ScreenTheme {
   // for them when the world has a renderer, else flat quads are used.
   std::shared_ptr<engine::Sprite> panelSprite;
   std::shared_ptr<engine::Sprite> buttonSprite;
+  std::shared_ptr<engine::Sprite> focusSprite;  // the outline around a selected button
+  engine::Color focus{1.0f, 0.80f, 0.20f, 1};
   float panelRadius = 28;   // canvas units
   float buttonRadius = 22;
   float titleSize = 64;
@@ -75,7 +77,9 @@ class ScreenBuilder {
                          engine::GameObject* parent = nullptr);
 
   // A white rounded rectangle as a 9-slice sprite, to be tinted by the image colour.
-  static std::shared_ptr<engine::Sprite> RoundedSprite(engine::IRenderer& renderer, float radiusUnits);
+  // With ringUnits > 0 only a band that wide along the edge is filled: an outline.
+  static std::shared_ptr<engine::Sprite> RoundedSprite(engine::IRenderer& renderer, float radiusUnits,
+                                                       float ringUnits = 0);
 
   // Motions for any element.
   static void PopIn(UIElement& e, float delay = 0);

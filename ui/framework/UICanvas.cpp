@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/game/InputSystem.h"
 #include "engine/scene/World.h"
 #include "ui/framework/UIAnimation.h"
 #include "ui/framework/UIElement.h"
@@ -90,7 +91,13 @@ const std::vector<UIElement*>& UICanvas::Elements() {
   return elementView_;
 }
 
+engine::GameObject* UICanvas::RememberedFocus() const {
+  auto f = focus_.lock();
+  return f && !f->IsDestroyed() && f->ActiveInHierarchy() && f->IsDescendantOf(&gameObject()) ? f.get() : nullptr;
+}
+
 engine::Routine UICanvas::Show() {
+  focus_.reset();
   std::weak_ptr<bool> alive = alive_;
   engine::World& world = this->world();
   showing_ = true;
@@ -143,6 +150,13 @@ engine::Routine UICanvas::Hide() {
 }
 
 void UICanvas::OnDestroy() { alive_.reset(); }
+
+void UIViewControllerBase::OnCancel(engine::BaseEventData& /*e*/) {
+  // Same gate as a click: not during a transition or while the game holds input.
+  UICanvas* canvas = Canvas();
+  if (!canvas || !canvas->IsShown() || !engine::InputSystem::AllowInput()) return;
+  OnBack();
+}
 
 void ScrollingBackground::OnEnable() {
   // Not before its layer has taken it: the screen may still be under construction.

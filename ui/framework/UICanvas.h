@@ -9,6 +9,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 
 namespace ui {
 
@@ -16,7 +18,7 @@ class UIMasterCanvas;
 class UIElement;
 class UIAttachedCanvas;
 
-class UICanvas : public engine::Component {
+class UICanvas : public engine::Component, public engine::INavigationScope {
  public:
   static constexpr const char* kBlankName = "Blank Canvas";
 
@@ -60,6 +62,11 @@ class UICanvas : public engine::Component {
   // Active, with its show done and no transition running.
   bool IsShown() const { return IsUp() && !showing_ && !hiding_ && shownOnce_; }
 
+  // Where the keyboard focus was when a screen above took it, to go back there when that
+  // screen closes. A new show starts afresh.
+  void RememberFocus(engine::GameObject* obj) { focus_ = obj ? obj->WeakRef() : std::weak_ptr<engine::GameObject>{}; }
+  engine::GameObject* RememberedFocus() const;
+
  protected:
   void OnDestroy() override;
 
@@ -74,6 +81,7 @@ class UICanvas : public engine::Component {
   bool hiding_ = false;
   bool outgoing_ = false;
   bool shownOnce_ = false;
+  std::weak_ptr<engine::GameObject> focus_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -106,12 +114,22 @@ class ScrollingBackground : public UIAttachedCanvas {
 // The controller of one screen, on the canvas's object. The layer's set-up subscribes
 // these four to the canvas's notifications of the same names; the work a screen does
 // when it becomes visible goes in OnEnable.
-class UIViewControllerBase : public engine::Component {
+class UIViewControllerBase : public engine::Component, public engine::ICancelHandler {
  public:
   virtual void OnInAnimationStart() {}
   virtual void OnInAnimationEnd() {}
   virtual void OnOutAnimationStart() {}
   virtual void OnOutAnimationEnd() {}
+
+  // Keyboard and gamepad focus: when this screen is the top one up, the selection moves
+  // into it, to FirstSelected() or else its first interactable button. A screen whose
+  // focus belongs to something else (the board's own navigation) says false.
+  virtual bool TakesFocus() const { return true; }
+  virtual engine::GameObject* FirstSelected() const { return nullptr; }
+  // The cancel action (Escape, gamepad B) while this screen is shown and input is open:
+  // closes it where that has a plain meaning; nothing by default.
+  virtual void OnBack() {}
+  void OnCancel(engine::BaseEventData& e) final;
 
   UICanvas* Canvas() const { return gameObject().GetComponent<UICanvas>(); }
 };

@@ -1,6 +1,7 @@
 #include "ui/framework/UIController.h"
 
 #include "engine/core/Log.h"
+#include "ui/framework/ScreenFocus.h"
 
 namespace ui {
 namespace {
@@ -16,13 +17,23 @@ UIController::UIController(engine::World& world, engine::GameObject* parent) {
     obj->rect().Stretch();
     layers_[i] = &obj->AddComponent<UIMasterCanvas>();
   }
+  WireFocus();
 }
 
 UIController::UIController(UIMasterCanvas* gameplay, UIMasterCanvas* screens, UIMasterCanvas* popups,
                            UIMasterCanvas* overPopups, UIMasterCanvas* extraPopups)
     : layers_{engine::Ref<UIMasterCanvas>(gameplay), engine::Ref<UIMasterCanvas>(screens),
               engine::Ref<UIMasterCanvas>(popups), engine::Ref<UIMasterCanvas>(overPopups),
-              engine::Ref<UIMasterCanvas>(extraPopups)} {}
+              engine::Ref<UIMasterCanvas>(extraPopups)} {
+  WireFocus();
+}
+
+void UIController::WireFocus() {
+  // The layers may outlive this facade: the callback holds its own references.
+  auto layers = layers_;
+  for (auto& l : layers_)
+    if (UIMasterCanvas* m = l.get()) m->onSettled = [layers] { FocusTopScreen(layers); };
+}
 
 UIMasterCanvas* UIController::Layer(UILayer layer) const {
   int i = static_cast<int>(layer);

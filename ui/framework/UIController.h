@@ -105,6 +105,7 @@ class UIController {
 
  private:
   engine::GameObject* NewCanvasObject(UILayer layer, const std::string& name);
+  void WireFocus();
   std::array<engine::Ref<UIMasterCanvas>, kLayerCount> layers_;
 };
 

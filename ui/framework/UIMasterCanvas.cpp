@@ -10,14 +10,21 @@
 namespace ui {
 namespace {
 
-void Wire(UICanvas& canvas) {
-  auto* controller = canvas.gameObject().GetComponent<UIViewControllerBase>();
-  if (!controller) return;
-  engine::Ref<UIViewControllerBase> ref(controller);
-  canvas.OnInAnimationStart += [ref] { if (auto* c = ref.get()) c->OnInAnimationStart(); };
-  canvas.OnInAnimationEnd += [ref] { if (auto* c = ref.get()) c->OnInAnimationEnd(); };
-  canvas.OnOutAnimationStart += [ref] { if (auto* c = ref.get()) c->OnOutAnimationStart(); };
-  canvas.OnOutAnimationEnd += [ref] { if (auto* c = ref.get()) c->OnOutAnimationEnd(); };
+void Wire(UICanvas& canvas, UIMasterCanvas& layer) {
+  // The controller hears first, so a screen that places its own focus keeps it.
+  if (auto* controller = canvas.gameObject().GetComponent<UIViewControllerBase>()) {
+    engine::Ref<UIViewControllerBase> ref(controller);
+    canvas.OnInAnimationStart += [ref] { if (auto* c = ref.get()) c->OnInAnimationStart(); };
+    canvas.OnInAnimationEnd += [ref] { if (auto* c = ref.get()) c->OnInAnimationEnd(); };
+    canvas.OnOutAnimationStart += [ref] { if (auto* c = ref.get()) c->OnOutAnimationStart(); };
+    canvas.OnOutAnimationEnd += [ref] { if (auto* c = ref.get()) c->OnOutAnimationEnd(); };
+  }
+  engine::Ref<UIMasterCanvas> owner(&layer);
+  auto settled = [owner] {
+    if (UIMasterCanvas* m = owner.get(); m && m->onSettled) m->onSettled();
+  };
+  canvas.OnInAnimationEnd += settled;
+  canvas.OnOutAnimationEnd += settled;
 }
 
 }  // namespace
@@ -35,7 +42,7 @@ void UIMasterCanvas::SetUp() {
     if (c->MasterCanvas) continue;
     c->MasterCanvas = this;
     c->gameObject().SetActive(false);
-    Wire(*c);
+    Wire(*c, *this);
   }
 }
 

@@ -2,6 +2,7 @@
 // One of the five layers: its canvases, at most one of them visible at a time, and the
 // transitions between them. Cancellation is per layer: a show or HideAll stops the
 // layer's own routines where they stand.
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ class UIMasterCanvas : public engine::Component {
   std::vector<UICanvas*> Visible() const;
   // Some routine of this layer (a show or a hide) is still running.
   bool IsTransitioning() const;
+
+  // Runs when one of its canvases has finished showing or hiding (the controller moves
+  // keyboard focus to the top screen from here).
+  std::function<void()> onSettled;
 
  protected:
   void Awake() override { SetUp(); }

@@ -23,6 +23,7 @@ class HowToPlayViewController : public UIViewControllerBase {
   void HandleRulesButton();
   void HandleBackButton();
   void OnInAnimationEnd() override;
+  void OnBack() override { HandleBackButton(); }
 
  protected:
   void OnEnable() override;

@@ -35,6 +35,7 @@ class OptionsViewController : public UIViewControllerBase {
   void HandleSfxButton();
   void HandleBackButton();
   void HandleLogo() {}
+  void OnBack() override { HandleBackButton(); }
 
   void OnInAnimationStart() override;
   void OnInAnimationEnd() override;

@@ -237,6 +237,7 @@ bool Game::Boot() {
   // Text measures and rounded panels need the renderer before the first frame.
   flow::DependencyInstaller installer(*world_);
   installer.BindReference<engine::IRenderer>(app_->Renderer()).BindReference(app_->GetResources());
+  flow::PrefetchCharacters(*world_);
 
   // The settings store, then the shared objects registered by type.
   auto sqlite = engine::SqliteSettingsStore::Open(options_.dataDir / "settings.db");

@@ -52,7 +52,14 @@ bool PositiveNumber(const nlohmann::json& doc, const char* key) {
   return it != doc.end() && it->is_number() && it->get<double>() > 0;
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q.push_back('"');
+  q.append(s);
+  q.push_back('"');
+  return q;
+}
 
 }  // namespace
 
@@ -178,15 +185,53 @@ const VectorAnimation::Skin* VectorAnimation::FindSkin(std::string_view name) co
   return nullptr;
 }
 
+std::shared_ptr<VectorAnimation> VectorAnimation::UploadOnDemand(std::unique_ptr<Decoded> d, IRenderer* renderer,
+                                                                 float pixelsPerUnit) {
+  if (!d || d->unique.empty() || d->frameToUnique.empty()) return nullptr;
+  auto out = std::make_shared<VectorAnimation>();
+  out->name_ = d->name;
+  out->skins_ = d->skins;
+  out->width_ = d->width;
+  out->height_ = d->height;
+  out->sampleFps_ = d->sampleFps;
+  out->frames_.resize(d->frameToUnique.size());
+  out->unique_.resize(d->unique.size());
+  out->renderer_ = renderer;
+  out->pixelsPerUnit_ = pixelsPerUnit;
+  out->onDemand_ = std::move(d);
+  return out;
+}
+
 const std::shared_ptr<Sprite>& VectorAnimation::Frame(int i) const {
   static const std::shared_ptr<Sprite> kNone;
   if (frames_.empty()) return kNone;
-  return frames_[std::clamp(i, 0, FrameCount() - 1)];
+  const auto f = static_cast<std::size_t>(std::clamp(i, 0, FrameCount() - 1));
+  if (!frames_[f] && onDemand_) {
+    const auto u = static_cast<std::size_t>(onDemand_->frameToUnique[f]);
+    if (!unique_[u]) {
+      PixelImage& img = onDemand_->unique[u];
+      unique_[u] = renderer_ ? renderer_->CreateTexture(img) : std::make_shared<CpuTexture>(img);
+      if (!unique_[u]) return kNone;
+      img = PixelImage{};  // the texture holds it now
+    }
+    auto sprite = Sprite::FromTexture(unique_[u], pixelsPerUnit_);
+    // Every sampled frame showing this picture shares the sprite.
+    for (std::size_t k = 0; k < frames_.size(); ++k)
+      if (static_cast<std::size_t>(onDemand_->frameToUnique[k]) == u) frames_[k] = sprite;
+  }
+  return frames_[f];
+}
+
+int VectorAnimation::UploadedTextureCount() const {
+  return static_cast<int>(std::count_if(unique_.begin(), unique_.end(), [](const auto& t) { return t != nullptr; }));
 }
 
 std::size_t VectorAnimation::Bytes() const {
   std::size_t total = 0;
-  for (const auto& t : unique_) total += t->Bytes();
+  for (const auto& t : unique_)
+    if (t) total += t->Bytes();
+  if (onDemand_)
+    for (const PixelImage& img : onDemand_->unique) total += img.rgba.size();
   return total;
 }
 
@@ -195,9 +240,41 @@ std::size_t VectorAnimation::Bytes() const {
 VectorAnimationLibrary::VectorAnimationLibrary(const Resources& resources, IRenderer* renderer, float sampleFps)
     : resources_(resources), renderer_(renderer), sampleFps_(sampleFps) {}
 
+VectorAnimationLibrary::~VectorAnimationLibrary() {
+  // A worker still rendering must finish before what it reads goes away.
+  for (auto& [path, p] : pending_)
+    if (p.decoded.valid()) p.decoded.wait();
+}
+
+void VectorAnimationLibrary::Prefetch(std::string_view path) {
+  std::string key(path);
+  if (cache_.count(key) || pending_.count(key)) return;
+  auto file = resources_.Resolve(path, {".json"});
+  if (!file) return;
+  std::ifstream in(*file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto error = std::make_shared<std::string>();
+  auto decoded = std::async(std::launch::async, [json = ss.str(), fps = sampleFps_, error] {
+    return VectorAnimation::Decode(json, fps, error.get());
+  });
+  pending_.emplace(std::move(key), Pending{file->string(), std::move(decoded), std::move(error)});
+}
+
 std::shared_ptr<VectorAnimation> VectorAnimationLibrary::Load(std::string_view path) {
   std::string key(path);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (auto it = pending_.find(key); it != pending_.end()) {
+    Pending p = std::move(it->second);
+    pending_.erase(it);
+    std::unique_ptr<VectorAnimation::Decoded> decoded = p.decoded.get();
+    const bool wasDecoded = decoded != nullptr;
+    std::shared_ptr<VectorAnimation> anim = VectorAnimation::UploadOnDemand(std::move(decoded), renderer_);
+    if (!wasDecoded) Log::Warn("VectorAnimation: " + Quote(p.what) + " refused: " + *p.error);
+    else if (!anim) Log::Warn("VectorAnimation: " + Quote(p.what) + " refused: texture creation failed");
+    if (anim) cache_.emplace(std::move(key), anim);
+    return anim;
+  }
   auto file = resources_.Resolve(path, {".json"});
   if (!file) {
     Log::Warn("VectorAnimation: no animation at " + Quote(path));

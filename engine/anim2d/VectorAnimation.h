@@ -9,6 +9,7 @@
 //   player.Play("animation", /*loop=*/true);
 #include <cstddef>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,11 @@ class VectorAnimation {
   static std::unique_ptr<Decoded> Decode(const std::string& json, float sampleFps, std::string* error);
   static std::shared_ptr<VectorAnimation> Upload(const Decoded& decoded, IRenderer* renderer,
                                                  float pixelsPerUnit = 2.0f);
+  // Keeps the frames in memory and makes each texture when that frame is first drawn, so
+  // a screen built long before it is seen costs no textures until then. Must be drawn
+  // where the renderer lives, which must outlive it.
+  static std::shared_ptr<VectorAnimation> UploadOnDemand(std::unique_ptr<Decoded> decoded, IRenderer* renderer,
+                                                         float pixelsPerUnit = 2.0f);
 
   // The document's "nm".
   const std::string& Name() const { return name_; }
@@ -78,6 +84,8 @@ class VectorAnimation {
 
   // Identical frames (the still part of a loop) share one texture.
   int UniqueTextureCount() const { return static_cast<int>(unique_.size()); }
+  // Textures made so far (all of them unless made on demand).
+  int UploadedTextureCount() const;
   std::size_t Bytes() const;
 
  private:
@@ -85,8 +93,12 @@ class VectorAnimation {
   std::vector<Skin> skins_;
   int width_ = 0, height_ = 0;
   float sampleFps_ = kDefaultSampleFps;
-  std::vector<std::shared_ptr<Sprite>> frames_;
-  std::vector<std::shared_ptr<Texture>> unique_;
+  // Mutable for on-demand textures: made at the first Frame() that shows them.
+  mutable std::vector<std::shared_ptr<Sprite>> frames_;
+  mutable std::vector<std::shared_ptr<Texture>> unique_;
+  mutable std::unique_ptr<Decoded> onDemand_;
+  IRenderer* renderer_ = nullptr;
+  float pixelsPerUnit_ = 2.0f;
 };
 
 // Loads animations by resource path (".json" in the resource roots) and keeps them
@@ -97,8 +109,17 @@ class VectorAnimationLibrary {
   VectorAnimationLibrary(const Resources& resources, IRenderer* renderer,
                          float sampleFps = VectorAnimation::kDefaultSampleFps);
 
+  VectorAnimationLibrary(const VectorAnimationLibrary&) = delete;
+  VectorAnimationLibrary& operator=(const VectorAnimationLibrary&) = delete;
+  ~VectorAnimationLibrary();
+
   void SetRenderer(IRenderer* renderer) { renderer_ = renderer; }
   std::shared_ptr<VectorAnimation> Load(std::string_view path);
+  // Starts rendering the frames of an animation wanted soon on a worker thread, so a
+  // later Load only makes its textures. Known or pending paths are left alone; a missing
+  // file is left for Load to report.
+  void Prefetch(std::string_view path);
+  std::size_t PendingCount() const { return pending_.size(); }
   // For loaders that decode elsewhere (on worker threads) and hand the result in.
   bool Has(std::string_view path) const { return cache_.count(std::string(path)) > 0; }
   void Put(std::string_view path, std::shared_ptr<VectorAnimation> animation);
@@ -112,6 +133,12 @@ class VectorAnimationLibrary {
   IRenderer* renderer_;
   float sampleFps_;
   std::unordered_map<std::string, std::shared_ptr<VectorAnimation>> cache_;
+  struct Pending {
+    std::string what;  // the file, for log lines
+    std::future<std::unique_ptr<VectorAnimation::Decoded>> decoded;
+    std::shared_ptr<std::string> error;
+  };
+  std::unordered_map<std::string, Pending> pending_;
 };
 
 // Plays a VectorAnimation as an Image: the current frame is the picture, advanced by the

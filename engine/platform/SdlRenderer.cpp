@@ -317,22 +317,20 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
     Log::Warn(std::string("CreateTexture failed: ") + SDL_GetError());
     return nullptr;
   }
-  std::vector<std::uint8_t> native(static_cast<std::size_t>(image.width) * image.height * 4);
-  SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
-                    kNativeFormat, native.data(), image.width * 4);
-  SDL_UpdateTexture(t, nullptr, native.data(), image.width * 4);
   bool opaque = true;
   for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
-  auto tex = std::make_shared<SdlTexture>(t, image.width, image.height, alive_);
-  tex->opaque = opaque;
+  // Converted once, straight into the copy the software rasteriser keeps (a GPU renderer
+  // scales on the card and drops it after the upload).
   auto kept = std::make_shared<ArgbImage>();
   kept->width = image.width;
   kept->height = image.height;
   kept->opaque = opaque;
   kept->pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-  std::memcpy(kept->pixels.data(), native.data(), kept->Bytes());
-  // Only the software rasteriser reads pixels back; a GPU renderer scales on the card, so
-  // it keeps no second copy of every picture in memory.
+  SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                    kNativeFormat, kept->pixels.data(), image.width * 4);
+  SDL_UpdateTexture(t, nullptr, kept->pixels.data(), image.width * 4);
+  auto tex = std::make_shared<SdlTexture>(t, image.width, image.height, alive_);
+  tex->opaque = opaque;
   if (software_) tex->pixels = std::move(kept);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);

@@ -38,19 +38,30 @@ void SingleplayerResultViewController::Init(int moves, int score, int time, int 
   }
 }
 
+namespace {
+engine::VectorAnimationLibrary* CharacterLibrary(engine::World& world) {
+  if (auto* library = world.Resolve<engine::VectorAnimationLibrary>()) return library;
+  auto* resources = world.Resolve<engine::Resources>();
+  if (!resources) return nullptr;
+  auto made = std::make_shared<engine::VectorAnimationLibrary>(*resources, world.Resolve<engine::IRenderer>());
+  engine::VectorAnimationLibrary* library = made.get();
+  world.Register(std::move(made));
+  return library;
+}
+}  // namespace
+
 std::shared_ptr<engine::VectorAnimation> LoadCharacter(engine::World& world, std::string_view name) {
-  auto* library = world.Resolve<engine::VectorAnimationLibrary>();
+  engine::VectorAnimationLibrary* library = CharacterLibrary(world);
   if (!library) {
-    auto* resources = world.Resolve<engine::Resources>();
-    if (!resources) {
-      engine::Log::Warn("Characters: no resources to load \"" + std::string(name) + "\" from");
-      return nullptr;
-    }
-    auto made = std::make_shared<engine::VectorAnimationLibrary>(*resources, world.Resolve<engine::IRenderer>());
-    library = made.get();
-    world.Register(std::move(made));
+    engine::Log::Warn("Characters: no resources to load \"" + std::string(name) + "\" from");
+    return nullptr;
   }
   return library->Load("characters/" + std::string(name));
+}
+
+void PrefetchCharacters(engine::World& world) {
+  if (engine::VectorAnimationLibrary* library = CharacterLibrary(world))
+    for (const char* name : kCharacterNames) library->Prefetch("characters/" + std::string(name));
 }
 
 void SingleplayerWinViewController::Init(int moves, int score, int time, int gold) {

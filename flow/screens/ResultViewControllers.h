@@ -31,6 +31,8 @@ inline constexpr const char* kSighSkin = "sigh";
 // registered on first use from the world's Resources and renderer). Null with a log line
 // when it is missing or broken.
 std::shared_ptr<engine::VectorAnimation> LoadCharacter(engine::World& world, std::string_view name);
+// Starts drawing the characters' frames on a worker while the rest of the game starts.
+void PrefetchCharacters(engine::World& world);
 
 // The screen after the summary of a single-player game: moves, score, time and the gold
 // just paid, with one character picked at random.

@@ -2,11 +2,16 @@
 // are broken or too large, and playing the frames by name and skin.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/anim2d/VectorAnimation.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "tests/support/TestEnvironment.h"
 
 using engine::VectorAnimation;
 using engine::VectorAnimationPlayer;
@@ -191,6 +196,72 @@ TEST_F(PlayerTest, ClonePlaysTheSameAnimation) {
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->Animation(), anim);
   EXPECT_TRUE(clone->IsPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// Animations wanted later: frames drawn on a worker at start, textures made only when a
+// frame is first shown.
+class VectorAnimationPrefetch : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  std::unique_ptr<engine::Resources> resources;
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "anims");
+    std::ofstream(dir / "anims/square.json") << FadingSquare();
+    std::ofstream(dir / "anims/broken.json") << R"({"v":"5.7.4","w":8)";
+    resources = std::make_unique<engine::Resources>(std::vector<std::filesystem::path>{dir.Path()});
+  }
+};
+
+TEST_F(VectorAnimationPrefetch, LoadTakesTheWorkersFramesAndMakesTexturesOnlyWhenShown) {
+  engine::VectorAnimationLibrary library(*resources, nullptr);
+  library.Prefetch("anims/square");
+  library.Prefetch("anims/square");  // once is enough
+  EXPECT_EQ(library.PendingCount(), 1u);
+
+  auto a = library.Load("anims/square");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(library.PendingCount(), 0u);
+  EXPECT_EQ(library.Load("anims/square"), a);
+  ASSERT_NE(a->FindSkin("tail"), nullptr);
+  EXPECT_EQ(a->FrameCount(), 20);
+  EXPECT_EQ(a->UniqueTextureCount(), 11);
+  EXPECT_EQ(a->UploadedTextureCount(), 0);
+  EXPECT_EQ(a->Bytes(), 11u * 8 * 8 * 4) << "the frames wait in memory";
+
+  ASSERT_NE(a->Frame(0), nullptr);
+  EXPECT_EQ(a->UploadedTextureCount(), 1);
+  EXPECT_EQ(a->Frame(12), a->Frame(19)) << "the still tail shares one picture";
+  EXPECT_EQ(a->UploadedTextureCount(), 2);
+  EXPECT_EQ(a->Bytes(), 11u * 8 * 8 * 4);
+
+  // The same pictures as an animation loaded at once.
+  auto direct = VectorAnimation::FromJson(FadingSquare(), "square", nullptr);
+  ASSERT_NE(direct, nullptr);
+  for (int f : {0, 5, 15})
+    EXPECT_EQ(a->Frame(f)->texture->Width(), direct->Frame(f)->texture->Width()) << f;
+}
+
+TEST_F(VectorAnimationPrefetch, BrokenAndMissingDocumentsAreReportedAtLoad) {
+  engine::LogCapture log;
+  engine::VectorAnimationLibrary library(*resources, nullptr);
+  library.Prefetch("anims/broken");
+  library.Prefetch("anims/missing");
+  EXPECT_EQ(library.PendingCount(), 1u);
+  EXPECT_EQ(library.Load("anims/broken"), nullptr);
+  EXPECT_TRUE(log.Contains("broken.json\" refused")) << log.Dump();
+  EXPECT_EQ(library.Load("anims/missing"), nullptr);
+  EXPECT_TRUE(log.Contains("no animation at \"anims/missing\"")) << log.Dump();
+}
+
+TEST_F(VectorAnimationPrefetch, ALibraryGoneBeforeItsWorkerIsSafe) {
+  auto library = std::make_unique<engine::VectorAnimationLibrary>(*resources, nullptr);
+  library->Prefetch("anims/square");
+  library.reset();  // waits for the worker instead of leaving it writing into freed memory
+  SUCCEED();
 }
 
 }  // namespace

@@ -403,6 +403,46 @@ bool SdlRenderer::BlitDirect(const ArgbImage& image, bool opaque, Rect uv, const
   return true;
 }
 
+bool SdlRenderer::FillUniform(const SdlTexture& t, Rect uv, const SDL_Rect& dst, Color tint) {
+  const ArgbImage& image = *t.pixels;
+  const int x = static_cast<int>(std::lround(uv.x)), y = static_cast<int>(std::lround(uv.y));
+  const int w = static_cast<int>(std::lround(uv.w)), h = static_cast<int>(std::lround(uv.h));
+  // Only whole-pixel regions: a fractional edge would filter in the neighbours.
+  if (std::fabs(uv.x - x) > 1e-3f || std::fabs(uv.y - y) > 1e-3f || std::fabs(uv.w - w) > 1e-3f ||
+      std::fabs(uv.h - h) > 1e-3f || w <= 0 || h <= 0 || x < 0 || y < 0 || w > image.width - x || h > image.height - y)
+    return false;
+  // Small pictures drawn 1:1 are as quick to blit; the test pays off for stretched pieces.
+  if (static_cast<long long>(dst.w) * dst.h < 4096) return false;
+  const UniformKey key{t.id, x, y, w, h};
+  auto it = uniformCache_.find(key);
+  if (it == uniformCache_.end()) {
+    std::optional<std::uint32_t> colour = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+    for (int row = y; row < y + h && colour; ++row) {
+      const std::uint32_t* p = &image.pixels[static_cast<std::size_t>(row) * image.width + x];
+      for (int col = 0; col < w; ++col)
+        if (p[col] != *colour) {
+          colour.reset();
+          break;
+        }
+    }
+    if (uniformCache_.size() > 4096) uniformCache_.clear();  // textures come and go; keep it small
+    it = uniformCache_.emplace(key, colour).first;
+  }
+  if (!it->second) return false;
+  SDL_Surface* target = DirectTarget();
+  if (!target) return false;
+  const std::uint32_t p = *it->second;
+  const SDL_Color c = ToSdl(tint);
+  // SDL's colour and alpha modulation of the texel, then a blended fill.
+  auto mod = [](std::uint32_t v, std::uint8_t m) { return static_cast<std::uint8_t>(v * m / 255u); };
+  const BlitTint colour{mod((p >> 16) & 0xFF, c.r), mod((p >> 8) & 0xFF, c.g), mod(p & 0xFF, c.b), mod(p >> 24, c.a)};
+  BlitClip clip{0, 0, target->w, target->h};
+  if (hasClip_) clip = BlitClip{clipX0_, clipY0_, clipX1_, clipY1_};
+  FillArgb(ArgbTarget{static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4}, clip, dst.x,
+           dst.y, dst.w, dst.h, colour);
+  return true;
+}
+
 bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const SDL_Rect& dst, Color tint) {
   const ArgbImage& image = *t.pixels;
   StretchKey key{t.id, static_cast<int>(std::lround(uv.x)), static_cast<int>(std::lround(uv.y)),
@@ -497,6 +537,8 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
     return box;
   };
 
+  // A region of one colour (the middle of a 9-slice panel) stretched is that colour filled.
+  if (upright && t->pixels && FillUniform(*t, uv, dst, tint)) return;
   if (t->pixels && uv.w >= 2 && uv.h >= 2 && (drawnW < kPrescaleBelow * uv.w || drawnH < kPrescaleBelow * uv.h)) {
     const int w = std::max(1, static_cast<int>(std::lround(drawnW))), h = std::max(1, static_cast<int>(std::lround(drawnH)));
     if (ScaleCache::Entry* e = PrescaledCopy(*t, uv, w, h)) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -81,6 +82,7 @@ class SdlRenderer final : public IRenderer {
   // Upright picture region drawn stretched: SDL's linear stretch made once and kept,
   // then blitted 1:1. False when it cannot be (the caller lets SDL draw it).
   bool StretchDirect(const SdlTexture& t, Rect uv, const SDL_Rect& dst, Color tint);
+  bool FillUniform(const SdlTexture& t, Rect uv, const SDL_Rect& dst, Color tint);
   // 1:1 upright picture drawn straight into the headless surface; false when it cannot be.
   bool BlitDirect(const ArgbImage& image, bool opaque, Rect uv, const SDL_Rect& dst, Color tint);
 
@@ -117,6 +119,12 @@ class SdlRenderer final : public IRenderer {
     std::int64_t lastUsed = 0;
   };
   std::map<StretchKey, StretchEntry> stretchCache_;
+  struct UniformKey {
+    std::uint64_t source = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    auto operator<=>(const UniformKey&) const = default;
+  };
+  std::map<UniformKey, std::optional<std::uint32_t>> uniformCache_;  // the region's one colour, if it has one
   std::size_t stretchBytes_ = 0;
   // Meant for the small stretched pieces of panels; large stretches stay with SDL.
   static constexpr std::size_t kStretchBudget = 8u << 20;

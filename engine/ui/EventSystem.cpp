@@ -63,13 +63,22 @@ EventSystem* EventSystem::Current() {
   return w ? ForWorld(*w) : nullptr;
 }
 
+namespace {
+// Enabled event systems, oldest first: asked for every frame by focus outlines and
+// buttons, so no walk of the scene tree.
+std::vector<EventSystem*>& EnabledSystems() {
+  static std::vector<EventSystem*> all;
+  return all;
+}
+}  // namespace
+
 EventSystem* EventSystem::ForWorld(World& w) {
-  std::vector<EventSystem*> all;
-  w.Root().GetComponentsInChildren(all, false);
-  for (EventSystem* es : all)
-    if (es->IsActiveAndEnabled()) return es;
+  for (EventSystem* es : EnabledSystems())
+    if (&es->world() == &w && es->IsActiveAndEnabled()) return es;
   return nullptr;
 }
+
+EventSystem::~EventSystem() { std::erase(EnabledSystems(), this); }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vec2 canvasPoint) const {
   std::vector<GameObject*> hits;
@@ -111,11 +120,14 @@ void EventSystem::SetSelectedGameObject(GameObject* obj) {
 }
 
 void EventSystem::OnEnable() {
+  if (std::find(EnabledSystems().begin(), EnabledSystems().end(), this) == EnabledSystems().end())
+    EnabledSystems().push_back(this);
   heldDir_ = MoveDirection::None;
   pendingSubmit_ = pendingCancel_ = false;
 }
 
 void EventSystem::OnDisable() {
+  std::erase(EnabledSystems(), this);
   // A drag that began is always ended, so its receiver is never left waiting for a drop.
   ReleasePointer(true);
   heldDir_ = MoveDirection::None;

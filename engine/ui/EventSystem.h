@@ -133,6 +133,8 @@ class ActionsNavigation : public INavigationSource {
 class EventSystem : public Component, public IInputSink {
  public:
   static constexpr const char* kTypeName = "EventSystem";
+  EventSystem() = default;
+  ~EventSystem() override;
 
   float dragThreshold = 10.0f;       // canvas units from the press before a drag begins
   float repeatDelay = 0.5f;          // seconds a held direction waits before repeating

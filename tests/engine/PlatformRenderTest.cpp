@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/platform/CanvasMapping.h"
@@ -335,6 +338,69 @@ TEST(PlatformTextureLifetime, ForeignTextureIsNotDrawn) {
   RectCorners(0, 0, 4, 4, c);
   b->DrawQuad(*tex, Rect{0, 0, 4, 4}, c, Color::White());
   EXPECT_TRUE(Near(At(b->ReadPixels(), 0, 0), {0, 0, 0, 255}));
+}
+
+
+// What SDL's own software renderer draws for the region of a picture stretched to dst.
+PixelImage SdlStretched(const PixelImage& pic, SDL_Rect src, SDL_Rect dst, SDL_Color tint, int w, int h) {
+  PixelImage out;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surface);
+  SDL_SetRenderDrawColor(sr, 0, 0, 0, 255);
+  SDL_RenderClear(sr);
+  SDL_Texture* t = SDL_CreateTexture(sr, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic.width, pic.height);
+  SDL_UpdateTexture(t, nullptr, pic.rgba.data(), pic.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(t, tint.a);
+  SDL_RenderCopy(sr, t, &src, &dst);
+  SDL_RenderFlush(sr);
+  out.width = w, out.height = h;
+  out.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&out.rgba[static_cast<std::size_t>(y) * w * 4], static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                static_cast<std::size_t>(w) * 4);
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(sr);
+  SDL_FreeSurface(surface);
+  return out;
+}
+
+// The middle of a 9-slice panel is one colour stretched: filled, it must look as SDL's
+// stretch of it does, tinted or not.
+TEST(PlatformUniformFill, AOneColourRegionStretchedMatchesSdl) {
+  PixelImage pic;
+  pic.width = pic.height = 9;
+  pic.rgba.resize(9 * 9 * 4);
+  for (int i = 0; i < 81; ++i) {  // a noisy frame round a plain middle
+    const bool middle = i % 9 >= 3 && i % 9 < 6 && i / 9 >= 3 && i / 9 < 6;
+    const std::uint8_t px[4] = {middle ? std::uint8_t(40) : std::uint8_t(i * 37), middle ? std::uint8_t(120) : std::uint8_t(i * 11),
+                                middle ? std::uint8_t(200) : std::uint8_t(255 - i), middle ? std::uint8_t(180) : std::uint8_t(255)};
+    std::memcpy(&pic.rgba[static_cast<std::size_t>(i) * 4], px, 4);
+  }
+  struct Tint {
+    const char* name;
+    SDL_Color c;
+  };
+  for (const Tint& tint : {Tint{"plain", {255, 255, 255, 255}}, Tint{"coloured", {200, 90, 17, 255}},
+                           Tint{"faded", {180, 60, 255, 77}}}) {
+    auto r = SdlRenderer::CreateHeadless(160, 120);
+    ASSERT_NE(r, nullptr);
+    r->Clear(Color::Black());
+    auto tex = r->CreateTexture(pic);
+    ASSERT_NE(tex, nullptr);
+    Vec2 c[4];
+    RectCorners(10, 12, 120, 90, c);
+    r->DrawQuad(*tex, Rect{3, 3, 3, 3}, c, Color::FromRgba8(tint.c.r, tint.c.g, tint.c.b, tint.c.a));
+    const PixelImage got = r->ReadPixels();
+    const PixelImage want = SdlStretched(pic, SDL_Rect{3, 3, 3, 3}, SDL_Rect{10, 12, 120, 90}, tint.c, 160, 120);
+    int bad = 0;
+    for (std::size_t i = 0; i < got.rgba.size() && i < want.rgba.size(); ++i)
+      if (std::abs(int(got.rgba[i]) - int(want.rgba[i])) > 2 && ++bad <= 3)
+        ADD_FAILURE() << tint.name << " byte " << i << ": got " << int(got.rgba[i]) << " want " << int(want.rgba[i]);
+    EXPECT_EQ(bad, 0) << tint.name;
+  }
 }
 
 }  // namespace

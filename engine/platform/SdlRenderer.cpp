@@ -18,8 +18,12 @@
 
 namespace engine {
 
+// The software blitters have fast paths for ARGB8888 onto ARGB8888 only.
+constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
+
 class SdlTexture final : public Texture {
  public:
+  // t may be null when the texels are kept: SDL's copy is then made on first need.
   SdlTexture(SDL_Texture* t, int w, int h, std::weak_ptr<SDL_Renderer*> owner)
       : texture_(t), w_(w), h_(h), owner_(std::move(owner)) {
     static std::atomic<std::uint64_t> next{1};
@@ -27,11 +31,23 @@ class SdlTexture final : public Texture {
   }
   ~SdlTexture() override {
     // SDL already freed it with its renderer otherwise.
-    if (!owner_.expired()) SDL_DestroyTexture(texture_);
+    if (texture_ && !owner_.expired()) SDL_DestroyTexture(texture_);
   }
   int Width() const override { return w_; }
   int Height() const override { return h_; }
-  SDL_Texture* Get() const { return texture_; }
+  // SDL's own texture, for the draws the software rasteriser leaves to SDL (most pictures
+  // never need one, which saves a second copy of their pixels); null if it cannot be made.
+  SDL_Texture* Get() const {
+    if (texture_ || !pixels) return texture_;
+    auto renderer = owner_.lock();
+    if (!renderer || !*renderer) return nullptr;
+    texture_ = SDL_CreateTexture(*renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, w_, h_);
+    if (!texture_) return nullptr;
+    SDL_UpdateTexture(texture_, nullptr, pixels->pixels.data(), w_ * 4);
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    return texture_;
+  }
   bool opaque = false;  // every texel fully opaque: untinted draws may copy instead of blend
   bool BelongsTo(const std::shared_ptr<SDL_Renderer*>& alive) const { return owner_.lock() == alive; }
   // The texels kept on the CPU: the source of scaled copies and of the software rasteriser.
@@ -40,7 +56,7 @@ class SdlTexture final : public Texture {
   std::uint64_t id = 0;  // never reused, unlike addresses
 
  private:
-  SDL_Texture* texture_;
+  mutable SDL_Texture* texture_;
   int w_, h_;
   std::weak_ptr<SDL_Renderer*> owner_;
 };
@@ -49,9 +65,6 @@ namespace {
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 SDL_Color ToSdl(Color c) { return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
-
-// The software blitters have fast paths for ARGB8888 onto ARGB8888 only.
-constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
@@ -312,11 +325,6 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
     Log::Warn("CreateTexture: empty or short picture");
     return nullptr;
   }
-  SDL_Texture* t = SDL_CreateTexture(renderer_, kNativeFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!t) {
-    Log::Warn(std::string("CreateTexture failed: ") + SDL_GetError());
-    return nullptr;
-  }
   bool opaque = true;
   for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
   // Converted once, straight into the copy the software rasteriser keeps (a GPU renderer
@@ -328,10 +336,20 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
   kept->pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
                     kNativeFormat, kept->pixels.data(), image.width * 4);
+  if (software_) {
+    auto tex = std::make_shared<SdlTexture>(nullptr, image.width, image.height, alive_);
+    tex->opaque = opaque;
+    tex->pixels = std::move(kept);
+    return tex;
+  }
+  SDL_Texture* t = SDL_CreateTexture(renderer_, kNativeFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!t) {
+    Log::Warn(std::string("CreateTexture failed: ") + SDL_GetError());
+    return nullptr;
+  }
   SDL_UpdateTexture(t, nullptr, kept->pixels.data(), image.width * 4);
   auto tex = std::make_shared<SdlTexture>(t, image.width, image.height, alive_);
   tex->opaque = opaque;
-  if (software_) tex->pixels = std::move(kept);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return tex;
@@ -660,7 +678,8 @@ std::shared_ptr<Texture> SdlRenderer::RenderText(const TextStyle& style, const s
   SDL_Surface* native = SDL_ConvertSurfaceFormat(s, kNativeFormat, 0);
   SDL_FreeSurface(s);
   if (!native) return nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, native);
+  // The software rasteriser draws from the kept texels; SDL's copy comes only if needed.
+  SDL_Texture* t = software_ ? nullptr : SDL_CreateTextureFromSurface(renderer_, native);
   int w = native->w, h = native->h;
   auto kept = std::make_shared<ArgbImage>();
   kept->width = w;
@@ -670,9 +689,11 @@ std::shared_ptr<Texture> SdlRenderer::RenderText(const TextStyle& style, const s
     std::memcpy(&kept->pixels[static_cast<std::size_t>(y) * w], static_cast<std::uint8_t*>(native->pixels) + y * native->pitch,
                 static_cast<std::size_t>(w) * 4);
   SDL_FreeSurface(native);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  if (!t && !software_) return nullptr;
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
   auto tex = std::make_shared<SdlTexture>(t, w, h, alive_);
   // Only the software rasteriser reads pixels back; a GPU renderer scales on the card, so
   // it keeps no second copy of every picture in memory.

@@ -20,13 +20,14 @@ struct ShotCase {
   bool rightSide;
   rules::DrawMode mode;
   int width;
+  int height = 1080;  // a tablet's canvas is the 16:9 width, taller
 };
 
 class BoardScreenshot : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(BoardScreenshot, DealtBoard) {
   const ShotCase& c = GetParam();
-  auto renderer = engine::SdlRenderer::CreateHeadless(c.width, 1080);
+  auto renderer = engine::SdlRenderer::CreateHeadless(c.width, c.height);
   if (!renderer) GTEST_SKIP() << "no software renderer here";
   const auto res = testsupport::BinaryDir() / "res";
   if (!std::filesystem::exists(res / "cards")) GTEST_SKIP() << "card art not generated";
@@ -34,7 +35,7 @@ TEST_P(BoardScreenshot, DealtBoard) {
   rules::CardArt art = rules::CardArt::Load(resources, 0, 0, nullptr);
   ASSERT_TRUE(art.fronts[0][0]);
 
-  BoardScene s(c.mode, c.rightSide, 3, 52, {static_cast<float>(c.width), 1080});
+  BoardScene s(c.mode, c.rightSide, 3, 52, {static_cast<float>(c.width), static_cast<float>(c.height)});
   s.setup.art = &art;
   s.view.background->SetSprite(art.background);
   for (rules::Pot* p : s.view.pots) p->SetTheme(art.potMarker);
@@ -66,7 +67,7 @@ TEST_P(BoardScreenshot, DealtBoard) {
 INSTANTIATE_TEST_SUITE_P(Layouts, BoardScreenshot,
                          ::testing::Values(ShotCase{"right_draw1_1920", true, rules::DrawMode::Single, 1920},
                                            ShotCase{"left_draw3_1920", false, rules::DrawMode::Triple, 1920},
-                                           ShotCase{"right_draw3_1440", true, rules::DrawMode::Triple, 1440},
+                                           ShotCase{"right_draw3_tablet", true, rules::DrawMode::Triple, 1920, 1440},
                                            ShotCase{"left_draw1_2400", false, rules::DrawMode::Single, 2400}),
                          [](const auto& i) { return std::string(i.param.name); });
 

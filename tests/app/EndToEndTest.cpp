@@ -67,3 +67,17 @@ TEST(EndToEndTest, MenuToAWonDealPaysTheSummaryGoldOnce) {
   // The next launch reads the same balance: nothing was paid twice or lost.
   EXPECT_EQ(RunGame(dir, "expect gold " + std::to_string(gold) + "\nquit 0\n"), 0);
 }
+
+// No pointer at all: consent, menu, play choice, the winning move and the summary all
+// answer the keys, each screen taking the focus as it comes up.
+TEST(EndToEndTest, KeyboardAloneGoesFromConsentToACollectedWin) {
+  testsupport::TempDir dir;
+  const std::string script =
+      "wait 1.5\nkey Return\nwait 1.0\nexpect state MenuState\nkey Return\nwait 1.0\nkey Return\nwait 3.0\n"
+      "expect state SingleplayerGameplayState\ncall near-win\nwait 1.0\nkey Right\nwait 0.3\nkey M\nwait 12.0\n"
+      "expect state SingleplayerWinState\nkey Return\nwait 2.0\nexpect gold-above 190\nquit 0\n";
+  ASSERT_EQ(RunGame(dir, script, "--seed 3"), 0);
+  auto store = engine::SqliteSettingsStore::Open(dir / "data/settings.db");
+  EXPECT_EQ(store->GetInt("Single_wins", 0), 1);
+  EXPECT_EQ(store->GetInt("PrivacyPolicyKey", 0), 1);
+}

@@ -1,7 +1,13 @@
 #include "engine/resources/Resources.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/platform/ImageIO.h"
@@ -96,6 +102,52 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, float pixel
   auto sprite = Sprite::FromTexture(tex, pixelsPerUnit);
   cache_[Key(Kind::Sprite, path)] = Entry{sprite, tex};
   return sprite;
+}
+
+std::vector<std::shared_ptr<Sprite>> Resources::LoadSprites(const std::vector<std::string>& paths, float pixelsPerUnit) {
+  std::vector<std::shared_ptr<Sprite>> out(paths.size());
+  struct Job {
+    std::size_t index;
+    std::filesystem::path file;
+    std::optional<PixelImage> image;
+  };
+  std::vector<Job> jobs;
+  const auto exts = Extensions(std::begin(kPictureExtensions), std::end(kPictureExtensions));
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if ((out[i] = Cached<Sprite>(Kind::Sprite, paths[i]))) continue;
+    ++misses_;
+    if (auto file = Find(paths[i], "picture", exts)) jobs.push_back({i, *file, std::nullopt});
+  }
+  // Decoding is most of a picture's cost and touches nothing shared. A few pictures a
+  // worker at a time, each made a texture and let go, so the decoded copies never pile up.
+  const std::size_t n = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  for (std::size_t begin = 0; begin < jobs.size(); begin += 2 * n) {
+    const std::size_t end = std::min(jobs.size(), begin + 2 * n);
+    std::atomic<std::size_t> next{begin};
+    auto work = [&] {
+      for (std::size_t j; (j = next.fetch_add(1)) < end;) jobs[j].image = LoadImageFile(jobs[j].file);
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < n && begin + t < end; ++t) workers.emplace_back(work);
+    work();
+    for (auto& t : workers) t.join();
+    for (std::size_t k = begin; k < end; ++k) {
+      Job& j = jobs[k];
+      if (!j.image) continue;
+      std::shared_ptr<Texture> tex =
+          renderer_ ? renderer_->CreateTexture(*j.image) : std::make_shared<PixelTexture>(*j.image);
+      j.image.reset();
+      if (!tex) continue;
+      auto sprite = Sprite::FromTexture(tex, pixelsPerUnit);
+      cache_[Key(Kind::Sprite, paths[j.index])] = Entry{sprite, tex};
+      out[j.index] = sprite;
+    }
+  }
+#ifdef __GLIBC__
+  // The workers' malloc arenas would otherwise keep the decoded copies' pages.
+  if (!jobs.empty()) malloc_trim(0);
+#endif
+  return out;
 }
 
 std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path) {

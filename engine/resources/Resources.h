@@ -34,6 +34,10 @@ class Resources {
   const std::vector<std::filesystem::path>& Roots() const { return roots_; }
 
   std::shared_ptr<Sprite> LoadSprite(std::string_view path, float pixelsPerUnit = 2.0f);
+  // The same for many pictures at once: the files not cached yet are decoded on worker
+  // threads, then their textures made here. One entry per path, null where LoadSprite
+  // would give null (with its log line).
+  std::vector<std::shared_ptr<Sprite>> LoadSprites(const std::vector<std::string>& paths, float pixelsPerUnit = 2.0f);
   std::shared_ptr<AudioClip> LoadClip(std::string_view path);
   std::shared_ptr<const std::string> LoadText(std::string_view path);
   std::shared_ptr<const nlohmann::json> LoadJson(std::string_view path);

@@ -27,20 +27,29 @@ CardArt CardArt::Load(engine::Resources& res, int frontPack, int backPack, engin
   CardArt art;
   const std::string f = "cards/pack_" + std::to_string(frontPack) + "/";
   const std::string b = "cards/pack_" + std::to_string(backPack) + "/";
+  // Every picture in one batch, so their decoding runs in parallel.
+  std::vector<std::string> paths;
+  std::vector<std::shared_ptr<engine::Sprite>*> into;
+  auto want = [&](std::string path, std::shared_ptr<engine::Sprite>& slot) {
+    paths.push_back(std::move(path));
+    into.push_back(&slot);
+  };
   for (int s = 0; s < 4; ++s)
     for (int i = 0; i < 13; ++i)
-      art.fronts[static_cast<std::size_t>(s)][static_cast<std::size_t>(i)] =
-          res.LoadSprite(f + "cards/" + ToString(static_cast<CardColor>(s)) + "/" + std::to_string(i));
-  art.back.still = res.LoadSprite(b + "back/back");
-  art.specialBack.still = res.LoadSprite("cards/special/back");
+      want(f + "cards/" + ToString(static_cast<CardColor>(s)) + "/" + std::to_string(i),
+           art.fronts[static_cast<std::size_t>(s)][static_cast<std::size_t>(i)]);
+  want(b + "back/back", art.back.still);
+  want("cards/special/back", art.specialBack.still);
   const char* special[] = {"gold", "hint", "undo"};
-  for (int t = 0; t < 3; ++t) art.specialFronts[static_cast<std::size_t>(t)] = res.LoadSprite(std::string("cards/special/front_") + special[t]);
-  art.background = res.LoadSprite(b + "background/bg");
-  art.potMarker = res.LoadSprite(b + "background/frame");
-  art.acePotMarker = res.LoadSprite(b + "background/ace");
-  art.stockMarker = res.LoadSprite(b + "background/reload");
+  for (int t = 0; t < 3; ++t) want(std::string("cards/special/front_") + special[t], art.specialFronts[static_cast<std::size_t>(t)]);
+  want(b + "background/bg", art.background);
+  want(b + "background/frame", art.potMarker);
+  want(b + "background/ace", art.acePotMarker);
+  want(b + "background/reload", art.stockMarker);
   for (int s = 0; s < 4; ++s)
-    art.icons[static_cast<std::size_t>(s)] = res.LoadSprite(std::string("cards/icons/") + ToString(static_cast<CardColor>(s)));
+    want(std::string("cards/icons/") + ToString(static_cast<CardColor>(s)), art.icons[static_cast<std::size_t>(s)]);
+  std::vector<std::shared_ptr<engine::Sprite>> loaded = res.LoadSprites(paths);
+  for (std::size_t i = 0; i < loaded.size(); ++i) *into[i] = std::move(loaded[i]);
   if (renderer) {
     auto frames = [&](const std::string& path) {
       auto file = res.Resolve(path, {".json"});

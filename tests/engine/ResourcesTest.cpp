@@ -159,5 +159,29 @@ TEST_F(ResourcesTest, CorruptPictureGivesNullAndIsNotCached) {
   EXPECT_EQ(res.CachedCount(), 0u);
 }
 
+// Many pictures at once, decoded in parallel: the same sprites, cache and failures as one
+// by one, in the order asked.
+TEST_F(ResourcesTest, ABatchLoadsLikeOneByOne) {
+  for (int i = 0; i < 20; ++i) WritePng(authored / ("faces/" + std::to_string(i) + ".png"), 3 + i, 2, static_cast<std::uint8_t>(i));
+  WriteFile(authored / "faces/broken.png", "not a png at all");
+  auto cached = res.LoadSprite("icons/gold");
+  std::vector<std::string> paths{"icons/gold", "faces/broken", "faces/missing"};
+  for (int i = 0; i < 20; ++i) paths.push_back("faces/" + std::to_string(i));
+  LogCapture log;
+  auto sprites = res.LoadSprites(paths);
+  ASSERT_EQ(sprites.size(), paths.size());
+  EXPECT_EQ(sprites[0], cached);
+  EXPECT_EQ(sprites[1], nullptr);
+  EXPECT_EQ(sprites[2], nullptr);
+  EXPECT_TRUE(log.Contains("Cannot decode image")) << log.Dump();
+  for (int i = 0; i < 20; ++i) {
+    const auto& s = sprites[static_cast<std::size_t>(3 + i)];
+    ASSERT_NE(s, nullptr) << i;
+    EXPECT_EQ(s->texture->Width(), 3 + i) << "each picture lands in its own slot";
+    EXPECT_EQ(res.LoadSprite("faces/" + std::to_string(i)), s) << "and in the cache";
+  }
+  EXPECT_EQ(res.CachedCount(), 21u);
+}
+
 }  // namespace
 }  // namespace engine

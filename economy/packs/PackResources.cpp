@@ -99,7 +99,11 @@ int ResourcesPackSource::Preload(const Pack& pack) {
   };
   unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<std::thread> threads;
-  for (unsigned t = 1; t < n; ++t) threads.emplace_back(work);
+  for (unsigned t = 1; t < n; ++t)
+    threads.emplace_back([&] {
+      work();
+      engine::ReleaseDecoderThreadState();
+    });
   work();
   for (auto& t : threads) t.join();
 

@@ -35,6 +35,8 @@ std::optional<PixelImage> LoadImageFile(const std::filesystem::path& file) {
   return img;
 }
 
+void ReleaseDecoderThreadState() { SDL_TLSCleanup(); }
+
 bool SavePng(const PixelImage& image, const std::filesystem::path& file) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {

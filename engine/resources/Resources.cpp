@@ -118,17 +118,21 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadSprites(const std::vector<st
     ++misses_;
     if (auto file = Find(paths[i], "picture", exts)) jobs.push_back({i, *file, std::nullopt});
   }
-  // Decoding is most of a picture's cost and touches nothing shared. A few pictures a
+  // Decoding is most of a picture's cost and touches nothing shared. One picture a
   // worker at a time, each made a texture and let go, so the decoded copies never pile up.
   const std::size_t n = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-  for (std::size_t begin = 0; begin < jobs.size(); begin += 2 * n) {
-    const std::size_t end = std::min(jobs.size(), begin + 2 * n);
+  for (std::size_t begin = 0; begin < jobs.size(); begin += n) {
+    const std::size_t end = std::min(jobs.size(), begin + n);
     std::atomic<std::size_t> next{begin};
     auto work = [&] {
       for (std::size_t j; (j = next.fetch_add(1)) < end;) jobs[j].image = LoadImageFile(jobs[j].file);
     };
     std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < n && begin + t < end; ++t) workers.emplace_back(work);
+    for (std::size_t t = 1; t < n && begin + t < end; ++t)
+      workers.emplace_back([&] {
+        work();
+        ReleaseDecoderThreadState();
+      });
     work();
     for (auto& t : workers) t.join();
     for (std::size_t k = begin; k < end; ++k) {

@@ -96,6 +96,27 @@ int ScaleCache::Quantise(int n) {
   return (n + step / 2) / step * step;
 }
 
+ScaleCache::Entry* ScaleCache::FindNear(const Key& key, float ratio) {
+  Key first = key;
+  first.width = first.height = 0;
+  Entry* best = nullptr;
+  float bestOff = 0;
+  for (auto it = entries_.lower_bound(first); it != entries_.end(); ++it) {
+    const Key& k = it->first;
+    if (k.source != key.source || k.x != key.x || k.y != key.y || k.w != key.w || k.h != key.h) break;
+    if (it->second.source.expired() || key.width <= 0 || key.height <= 0) continue;
+    const float rw = static_cast<float>(k.width) / static_cast<float>(key.width);
+    const float rh = static_cast<float>(k.height) / static_cast<float>(key.height);
+    if (rw > ratio || rw * ratio < 1 || rh > ratio || rh * ratio < 1) continue;
+    const float off = std::fabs(rw - 1) + std::fabs(rh - 1);
+    if (!best || off < bestOff) best = &it->second, bestOff = off;
+  }
+  if (!best) return nullptr;
+  ++hits_;
+  best->lastUsed = frame_;
+  return best;
+}
+
 ScaleCache::Entry* ScaleCache::Find(const Key& key) {
   auto it = entries_.find(key);
   if (it == entries_.end() || it->second.source.expired()) return nullptr;

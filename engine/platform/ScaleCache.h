@@ -59,6 +59,10 @@ class ScaleCache {
   Entry* Get(const Key& key, const std::shared_ptr<const ArgbImage>& source);
   // The copy for `key` if one exists (counts as a use), else null; never builds.
   Entry* Find(const Key& key);
+  // A copy of the same region whose size is within `ratio` of the key's either way, the
+  // closest one; counts as a use. Lets a size under a tween borrow a neighbour's copy
+  // instead of building one for every step.
+  Entry* FindNear(const Key& key, float ratio);
   // Stores what the renderer made from an entry, counting its bytes in the budget.
   void AttachPayload(Entry& entry, std::shared_ptr<void> payload, std::size_t bytes);
 

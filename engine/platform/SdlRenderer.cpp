@@ -369,8 +369,14 @@ ScaleCache::Entry* SdlRenderer::PrescaledCopy(const SdlTexture& t, Rect uv, int 
   ScaleCache::Key coarse = exact;
   coarse.width = std::min(ScaleCache::Quantise(exact.width), exact.w);
   coarse.height = std::min(ScaleCache::Quantise(exact.height), exact.h);
-  if (coarse == exact) return scaleCache_.Get(exact, t.pixels);
-  ScaleCache::Entry* e = scaleCache_.Get(coarse, t.pixels);
+  if (coarse == exact) {
+    if (ScaleCache::Entry* own = scaleCache_.Find(exact)) return own;
+  }
+  // A size on the move borrows the nearest copy there is (drawn scaled from it, a small
+  // step) rather than shrinking the whole picture again for every step of a tween.
+  ScaleCache::Entry* e = scaleCache_.Find(coarse);
+  if (!e) e = scaleCache_.FindNear(coarse, kBorrowRatio);
+  if (!e) e = scaleCache_.Get(coarse, t.pixels);
   if (!e) return nullptr;
   // A size held for a few frames in a row gets its own copy (drawn 1:1); one that keeps
   // changing, as under a scale tween, shares the coarse copy and builds nothing new.

@@ -66,6 +66,7 @@ class SdlRenderer final : public IRenderer {
   // Frames in a row a drawn size must stay the same before it gets an exact copy rather
   // than sharing the nearest coarse size.
   static constexpr int kSteadyFrames = 3;
+  static constexpr float kBorrowRatio = 1.2f;  // how far a borrowed copy's size may be off
   const ScaleCache& PrescaleCache() const { return scaleCache_; }
   void SetPrescaleBudget(std::size_t bytes) { scaleCache_.SetBudget(bytes); }
 

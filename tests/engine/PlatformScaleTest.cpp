@@ -162,6 +162,32 @@ TEST(ScaleCacheAlone, DeadSourceIsDroppedAndNeverServed) {
   EXPECT_EQ(cache.Bytes(), 0u);
 }
 
+TEST(ScaleCacheAlone, NearestCopyOfTheSameRegionIsLentWithinTheRatio) {
+  auto src = std::make_shared<ArgbImage>(ToArgb(Solid(252, 360, 1, 2, 3)));
+  ScaleCache cache;
+  ASSERT_NE(cache.Get(ScaleCache::Key{3, 0, 0, 252, 360, 84, 120}, src), nullptr);
+  ASSERT_NE(cache.Get(ScaleCache::Key{3, 0, 0, 252, 360, 100, 144}, src), nullptr);
+  struct Case {
+    const char* name;
+    ScaleCache::Key key;
+    int wantWidth;  // 0: nothing lent
+  };
+  const Case cases[] = {
+      {"ALittleLargerTakesTheClosest", {3, 0, 0, 252, 360, 88, 128}, 84},
+      {"NearerTheBigOne", {3, 0, 0, 252, 360, 96, 136}, 100},
+      {"TooFarFromBoth", {3, 0, 0, 252, 360, 60, 86}, 0},
+      {"OneSideOutOfRange", {3, 0, 0, 252, 360, 84, 180}, 0},
+      {"AnotherRegion", {3, 0, 10, 252, 350, 84, 120}, 0},
+      {"AnotherPicture", {4, 0, 0, 252, 360, 84, 120}, 0},
+  };
+  for (const Case& c : cases) {
+    ScaleCache::Entry* e = cache.FindNear(c.key, 1.2f);
+    EXPECT_EQ(e ? e->image.width : 0, c.wantWidth) << c.name;
+  }
+  src.reset();
+  EXPECT_EQ(cache.FindNear(ScaleCache::Key{3, 0, 0, 252, 360, 84, 120}, 1.2f), nullptr) << "a dead source lends nothing";
+}
+
 // --- Through the software renderer ---------------------------------------------------
 
 class PlatformScale : public ::testing::Test {
@@ -284,6 +310,30 @@ TEST_F(PlatformScale, DriftingSizeSharesOneCopySteadySizeEarnsItsOwn) {
     Frame();
   }
   EXPECT_EQ(r->PrescaleCache().Misses(), before + 1);
+}
+
+TEST_F(PlatformScale, ACardShrinkingUnderATweenBuildsFewCopies) {
+  // A card face dealt from 1.2 times its size down to it: a size a frame.
+  auto tex = r->CreateTexture(Checker(252, 360));
+  Vec2 c[4];
+  for (int step = 0; step <= 20; ++step) {
+    const float k = 1.2f - 0.01f * static_cast<float>(step);
+    Upright(0, 0, 84 * k, 120 * k, c);
+    r->DrawQuad(*tex, Rect{0, 0, 252, 360}, c, Color::White());
+    Frame();
+  }
+  EXPECT_LE(r->PrescaleCache().Misses(), 3u) << "each step borrows a neighbour's copy";
+  // Landed, the card earns its own copy and is drawn from it 1:1.
+  const std::uint64_t before = r->PrescaleCache().Misses();
+  Upright(0, 0, 84, 120, c);
+  for (int i = 0; i < SdlRenderer::kSteadyFrames + 1; ++i) {
+    r->DrawQuad(*tex, Rect{0, 0, 252, 360}, c, Color::White());
+    Frame();
+  }
+  EXPECT_LE(r->PrescaleCache().Misses(), before + 1);
+  r->DrawQuad(*tex, Rect{0, 0, 252, 360}, c, Color::White());
+  const PixelImage img = r->ReadPixels();
+  EXPECT_GT(img.rgba[(60u * 200 + 40) * 4], 60) << "the card is drawn";
 }
 
 TEST_F(PlatformScale, TurnedQuadKeepsTintAlphaAndClip) {

@@ -1,15 +1,14 @@
 #include "economy/packs/PackResources.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "economy/packs/Pack.h"
 #include "engine/core/Log.h"
+#include "engine/core/Parallel.h"
 #include "engine/platform/ImageIO.h"
 #include "engine/resources/Resources.h"
 
@@ -85,27 +84,14 @@ int ResourcesPackSource::Preload(const Pack& pack) {
 
   // The largest picture (the table) first, so it does not finish last on its own.
   std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
-  std::atomic<int> next{wantAnim ? -1 : 0};
-  auto work = [&] {
-    for (;;) {
-      int i = next.fetch_add(1);
-      if (i == -1) {
-        decoded = engine::VectorAnimation::Decode(animJson, animations_.SampleFps(), &animError);
-        continue;
-      }
-      if (i >= static_cast<int>(jobs.size())) return;
-      jobs[static_cast<std::size_t>(i)].image = engine::LoadImageFile(jobs[static_cast<std::size_t>(i)].file);
-    }
-  };
-  unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::vector<std::thread> threads;
-  for (unsigned t = 1; t < n; ++t)
-    threads.emplace_back([&] {
-      work();
-      engine::ReleaseDecoderThreadState();
-    });
-  work();
-  for (auto& t : threads) t.join();
+  // Item 0 is the animation when there is one (it takes longest), then the pictures.
+  const std::size_t first = wantAnim ? 0 : 1;
+  engine::ParallelFor(first, jobs.size() + 1, engine::WorkerCount(), [&](std::size_t i) {
+    if (i == 0)
+      decoded = engine::VectorAnimation::Decode(animJson, animations_.SampleFps(), &animError);
+    else
+      jobs[i - 1].image = engine::LoadImageFile(jobs[i - 1].file);
+  }, engine::ReleaseDecoderThreadState);
 
   int loaded = 0;
   for (auto& j : jobs) {

@@ -10,8 +10,9 @@ namespace engine {
 // callback should reach them.
 TweenManager::~TweenManager() = default;
 
-TweenHandle TweenManager::Counter(int from, int to, float duration, std::function<void(int)> onValue) {
-  auto core = Make<detail::ValueTween<int>>(duration);
+template <class T>
+TweenHandle TweenManager::Count(T from, T to, float duration, std::function<void(T)> onValue) {
+  auto core = Make<detail::ValueTween<T>>(duration);
   core->start = from;
   core->hasFrom = true;
   core->endSpec = to;
@@ -20,14 +21,12 @@ TweenHandle TweenManager::Counter(int from, int to, float duration, std::functio
   return TweenHandle(core);
 }
 
+TweenHandle TweenManager::Counter(int from, int to, float duration, std::function<void(int)> onValue) {
+  return Count<int>(from, to, duration, std::move(onValue));
+}
+
 TweenHandle TweenManager::Float(float from, float to, float duration, std::function<void(float)> onValue) {
-  auto core = Make<detail::ValueTween<float>>(duration);
-  core->start = from;
-  core->hasFrom = true;
-  core->endSpec = to;
-  core->setter = std::move(onValue);
-  core->property = TweenProperty::Counter;
-  return TweenHandle(core);
+  return Count<float>(from, to, duration, std::move(onValue));
 }
 
 SequenceHandle TweenManager::Sequence() {

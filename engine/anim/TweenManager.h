@@ -67,6 +67,9 @@ class TweenManager {
   std::size_t ActiveCount() const;
 
  private:
+  // A from-to tween of a plain value handed to onValue, as counters use.
+  template <class T>
+  TweenHandle Count(T from, T to, float duration, std::function<void(T)> onValue);
   template <class Core>
   std::shared_ptr<Core> Make(float duration) {
     auto core = std::make_shared<Core>();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,14 @@ bool PositiveNumber(const nlohmann::json& doc, const char* key) {
   return it != doc.end() && it->is_number() && it->get<double>() > 0;
 }
 
+std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 std::string Quote(std::string_view s) {
   std::string q;
   q.reserve(s.size() + 2);
@@ -59,6 +68,10 @@ std::string Quote(std::string_view s) {
   q.append(s);
   q.push_back('"');
   return q;
+}
+
+void WarnRefused(std::string_view what, const std::string& why) {
+  Log::Warn("VectorAnimation: " + Quote(what) + " refused: " + why);
 }
 
 }  // namespace
@@ -138,13 +151,18 @@ std::unique_ptr<VectorAnimation::Decoded> VectorAnimation::Decode(const std::str
   return out;
 }
 
-std::shared_ptr<VectorAnimation> VectorAnimation::Upload(const Decoded& d, IRenderer* renderer, float pixelsPerUnit) {
+std::shared_ptr<VectorAnimation> VectorAnimation::Shell(const Decoded& d) {
   auto out = std::make_shared<VectorAnimation>();
   out->name_ = d.name;
   out->skins_ = d.skins;
   out->width_ = d.width;
   out->height_ = d.height;
   out->sampleFps_ = d.sampleFps;
+  return out;
+}
+
+std::shared_ptr<VectorAnimation> VectorAnimation::Upload(const Decoded& d, IRenderer* renderer, float pixelsPerUnit) {
+  auto out = Shell(d);
   std::vector<std::shared_ptr<Sprite>> sprites;
   for (const PixelImage& img : d.unique) {
     std::shared_ptr<Texture> tex = renderer ? renderer->CreateTexture(img) : std::make_shared<CpuTexture>(img);
@@ -162,21 +180,18 @@ std::shared_ptr<VectorAnimation> VectorAnimation::FromJson(const std::string& js
   std::string why;
   auto decoded = Decode(json, sampleFps, &why);
   auto anim = decoded ? Upload(*decoded, renderer, pixelsPerUnit) : nullptr;
-  if (!decoded) Log::Warn("VectorAnimation: " + Quote(what) + " refused: " + why);
-  else if (!anim) Log::Warn("VectorAnimation: " + Quote(what) + " refused: texture creation failed");
+  if (!anim) WarnRefused(what, decoded ? "texture creation failed" : why);
   return anim;
 }
 
 std::shared_ptr<VectorAnimation> VectorAnimation::FromFile(const std::filesystem::path& file, IRenderer* renderer,
                                                            float sampleFps, float pixelsPerUnit) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  auto json = ReadFileText(file);
+  if (!json) {
     Log::Warn("VectorAnimation: cannot read " + file.string());
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return FromJson(ss.str(), file.string(), renderer, sampleFps, pixelsPerUnit);
+  return FromJson(*json, file.string(), renderer, sampleFps, pixelsPerUnit);
 }
 
 const VectorAnimation::Skin* VectorAnimation::FindSkin(std::string_view name) const {
@@ -188,12 +203,7 @@ const VectorAnimation::Skin* VectorAnimation::FindSkin(std::string_view name) co
 std::shared_ptr<VectorAnimation> VectorAnimation::UploadOnDemand(std::unique_ptr<Decoded> d, IRenderer* renderer,
                                                                  float pixelsPerUnit) {
   if (!d || d->unique.empty() || d->frameToUnique.empty()) return nullptr;
-  auto out = std::make_shared<VectorAnimation>();
-  out->name_ = d->name;
-  out->skins_ = d->skins;
-  out->width_ = d->width;
-  out->height_ = d->height;
-  out->sampleFps_ = d->sampleFps;
+  auto out = Shell(*d);
   out->frames_.resize(d->frameToUnique.size());
   out->unique_.resize(d->unique.size());
   out->renderer_ = renderer;
@@ -250,12 +260,10 @@ void VectorAnimationLibrary::Prefetch(std::string_view path) {
   std::string key(path);
   if (cache_.count(key) || pending_.count(key)) return;
   auto file = resources_.Resolve(path, {".json"});
-  if (!file) return;
-  std::ifstream in(*file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
+  auto json = file ? ReadFileText(*file) : std::nullopt;
+  if (!json) return;
   auto error = std::make_shared<std::string>();
-  auto decoded = std::async(std::launch::async, [json = ss.str(), fps = sampleFps_, error] {
+  auto decoded = std::async(std::launch::async, [json = std::move(*json), fps = sampleFps_, error] {
     return VectorAnimation::Decode(json, fps, error.get());
   });
   pending_.emplace(std::move(key), Pending{file->string(), std::move(decoded), std::move(error)});
@@ -270,8 +278,7 @@ std::shared_ptr<VectorAnimation> VectorAnimationLibrary::Load(std::string_view p
     std::unique_ptr<VectorAnimation::Decoded> decoded = p.decoded.get();
     const bool wasDecoded = decoded != nullptr;
     std::shared_ptr<VectorAnimation> anim = VectorAnimation::UploadOnDemand(std::move(decoded), renderer_);
-    if (!wasDecoded) Log::Warn("VectorAnimation: " + Quote(p.what) + " refused: " + *p.error);
-    else if (!anim) Log::Warn("VectorAnimation: " + Quote(p.what) + " refused: texture creation failed");
+    if (!anim) WarnRefused(p.what, wasDecoded ? "texture creation failed" : *p.error);
     if (anim) cache_.emplace(std::move(key), anim);
     return anim;
   }

@@ -89,6 +89,9 @@ class VectorAnimation {
   std::size_t Bytes() const;
 
  private:
+  // A new animation with the document's name, skins, size and rate; no frames yet.
+  static std::shared_ptr<VectorAnimation> Shell(const Decoded& d);
+
   std::string name_;
   std::vector<Skin> skins_;
   int width_ = 0, height_ = 0;

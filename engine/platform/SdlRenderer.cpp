@@ -21,6 +21,16 @@ namespace engine {
 // The software blitters have fast paths for ARGB8888 onto ARGB8888 only.
 constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
 
+// An SDL texture holding the pixels, blended and linearly filtered; null on failure.
+SDL_Texture* UploadArgb(SDL_Renderer* renderer, const ArgbImage& image) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
 class SdlTexture final : public Texture {
  public:
   // t may be null when the texels are kept: SDL's copy is then made on first need.
@@ -41,11 +51,7 @@ class SdlTexture final : public Texture {
     if (texture_ || !pixels) return texture_;
     auto renderer = owner_.lock();
     if (!renderer || !*renderer) return nullptr;
-    texture_ = SDL_CreateTexture(*renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, w_, h_);
-    if (!texture_) return nullptr;
-    SDL_UpdateTexture(texture_, nullptr, pixels->pixels.data(), w_ * 4);
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    texture_ = UploadArgb(*renderer, *pixels);
     return texture_;
   }
   bool opaque = false;  // every texel fully opaque: untinted draws may copy instead of blend
@@ -336,22 +342,20 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
   kept->pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
                     kNativeFormat, kept->pixels.data(), image.width * 4);
-  if (software_) {
-    auto tex = std::make_shared<SdlTexture>(nullptr, image.width, image.height, alive_);
-    tex->opaque = opaque;
-    tex->pixels = std::move(kept);
-    return tex;
-  }
-  SDL_Texture* t = SDL_CreateTexture(renderer_, kNativeFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!t) {
+  return WrapPixels(std::move(kept));
+}
+
+std::shared_ptr<SdlTexture> SdlRenderer::WrapPixels(std::shared_ptr<ArgbImage> kept) {
+  // The software rasteriser draws from the kept texels and SDL's copy comes only if a
+  // draw needs it; a GPU renderer scales on the card and keeps no second copy in memory.
+  SDL_Texture* t = nullptr;
+  if (!software_ && !(t = UploadArgb(renderer_, *kept))) {
     Log::Warn(std::string("CreateTexture failed: ") + SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(t, nullptr, kept->pixels.data(), image.width * 4);
-  auto tex = std::make_shared<SdlTexture>(t, image.width, image.height, alive_);
-  tex->opaque = opaque;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  auto tex = std::make_shared<SdlTexture>(t, kept->width, kept->height, alive_);
+  tex->opaque = kept->opaque;
+  if (software_) tex->pixels = std::move(kept);
   return tex;
 }
 
@@ -395,11 +399,8 @@ ScaleCache::Entry* SdlRenderer::PrescaledCopy(const SdlTexture& t, Rect uv, int 
 SDL_Texture* SdlRenderer::CopyTexture(ScaleCache::Entry& e) {
   if (e.payload) return static_cast<SDL_Texture*>(e.payload.get());
   const ArgbImage& img = e.image;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, kNativeFormat, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  SDL_Texture* t = UploadArgb(renderer_, img);
   if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   // The cache is cleared before the renderer goes, so this never outlives it.
   scaleCache_.AttachPayload(e, std::shared_ptr<void>(t, [](void* p) { SDL_DestroyTexture(static_cast<SDL_Texture*>(p)); }),
                             img.Bytes());
@@ -684,8 +685,6 @@ std::shared_ptr<Texture> SdlRenderer::RenderText(const TextStyle& style, const s
   SDL_Surface* native = SDL_ConvertSurfaceFormat(s, kNativeFormat, 0);
   SDL_FreeSurface(s);
   if (!native) return nullptr;
-  // The software rasteriser draws from the kept texels; SDL's copy comes only if needed.
-  SDL_Texture* t = software_ ? nullptr : SDL_CreateTextureFromSurface(renderer_, native);
   int w = native->w, h = native->h;
   auto kept = std::make_shared<ArgbImage>();
   kept->width = w;
@@ -695,15 +694,8 @@ std::shared_ptr<Texture> SdlRenderer::RenderText(const TextStyle& style, const s
     std::memcpy(&kept->pixels[static_cast<std::size_t>(y) * w], static_cast<std::uint8_t*>(native->pixels) + y * native->pitch,
                 static_cast<std::size_t>(w) * 4);
   SDL_FreeSurface(native);
-  if (!t && !software_) return nullptr;
-  if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  auto tex = std::make_shared<SdlTexture>(t, w, h, alive_);
-  // Only the software rasteriser reads pixels back; a GPU renderer scales on the card, so
-  // it keeps no second copy of every picture in memory.
-  if (software_) tex->pixels = std::move(kept);
+  auto tex = WrapPixels(std::move(kept));
+  if (!tex) return nullptr;
   textCache_[key] = TextEntry{tex, frame_};
   return tex;
 }

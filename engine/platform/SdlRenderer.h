@@ -77,6 +77,8 @@ class SdlRenderer final : public IRenderer {
   void ApplyClip();
   ScaleCache::Entry* PrescaledCopy(const SdlTexture& t, Rect uv, int width, int height);
   SDL_Texture* CopyTexture(ScaleCache::Entry& e);
+  // A texture over converted pixels (kept for the software rasteriser).
+  std::shared_ptr<SdlTexture> WrapPixels(std::shared_ptr<ArgbImage> kept);
   void DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque, Rect uv, const Vec2 corners[4], Color tint,
                const SDL_Rect* upright);
   SDL_Surface* DirectTarget();

@@ -1,15 +1,14 @@
 #include "engine/resources/Resources.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include "engine/core/Log.h"
+#include "engine/core/Parallel.h"
 #include "engine/platform/ImageIO.h"
 
 namespace engine {
@@ -96,8 +95,11 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, float pixel
   auto file = Find(path, "picture", Extensions(std::begin(kPictureExtensions), std::end(kPictureExtensions)));
   if (!file) return nullptr;
   auto img = LoadImageFile(*file);
-  if (!img) return nullptr;
-  std::shared_ptr<Texture> tex = renderer_ ? renderer_->CreateTexture(*img) : std::make_shared<PixelTexture>(*img);
+  return img ? Store(path, *img, pixelsPerUnit) : nullptr;
+}
+
+std::shared_ptr<Sprite> Resources::Store(std::string_view path, const PixelImage& image, float pixelsPerUnit) {
+  std::shared_ptr<Texture> tex = renderer_ ? renderer_->CreateTexture(image) : std::make_shared<PixelTexture>(image);
   if (!tex) return nullptr;
   auto sprite = Sprite::FromTexture(tex, pixelsPerUnit);
   cache_[Key(Kind::Sprite, path)] = Entry{sprite, tex};
@@ -120,31 +122,15 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadSprites(const std::vector<st
   }
   // Decoding is most of a picture's cost and touches nothing shared. One picture a
   // worker at a time, each made a texture and let go, so the decoded copies never pile up.
-  const std::size_t n = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t n = WorkerCount();
   for (std::size_t begin = 0; begin < jobs.size(); begin += n) {
     const std::size_t end = std::min(jobs.size(), begin + n);
-    std::atomic<std::size_t> next{begin};
-    auto work = [&] {
-      for (std::size_t j; (j = next.fetch_add(1)) < end;) jobs[j].image = LoadImageFile(jobs[j].file);
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < n && begin + t < end; ++t)
-      workers.emplace_back([&] {
-        work();
-        ReleaseDecoderThreadState();
-      });
-    work();
-    for (auto& t : workers) t.join();
+    ParallelFor(begin, end, n, [&](std::size_t j) { jobs[j].image = LoadImageFile(jobs[j].file); },
+                ReleaseDecoderThreadState);
     for (std::size_t k = begin; k < end; ++k) {
       Job& j = jobs[k];
-      if (!j.image) continue;
-      std::shared_ptr<Texture> tex =
-          renderer_ ? renderer_->CreateTexture(*j.image) : std::make_shared<PixelTexture>(*j.image);
+      if (j.image) out[j.index] = Store(paths[j.index], *j.image, pixelsPerUnit);
       j.image.reset();
-      if (!tex) continue;
-      auto sprite = Sprite::FromTexture(tex, pixelsPerUnit);
-      cache_[Key(Kind::Sprite, paths[j.index])] = Entry{sprite, tex};
-      out[j.index] = sprite;
     }
   }
 #ifdef __GLIBC__

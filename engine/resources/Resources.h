@@ -58,6 +58,8 @@ class Resources {
     std::shared_ptr<Texture> texture;  // a sprite's texture may be shared on its own
   };
   static std::string Key(Kind kind, std::string_view path);
+  // The picture made a texture and cached as a sprite under path; null if it cannot be.
+  std::shared_ptr<Sprite> Store(std::string_view path, const PixelImage& image, float pixelsPerUnit);
   template <class T>
   std::shared_ptr<T> Cached(Kind kind, std::string_view path);
   std::optional<std::filesystem::path> Find(std::string_view path, const char* what,

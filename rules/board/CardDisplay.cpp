@@ -34,6 +34,16 @@ engine::Image* ChildImage(engine::GameObject& parent, const char* name, Vec2 siz
 }
 }  // namespace
 
+engine::TweenHandle CardDisplay::Glide(Vec2 point) {
+  auto& r = rect();
+  engine::TweenHandle t = tweens_->To<Vec2>([&r] { return r.anchoredPosition; }, [this, &r](Vec2 v) {
+        r.anchoredPosition = v;
+        world().MarkDirty();
+      }, point, kFlight);
+  t.SetTarget(this, TweenProperty::AnchoredPosition);
+  return t;
+}
+
 void CardDisplay::Build() {
   if (front_) return;
   engine::GameObject& go = gameObject();
@@ -180,11 +190,7 @@ void CardDisplay::MoveTo(Vec2 point, std::function<void()> onComplete, bool scal
     _moving = false;
     if (onComplete) onComplete();
   };
-  tweens_->To<Vec2>([&r] { return r.anchoredPosition; }, [this, &r](Vec2 v) {
-        r.anchoredPosition = v;
-        world().MarkDirty();
-      }, point, kFlight)
-      .SetTarget(this, TweenProperty::AnchoredPosition)
+  Glide(point)
       .OnComplete(done)
       .OnKill([this, done, endOnKill] {
         if (endOnKill) {
@@ -212,11 +218,7 @@ void CardDisplay::MoveTo(Vec2 point, float delay, std::function<void()> onComple
     _moving = false;
     if (onComplete) onComplete();
   };
-  tweens_->To<Vec2>([&r] { return r.anchoredPosition; }, [this, &r](Vec2 v) {
-        r.anchoredPosition = v;
-        world().MarkDirty();
-      }, point, kFlight)
-      .SetTarget(this, TweenProperty::AnchoredPosition)
+  Glide(point)
       .SetDelay(delay)
       .OnComplete(done)
       .OnKill([this] { _moving = false; });

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Tween.h"
 #include "engine/core/Event.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/GameObject.h"
@@ -120,6 +121,8 @@ class CardDisplay : public engine::Component,
   void Update() override;
 
  private:
+  // The position tween of a flight to point, over the flight time.
+  engine::TweenHandle Glide(engine::Vec2 point);
   bool RefusesGesture() const;
   bool GuardDragEvent() const;
   void SetBackLoop(bool playing, float timeScale);

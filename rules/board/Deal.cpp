@@ -576,7 +576,11 @@ void Deal::EndDrag() {
 void Deal::TryConnectOnPot(Pot& pot) {
   CardDisplay* first = _draggedSet.First();
   if (!first) return;
-  switch (board_.TryConnectOnPot(first->Id(), pot.Index())) {
+  FinishDrop(board_.TryConnectOnPot(first->Id(), pot.Index()));
+}
+
+void Deal::FinishDrop(model::DropResult result) {
+  switch (result) {
     case model::DropResult::Accepted:
       services::SoundsManager::Instance().PlayCardSound();
       EndDrag();
@@ -594,15 +598,7 @@ void Deal::TryConnectOnAcePot(AcePot& acePot) {
     BackDraggedSet(false);
     return;
   }
-  switch (board_.TryConnectOnAcePot(first->Id(), acePot.Index())) {
-    case model::DropResult::Accepted:
-      services::SoundsManager::Instance().PlayCardSound();
-      EndDrag();
-      Sync(Motion::Normal);
-      break;
-    case model::DropResult::RefusedWithShake: BackDraggedSet(true); break;
-    case model::DropResult::RefusedNoShake: BackDraggedSet(false); break;
-  }
+  FinishDrop(board_.TryConnectOnAcePot(first->Id(), acePot.Index()));
 }
 
 void Deal::BackDraggedSet(bool withShake) {

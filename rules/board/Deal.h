@@ -202,6 +202,8 @@ class Deal : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // Ends a drop as the board answered it: cards land, or go back (with a shake).
+  void FinishDrop(model::DropResult result);
   enum class Motion { Normal, Turn, Recycle, UndoRecycle };
   engine::Routine StartGameRoutine();
   engine::Routine AutoSolveRoutine();

@@ -2,26 +2,38 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace velmor {
 
 namespace {
+// "'text' is …", built by appending (g++ 12 misreads the operator+ chain as overlapping).
+std::string Refusal(std::string_view text, std::string_view what) {
+  std::string out;
+  out.reserve(text.size() + what.size() + 3);
+  out.push_back('\'');
+  out.append(text);
+  out.append("' ");
+  out.append(what);
+  return out;
+}
+
 template <class T>
 std::optional<T> ParseInteger(std::string_view text, std::string* error) {
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   if (digits.empty() || digits.front() == '+' || (digits.front() == '-' && text.front() == '+')) {
-    if (error) *error = "'" + std::string(text) + "' is not an integer";
+    if (error) *error = Refusal(text, "is not an integer");
     return std::nullopt;
   }
   T value{};
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    if (error) *error = "'" + std::string(text) + "' is out of range";
+    if (error) *error = Refusal(text, "is out of range");
     return std::nullopt;
   }
   if (ec != std::errc() || end != digits.data() + digits.size()) {
-    if (error) *error = "'" + std::string(text) + "' is not an integer";
+    if (error) *error = Refusal(text, "is not an integer");
     return std::nullopt;
   }
   return value;
@@ -45,7 +57,7 @@ std::optional<double> ParseDouble(std::string_view text, std::string* error) {
                                                     std::chars_format::fixed);
   if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value) ||
       (digits.size() != text.size() && !digits.empty() && digits.front() == '-')) {
-    if (error) *error = "'" + std::string(text) + "' is not a decimal number";
+    if (error) *error = Refusal(text, "is not a decimal number");
     return std::nullopt;
   }
   return value;

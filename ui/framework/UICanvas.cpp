@@ -96,6 +96,17 @@ engine::GameObject* UICanvas::RememberedFocus() const {
   return f && !f->IsDestroyed() && f->ActiveInHierarchy() && f->IsDescendantOf(&gameObject()) ? f.get() : nullptr;
 }
 
+// The active elements, each told to start its animation; inactive ones are left out.
+std::vector<engine::Ref<UIElement>> UICanvas::StartElements(void (UIElement::*start)()) {
+  std::vector<engine::Ref<UIElement>> started;
+  for (UIElement* e : Elements()) {
+    if (!e->gameObject().ActiveInHierarchy()) continue;
+    started.emplace_back(e);
+    (e->*start)();
+  }
+  return started;
+}
+
 engine::Routine UICanvas::Show() {
   focus_.reset();
   std::weak_ptr<bool> alive = alive_;
@@ -107,12 +118,7 @@ engine::Routine UICanvas::Show() {
   OnInAnimationStart.Invoke();
   if (alive.expired()) co_return;
   GateHold hold(world);
-  Started started;
-  for (UIElement* e : Elements()) {
-    if (!e->gameObject().ActiveInHierarchy()) continue;
-    started.emplace_back(e);
-    e->StartAnimateIn();
-  }
+  Started started = StartElements(&UIElement::StartAnimateIn);
   co_await engine::NextFrame();
   co_await engine::WaitUntil([&] { return alive.expired() || AllReached(started, UIElement::State::Idle); });
   if (alive.expired()) co_return;
@@ -132,12 +138,7 @@ engine::Routine UICanvas::Hide() {
   OnOutAnimationStart.Invoke();
   if (alive.expired()) co_return;
   GateHold hold(world);
-  Started started;
-  for (UIElement* e : Elements()) {
-    if (!e->gameObject().ActiveInHierarchy()) continue;
-    started.emplace_back(e);
-    e->StartAnimateOut();
-  }
+  Started started = StartElements(&UIElement::StartAnimateOut);
   co_await engine::NextFrame();
   co_await engine::WaitUntil([&] { return alive.expired() || AllReached(started, UIElement::State::Hidden); });
   if (alive.expired()) co_return;

@@ -71,6 +71,7 @@ class UICanvas : public engine::Component, public engine::INavigationScope {
   void OnDestroy() override;
 
  private:
+  std::vector<engine::Ref<UIElement>> StartElements(void (UIElement::*start)());
   std::string name_;
   std::size_t hash_ = 0;
   std::vector<engine::Ref<UIAttachedCanvas>> attached_;

@@ -1,13 +1,12 @@
 #include "economy/packs/PackResources.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "economy/packs/Pack.h"
 #include "engine/core/Log.h"
+#include "engine/core/Files.h"
 #include "engine/core/Parallel.h"
 #include "engine/platform/ImageIO.h"
 #include "engine/resources/Resources.h"
@@ -74,10 +73,7 @@ int ResourcesPackSource::Preload(const Pack& pack) {
   bool wantAnim = false;
   if (!animations_.Has(animPath)) {
     if (auto file = resources_.Resolve(animPath, {".json"})) {
-      std::ifstream in(*file, std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      animJson = ss.str();
+      animJson = engine::ReadFileText(*file).value_or(std::string());
       wantAnim = !animJson.empty();
     }
   }

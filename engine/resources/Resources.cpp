@@ -1,12 +1,11 @@
 #include "engine/resources/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Parallel.h"
 #include "engine/platform/ImageIO.h"
@@ -38,14 +37,6 @@ bool SafePath(std::string_view path) {
   for (const auto& part : p)
     if (part == "..") return false;
   return true;
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 }  // namespace
@@ -157,7 +148,7 @@ std::shared_ptr<const std::string> Resources::LoadText(std::string_view path) {
   ++misses_;
   auto file = Find(path, "text", Extensions(std::begin(kTextExtensions), std::end(kTextExtensions)));
   if (!file) return nullptr;
-  auto body = ReadFile(*file);
+  auto body = ReadFileText(*file);
   if (!body) {
     Log::Warn("Resources: cannot read " + file->string());
     return nullptr;
@@ -172,7 +163,7 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view path)
   ++misses_;
   auto file = Find(path, "JSON document", {".json"});
   if (!file) return nullptr;
-  auto body = ReadFile(*file);
+  auto body = ReadFileText(*file);
   if (!body) {
     Log::Warn("Resources: cannot read " + file->string());
     return nullptr;

@@ -11,51 +11,51 @@
 #include <nlohmann/json.hpp>
 
 #include "app/InputScript.h"
+#include "economy/gold/Gold.h"
+#include "economy/packs/PackResources.h"
+#include "economy/packs/PacksManager.h"
+#include "economy/screens/ShopScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/game/InputSystem.h"
 #include "engine/l10n/LocalizationService.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Browser.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
-#include "economy/gold/Gold.h"
-#include "economy/packs/PackResources.h"
-#include "economy/packs/PacksManager.h"
-#include "engine/platform/Browser.h"
 #include "flow/boot/DependencyInstaller.h"
 #include "flow/boot/GameEngine.h"
-#include "services/analytics/AnalyticsManager.h"
-#include "services/analytics/vendor/DesktopAnalyticsSdks.h"
-#include "services/sound/SoundsManager.h"
-#include "ui/options/OptionsScreens.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
-#include "flow/states/GameStates.h"
 #include "flow/results/SummaryPayout.h"
 #include "flow/screens/GameSummaryViewController.h"
-#include "economy/screens/ShopScreen.h"
 #include "flow/screens/GameplayScreens.h"
-#include "flow/screens/WinBanner.h"
 #include "flow/screens/MenuScreen.h"
-#include "flow/states/SingleplayerGameplayState.h"
-#include "flow/screens/SingleplayerGameplayViewController.h"
-#include "rules/board/Deal.h"
-#include "rules/board/navigation/DealNavigation.h"
-#include "rules/model/BoardBuilder.h"
-#include "services/ads/ScreenAdPresenter.h"
 #include "flow/screens/ResultViewControllers.h"
+#include "flow/screens/SingleplayerGameplayViewController.h"
 #include "flow/screens/StatisticsViewController.h"
+#include "flow/screens/WinBanner.h"
+#include "flow/states/GameStates.h"
 #include "flow/states/MenuState.h"
+#include "flow/states/SingleplayerGameplayState.h"
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
 #include "flow/statistics/Statistics.h"
+#include "rules/model/BoardBuilder.h"
 #include "sdk/ads/vendor/AdPresenter.h"
 #include "sdk/core/DesktopVelmor.h"
 #include "services/ads/AdsManager.h"
+#include "services/ads/ScreenAdPresenter.h"
+#include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/vendor/DesktopAnalyticsSdks.h"
+#include "services/sound/SoundsManager.h"
+#include "settings/DealSettings.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
+#include "table/Deal.h"
+#include "table/navigation/DealNavigation.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
 #include "ui/gallery/ScreenGallery.h"
+#include "ui/options/OptionsScreens.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -67,8 +67,9 @@ fs::path ExecutableDir() {
   return ec ? fs::current_path() : exe.parent_path();
 }
 
-// The generated resources sit in the build folder beside app/; the authored assets in
-// the source tree (or next to the binary in a packaged build).
+// Found from the binary, never from where it was built: the generated resources sit in
+// the build folder above app/, the authored assets in the checkout above that (or next to
+// the binary in a packaged build).
 fs::path FindUp(const fs::path& start, const std::string& name, const fs::path& fallback) {
   for (fs::path p = start; !p.empty(); p = p.parent_path()) {
     if (fs::is_directory(p / name)) return p / name;
@@ -101,8 +102,8 @@ class InjectingSink : public engine::IInputSink {
 
 // The player's answer goes to the ad SDKs at once; nothing counts as consent before the
 // privacy question has been answered.
-struct AdsConsentForwarder : flow::ITrackingConsentListener {
-  flow::GameSettings* settings = nullptr;
+struct AdsConsentForwarder : settings::ITrackingConsentListener {
+  settings::GameSettings* settings = nullptr;
   void SetTrackingConsent(bool agree) override {
     services::AdsManager::SetTrackingConsent(agree && settings && settings->PrivacyPolicySet());
   }
@@ -207,12 +208,7 @@ Game::~Game() {
 
 bool Game::Boot() {
   fs::path exeDir = ExecutableDir();
-#ifdef KLONDIKE_SOURCE_DIR
-  fs::path sourceAssets = fs::path(KLONDIKE_SOURCE_DIR) / "assets";
-#else
-  fs::path sourceAssets = "assets";
-#endif
-  if (options_.assetsDir.empty()) options_.assetsDir = FindUp(exeDir, "assets", sourceAssets);
+  if (options_.assetsDir.empty()) options_.assetsDir = FindUp(exeDir, "assets", exeDir / "assets");
   if (options_.resourceRoots.empty()) {
     options_.resourceRoots.push_back(FindUp(exeDir, "res", exeDir / "res"));
     options_.resourceRoots.push_back(options_.assetsDir);
@@ -250,12 +246,12 @@ bool Game::Boot() {
   random_ = std::make_unique<engine::SeededRandom>(
       options_.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
-  gameSettings_ = std::make_shared<flow::GameSettings>(*store_);
+  gameSettings_ = std::make_shared<settings::GameSettings>(*store_);
   engine::Audio* audio = &app_->GetAudio();
   gameSettings_->SetMixer([audio](std::string_view p, float db) { audio->SetVolumeDb(p, db); });
-  singleDeal_ = std::make_shared<flow::SingleplayerDealSettings>(*store_);
-  multiDeal_ = std::make_shared<flow::MultiplayerDealSettings>();
-  helper_ = std::make_shared<flow::GameHelper>(flow::GameHelper::Load(options_.assetsDir / "flow/game_helper.json"));
+  singleDeal_ = std::make_shared<settings::SingleplayerDealSettings>(*store_);
+  multiDeal_ = std::make_shared<settings::MultiplayerDealSettings>();
+  helper_ = std::make_shared<settings::GameHelper>(settings::GameHelper::Load(options_.assetsDir / "flow/game_helper.json"));
   localization_ = std::make_shared<engine::LocalizationService>(store_.get());
   localization_->LoadDirectory(options_.assetsDir / "i18n");
   localization_->ChooseInitialLanguage();
@@ -391,10 +387,10 @@ void Game::BuildStates() {
   gameplay_->random = random_.get();
   gameplay_->showWinBanner = winBanner.AsShowHook();
   // Every new deal can be played with the keyboard or a gamepad as well.
-  gameplay_->onDealCreated = [this](rules::Deal& deal) {
+  gameplay_->onDealCreated = [this](table::Deal& deal) {
     flow::SingleplayerGameplayView* view = gameplay_->_viewController;
     if (view && view->ExtraCards())
-      rules::DealNavigation::Attach(deal, view->Pots(), view->AcePots(), *view->ExtraCards(), eventSystem_);
+      table::DealNavigation::Attach(deal, view->Pots(), view->AcePots(), *view->ExtraCards(), eventSystem_);
   };
   obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>();
   obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
@@ -477,7 +473,7 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
   // Lays out a deal one card from its end: every suit home but the King of clubs,
   // which lies alone on the first pile (the scripted solution taps it home).
   if (name == "near-win" && args.empty()) {
-    rules::Deal* deal = rules::Deal::Instance();
+    table::Deal* deal = table::Deal::LiveIn(*world_);
     if (!deal || deal->IsDealing()) return false;
     rules::model::BoardBuilder layout;
     layout.AcePot(0, rules::CardColor::Hearts, 13)
@@ -489,10 +485,10 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
   }
   // A real tap, through the input queue, at a card on the board ("KC", "7H" …).
   if (name == "tap-card" && args.size() == 1) {
-    rules::Deal* deal = rules::Deal::Instance();
+    table::Deal* deal = table::Deal::LiveIn(*world_);
     if (!deal) return false;
     rules::model::CardId id = rules::model::BoardBuilder::Find(deal->Board(), args[0]);
-    rules::CardDisplay* card = deal->Card(id);
+    table::CardDisplay* card = deal->Card(id);
     if (!card) return false;
     engine::Vec2 at = card->gameObject().WorldPosition();
     app_->InjectPointer({engine::PointerEvent::Type::Down, at, 0});

@@ -37,11 +37,14 @@ class PacksManager;
 class ResourcesPackSource;
 }
 
-namespace flow {
+namespace settings {
 class GameSettings;
 class SingleplayerDealSettings;
 class MultiplayerDealSettings;
 struct GameHelper;
+}  // namespace settings
+
+namespace flow {
 class GameStatesManager;
 class GameEngine;
 class MenuState;
@@ -87,7 +90,7 @@ class Game {
   engine::World& World() { return *world_; }
   ui::UIController& UI() { return *ui_; }
   flow::GameStatesManager& States() { return *states_; }
-  flow::GameSettings& Settings() { return *gameSettings_; }
+  settings::GameSettings& Settings() { return *gameSettings_; }
   engine::ISettingsStore& Store() { return *store_; }
   economy::PacksManager& Packs() { return *packs_; }
   const GameOptions& Options() const { return options_; }
@@ -107,10 +110,10 @@ class Game {
   std::unique_ptr<engine::Application> app_;
   std::unique_ptr<engine::ISettingsStore> store_;
   std::unique_ptr<engine::SeededRandom> random_;
-  std::shared_ptr<flow::GameSettings> gameSettings_;
-  std::shared_ptr<flow::SingleplayerDealSettings> singleDeal_;
-  std::shared_ptr<flow::MultiplayerDealSettings> multiDeal_;
-  std::shared_ptr<flow::GameHelper> helper_;
+  std::shared_ptr<settings::GameSettings> gameSettings_;
+  std::shared_ptr<settings::SingleplayerDealSettings> singleDeal_;
+  std::shared_ptr<settings::MultiplayerDealSettings> multiDeal_;
+  std::shared_ptr<settings::GameHelper> helper_;
   std::shared_ptr<engine::LocalizationService> localization_;
   std::shared_ptr<engine::ILocalClock> clock_;
   std::shared_ptr<economy::ResourcesPackSource> packSource_;

@@ -13,17 +13,17 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "flow/screens/GameplayScreens.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
 #include "flow/states/GameStates.h"
 #include "flow/states/MenuState.h"
 #include "flow/states/SingleplayerGameplayState.h"
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
 #include "flow/statistics/Statistics.h"
-#include "rules/board/Deal.h"
 #include "rules/model/BoardBuilder.h"
+#include "settings/DealSettings.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
+#include "table/Deal.h"
 #include "ui/framework/UIController.h"
 
 namespace {
@@ -31,9 +31,9 @@ namespace {
 struct HeadlessGame {
   engine::World world;
   engine::MemorySettingsStore store;
-  std::shared_ptr<flow::GameSettings> settings = std::make_shared<flow::GameSettings>(store);
-  std::shared_ptr<flow::SingleplayerDealSettings> deal = std::make_shared<flow::SingleplayerDealSettings>(store);
-  std::shared_ptr<flow::GameHelper> helper = std::make_shared<flow::GameHelper>();
+  std::shared_ptr<settings::GameSettings> settings = std::make_shared<settings::GameSettings>(store);
+  std::shared_ptr<settings::SingleplayerDealSettings> deal = std::make_shared<settings::SingleplayerDealSettings>(store);
+  std::shared_ptr<settings::GameHelper> helper = std::make_shared<settings::GameHelper>();
   std::unique_ptr<ui::UIController> ui;
   flow::GameStatesManager* states = nullptr;
   flow::SingleplayerGameplayState* gameplay = nullptr;

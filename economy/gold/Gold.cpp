@@ -5,7 +5,7 @@
 
 #include "economy/gold/GoldDisplay.h"
 #include "engine/core/Log.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameSettings.h"
 
 namespace economy {
 
@@ -17,7 +17,7 @@ int Gold::SaturatingAdd(int a, int b) {
 
 engine::ISettingsStore& Gold::Store() {
   if (_store) return *_store;
-  if (auto* settings = world().Resolve<flow::GameSettings>()) return settings->Store();
+  if (auto* settings = world().Resolve<settings::GameSettings>()) return settings->Store();
   if (auto* store = world().Resolve<engine::ISettingsStore>()) return *store;
   if (!_fallback) {
     engine::Log::Warn("Gold: no settings store; the balance is kept in memory for this run");

@@ -5,7 +5,6 @@
 
 #include "economy/gold/Gold.h"
 #include "engine/anim/TweenManager.h"
-#include "ui/framework/UIAnimation.h"
 
 namespace economy {
 namespace {
@@ -51,7 +50,7 @@ void GoldDisplay::CountTo(int from, int to, float delay) {
   _count.Kill();
   Write(from);
   _value = to;
-  _count = ui::UIAnimation::Of(world())
+  _count = world()
                .Tweens()
                .Counter(from, to, kCountSeconds, [this](int v) { Write(v); })
                .SetDelay(std::max(0.0f, delay))

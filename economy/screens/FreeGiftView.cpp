@@ -15,10 +15,10 @@ namespace {
 constexpr const char* kClaimDateKey = "LastFreeGiftClaimDateKey";
 
 struct Payer {
-  flow::GameSettings* settings;
-  const flow::GameHelper* helper;
+  settings::GameSettings* settings;
+  const settings::GameHelper* helper;
   const engine::ILocalClock* clock;
-  std::function<void(flow::AdType, const std::string&)> log;
+  std::function<void(settings::AdType, const std::string&)> log;
 
   // True when it paid. Judged on the stored date, so two successes pay once.
   bool PayIfDue() const {
@@ -32,9 +32,9 @@ struct Payer {
     settings->SetLastFreeGiftClaimDate(now);
     Gold::Instance().Add(helper->FreeGiftValue, true, FreeGiftView::kGoldAnimDelay);
     if (log) {
-      log(flow::AdType::Rewarded, FreeGiftView::kAdPlace);
+      log(settings::AdType::Rewarded, FreeGiftView::kAdPlace);
     } else {
-      services::AnalyticsManager::LogWatchedAd(flow::AdType::Rewarded, FreeGiftView::kAdPlace);
+      services::AnalyticsManager::LogWatchedAd(settings::AdType::Rewarded, FreeGiftView::kAdPlace);
     }
     return true;
   }
@@ -72,8 +72,8 @@ FreeGiftStatus FreeGiftView::Evaluate(const engine::DateTime& lastClaim, const e
 }
 
 bool FreeGiftView::Resolve() {
-  if (!_gameSettings) _gameSettings = world().Resolve<flow::GameSettings>();
-  if (!_gameHelper) _gameHelper = world().Resolve<flow::GameHelper>();
+  if (!_gameSettings) _gameSettings = world().Resolve<settings::GameSettings>();
+  if (!_gameHelper) _gameHelper = world().Resolve<settings::GameHelper>();
   if (!_clock) _clock = world().Resolve<engine::ILocalClock>();
   return _gameSettings && _gameHelper;
 }

@@ -9,9 +9,9 @@
 #include "engine/core/DateTime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
-#include "flow/settings/SettingsEnums.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
+#include "settings/SettingsEnums.h"
 
 namespace economy {
 
@@ -39,14 +39,14 @@ class FreeGiftView : public engine::Component {
   engine::GameObject* _countdownGroup = nullptr;
 
   // Collaborators; unset ones are taken from the world's services.
-  flow::GameSettings* _gameSettings = nullptr;
-  const flow::GameHelper* _gameHelper = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
+  const settings::GameHelper* _gameHelper = nullptr;
   const engine::ILocalClock* _clock = nullptr;
   // Rewarded ad: onSuccess runs (on a later frame) only when the ad was watched. Default:
   // the game's ad component.
   std::function<void(std::function<void()>)> showRewarded;
   // The "watched_ad" event (default: the analytics component).
-  std::function<void(flow::AdType, const std::string&)> logWatchedAd;
+  std::function<void(settings::AdType, const std::string&)> logWatchedAd;
 
   static FreeGiftStatus Evaluate(const engine::DateTime& lastClaim, const engine::DateTime& now, int timeoutSeconds);
   static std::string FormatRemaining(std::int64_t seconds);

@@ -80,9 +80,9 @@ ui::UIButton& PriceButton(ScreenBuilder& b, engine::World& world, GameObject& ti
   return buy;
 }
 
-UIPowerUpBuy& Offer(ScreenBuilder& b, engine::World& world, GameObject* row, flow::PowerUp type, float x,
+UIPowerUpBuy& Offer(ScreenBuilder& b, engine::World& world, GameObject* row, settings::PowerUp type, float x,
                     bool mostPopular, bool bestValue, ShopScreen& out) {
-  const bool hint = type == flow::PowerUp::Hint;
+  const bool hint = type == settings::PowerUp::Hint;
   engine::Image& tile = Tile(b, world, row, hint ? "HintOffer" : "UndoOffer", x,
                              hint ? "powerup.hint_title" : "powerup.undo_title");
   GameObject& t = tile.gameObject();
@@ -203,8 +203,8 @@ ShopScreen BuildShopScreen(ui::UIController& ui, engine::World& world, const Sho
   gift._countdownGroup = countdown;
   out.freeGift = &gift;
 
-  out.hintOffer = &Offer(b, world, row, flow::PowerUp::Hint, 0, false, options.hintBestValue, out);
-  out.undoOffer = &Offer(b, world, row, flow::PowerUp::Undo, kTileSpacing, options.undoMostPopular, false, out);
+  out.hintOffer = &Offer(b, world, row, settings::PowerUp::Hint, 0, false, options.hintBestValue, out);
+  out.undoOffer = &Offer(b, world, row, settings::PowerUp::Undo, kTileSpacing, options.undoMostPopular, false, out);
 
   ShopViewController* me = &c;
   const float left = -world.CanvasSize().x / 2;

@@ -11,7 +11,7 @@
 
 namespace economy {
 
-const char* PowerUpName(flow::PowerUp type) { return type == flow::PowerUp::Undo ? "Undo" : "Hint"; }
+const char* PowerUpName(settings::PowerUp type) { return type == settings::PowerUp::Undo ? "Undo" : "Hint"; }
 
 void UIPowerUpBuy::Awake() {
   _sizeFitters.clear();
@@ -19,8 +19,8 @@ void UIPowerUpBuy::Awake() {
 }
 
 bool UIPowerUpBuy::Resolve() {
-  if (!_gameHelper) _gameHelper = world().Resolve<flow::GameHelper>();
-  if (!_gameSettings) _gameSettings = world().Resolve<flow::GameSettings>();
+  if (!_gameHelper) _gameHelper = world().Resolve<settings::GameHelper>();
+  if (!_gameSettings) _gameSettings = world().Resolve<settings::GameSettings>();
   return _gameHelper && _gameSettings;
 }
 
@@ -33,7 +33,7 @@ void UIPowerUpBuy::Refresh() {
     engine::Log::Warn("UIPowerUpBuy: no GameHelper or GameSettings; the offer stays empty");
     return;
   }
-  _data = _type == flow::PowerUp::Hint ? _gameHelper->HintData : _gameHelper->UndoData;
+  _data = _type == settings::PowerUp::Hint ? _gameHelper->HintData : _gameHelper->UndoData;
   if (_priceText) _priceText->SetText(std::to_string(_data.Cost));
   if (_valueText) _valueText->SetText(std::to_string(_data.Value));
   if (_image) {
@@ -71,14 +71,14 @@ UIPowerUpBuy::Outcome UIPowerUpBuy::OnClick() {
     return Outcome::NoSettings;
   }
   // The offer as the designer has it now, not as last drawn.
-  _data = _type == flow::PowerUp::Hint ? _gameHelper->HintData : _gameHelper->UndoData;
+  _data = _type == settings::PowerUp::Hint ? _gameHelper->HintData : _gameHelper->UndoData;
   const char* name = PowerUpName(_type);
   if (_data.Cost < 0 || _data.Value <= 0) {
     engine::Log::Error(std::string("UIPowerUpBuy: the ") + name + " offer has cost " + std::to_string(_data.Cost) +
                        " and quantity " + std::to_string(_data.Value) + "; nothing is sold");
     return Outcome::BadOffer;
   }
-  const int stock = _type == flow::PowerUp::Hint ? _gameSettings->HintsLeft() : _gameSettings->UndoLeft();
+  const int stock = _type == settings::PowerUp::Hint ? _gameSettings->HintsLeft() : _gameSettings->UndoLeft();
   if (stock < 0) {
     // Unlimited already: adding would turn it into a small finite stock, for gold.
     engine::Log::Info(std::string("UIPowerUpBuy: ") + name + " stock is unlimited; nothing to buy");
@@ -89,7 +89,7 @@ UIPowerUpBuy::Outcome UIPowerUpBuy::OnClick() {
 
   gold.Add(-_data.Cost, true, 0);
   const int grown = Gold::SaturatingAdd(stock, _data.Value);
-  if (_type == flow::PowerUp::Hint) {
+  if (_type == settings::PowerUp::Hint) {
     _gameSettings->SetHintsLeft(grown);
   } else {
     _gameSettings->SetUndoLeft(grown);

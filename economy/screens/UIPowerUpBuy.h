@@ -3,7 +3,7 @@
 // it becomes visible; a press spends the cost and adds the quantity to the player's stock.
 //
 //   auto& offer = obj->AddComponent<economy::UIPowerUpBuy>();
-//   offer._type = flow::PowerUp::Undo;
+//   offer._type = settings::PowerUp::Undo;
 //   offer._gameHelper = &helper;  offer._gameSettings = &settings;   // else from the world
 //   button.OnClick += [&] { offer.OnClick(); };
 #include <functional>
@@ -13,9 +13,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
-#include "flow/settings/SettingsEnums.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
+#include "settings/SettingsEnums.h"
 
 namespace economy {
 
@@ -24,7 +24,7 @@ class UIPowerUpBuy : public engine::Component {
   // Why a press bought nothing (or Bought).
   enum class Outcome { Bought, NotEnoughGold, Unlimited, BadOffer, NoSettings };
 
-  flow::PowerUp _type = flow::PowerUp::Hint;
+  settings::PowerUp _type = settings::PowerUp::Hint;
   engine::Text* _priceText = nullptr;
   engine::Text* _valueText = nullptr;
   engine::Image* _image = nullptr;
@@ -34,17 +34,17 @@ class UIPowerUpBuy : public engine::Component {
   engine::Text* _labelText = nullptr;
 
   // Collaborators; unset ones are taken from the world's services.
-  const flow::GameHelper* _gameHelper = nullptr;
-  flow::GameSettings* _gameSettings = nullptr;
+  const settings::GameHelper* _gameHelper = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
   // The "buy_power_up" event (default: the analytics component).
-  std::function<void(flow::PowerUp, int cost)> logBuyPowerUp;
+  std::function<void(settings::PowerUp, int cost)> logBuyPowerUp;
 
   // The button handler. Refuses, changing nothing, with too little gold, for a stock that
   // is already unlimited (a negative count), and for an offer whose design gives a
   // negative cost or no quantity.
   Outcome OnClick();
 
-  const flow::GameHelper::PowerUpData& Data() const { return _data; }
+  const settings::GameHelper::PowerUpData& Data() const { return _data; }
   bool RibbonShown() const;
   // Re-reads the offer from GameHelper and redraws it (runs whenever it becomes visible).
   void Refresh();
@@ -56,9 +56,9 @@ class UIPowerUpBuy : public engine::Component {
  private:
   bool Resolve();
   std::vector<engine::ContentSizeFitter*> _sizeFitters;
-  flow::GameHelper::PowerUpData _data;
+  settings::GameHelper::PowerUpData _data;
 };
 
-const char* PowerUpName(flow::PowerUp type);
+const char* PowerUpName(settings::PowerUp type);
 
 }  // namespace economy

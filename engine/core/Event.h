@@ -7,6 +7,32 @@
 
 namespace engine {
 
+// A listener's hold on an event: the listener is removed when the subscription ends
+// (destroyed, Reset or moved over). Safe when the event has gone first.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  ~Subscription() { Reset(); }
+  Subscription(Subscription&& o) noexcept : cancel_(std::exchange(o.cancel_, nullptr)) {}
+  Subscription& operator=(Subscription&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      cancel_ = std::exchange(o.cancel_, nullptr);
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  void Reset() {
+    if (auto c = std::exchange(cancel_, nullptr)) c();
+  }
+  bool Active() const { return static_cast<bool>(cancel_); }
+
+ private:
+  std::function<void()> cancel_;
+};
+
 // Multicast callback list. Invoke runs over a snapshot taken at the call: a listener
 // added during a call waits for the next one; one removed during a call is skipped
 // if it has not run yet.
@@ -22,6 +48,37 @@ class Event {
     return id;
   }
   Id operator+=(Handler handler) { return Add(std::move(handler)); }
+
+  // Add, held by the returned subscription.
+  [[nodiscard]] Subscription Subscribe(Handler handler) {
+    Id id = Add(std::move(handler));
+    return Subscription([weak = std::weak_ptr<Token>(token_), id] {
+      if (auto t = weak.lock()) t->owner->Remove(id);
+    });
+  }
+
+  Event() = default;
+  ~Event() = default;
+  // A copy has the listeners but not the subscriptions: those stay with the original.
+  Event(const Event& o) : entries_(o.entries_), nextId_(o.nextId_) {}
+  Event& operator=(const Event& o) {
+    entries_ = o.entries_;
+    nextId_ = o.nextId_;
+    return *this;
+  }
+  Event(Event&& o) noexcept : entries_(std::move(o.entries_)), nextId_(o.nextId_), token_(std::move(o.token_)) {
+    if (token_) token_->owner = this;
+    o.token_ = std::make_shared<Token>(Token{&o});
+  }
+  Event& operator=(Event&& o) noexcept {
+    if (this == &o) return *this;
+    entries_ = std::move(o.entries_);
+    nextId_ = o.nextId_;
+    token_ = std::move(o.token_);
+    if (token_) token_->owner = this;
+    o.token_ = std::make_shared<Token>(Token{&o});
+    return *this;
+  }
 
   void Remove(Id id) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -54,8 +111,13 @@ class Event {
     Handler handler;
     bool alive;
   };
+  // Subscriptions find their event through this; it dies with the event.
+  struct Token {
+    Event* owner;
+  };
   std::vector<std::pair<Id, std::shared_ptr<Entry>>> entries_;
   Id nextId_ = 1;
+  std::shared_ptr<Token> token_ = std::make_shared<Token>(Token{this});
 };
 
 }  // namespace engine

@@ -19,8 +19,12 @@ World::World(Vec2 canvasSize) : canvasSize_(canvasSize) {
 }
 
 World::~World() {
+  shuttingDown_ = true;
   root_->DestroyNow();
   FlushDestroys();
+  // Routines end while the services they hold still exist; tweens end without completing.
+  routines_.StopAll();
+  tweens_.KillAll();
   singletons_.clear();
   services_.clear();
   if (gCurrent == this) gCurrent = previousCurrent_;
@@ -67,6 +71,8 @@ void World::DestroyImmediate(GameObject* obj) {
 void World::Step() {
   time_.Advance();
   root_->UpdateTree(false);
+  tweens_.Update(time_);
+  routines_.Tick(time_);
   frameHooks_.Invoke(time_);
   root_->UpdateTree(true);
   FlushDestroys();

@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/anim/TweenManager.h"
 #include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 
@@ -42,15 +44,24 @@ class World {
   void Destroy(GameObject* obj);
   void DestroyImmediate(GameObject* obj);
 
-  // One frame: time advances, Start/Update/LateUpdate run over the active tree in
-  // sibling order, the per-frame hooks run (tweens, routines, network polls), then the
+  // One frame: time advances, Start/Update run over the active tree in sibling order,
+  // the world's clocks advance (tweens first, so a routine that waited as long as a tween
+  // sees it ended), the per-frame hooks run (network polls), LateUpdate runs, then the
   // deferred destroys.
   void Step();
   void Render(RenderContext& ctx);
   const FrameTime& Time() const { return time_; }
   FrameTime& MutableTime() { return time_; }
 
-  // Per-frame hooks run after the component updates, in registration order.
+  // The world's frame clocks: the tweens and routines of everything that lives in this
+  // world and has no clock of its own (screens, elements, effects). Advanced once a frame
+  // by Step; both outlive every component, so OnDestroy may still kill its tweens.
+  TweenManager& Tweens() { return tweens_; }
+  RoutineRunner& Routines() { return routines_; }
+  // True from the start of the destructor: routines stopped then must not touch services.
+  bool IsShuttingDown() const { return shuttingDown_; }
+
+  // Per-frame hooks run after the clocks, in registration order.
   using Hook = std::function<void(const FrameTime&)>;
   Event<const FrameTime&>::Id AddFrameHook(Hook hook) { return frameHooks_.Add(std::move(hook)); }
   void RemoveFrameHook(Event<const FrameTime&>::Id id) { frameHooks_.Remove(id); }
@@ -89,6 +100,9 @@ class World {
   void FlushDestroys();
 
   Vec2 canvasSize_;
+  // Declared before the tree so they are destroyed after it.
+  TweenManager tweens_;
+  RoutineRunner routines_;
   std::shared_ptr<GameObject> root_;
   FrameTime time_;
   Event<const FrameTime&> frameHooks_;
@@ -98,6 +112,7 @@ class World {
   World* previousCurrent_ = nullptr;
   bool dirty_ = true;
   bool componentsRemoved_ = false;
+  bool shuttingDown_ = false;
 };
 
 // One instance per world: found in the scene, else created as "Instance of <T>".

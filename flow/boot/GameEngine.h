@@ -4,8 +4,8 @@
 
 #include "engine/core/Routine.h"
 #include "engine/scene/World.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/DealSettings.h"
+#include "settings/GameSettings.h"
 
 namespace engine {
 class Resources;
@@ -32,9 +32,9 @@ class GameEngine : public engine::Component {
   static constexpr double kReleaseInterval = 15.0;
   static constexpr double kReleasePoll = 1.0;
 
-  GameSettings* _gameSettings = nullptr;
-  SingleplayerDealSettings* _singleplayerDealSettings = nullptr;
-  MultiplayerDealSettings* _multiplayerDealSettings = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
+  settings::SingleplayerDealSettings* _singleplayerDealSettings = nullptr;
+  settings::MultiplayerDealSettings* _multiplayerDealSettings = nullptr;
   ui::UIController* _uiController = nullptr;
   std::function<void()> loadProducts;  // PacksManager::LoadProducts
   engine::Resources* resources = nullptr;

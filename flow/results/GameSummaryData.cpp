@@ -18,8 +18,8 @@ int CardValue(const rules::SpecialCardData& card) {
 }
 }  // namespace
 
-GameSummaryData::GameSummaryData(const PlayerResult& result, const GameHelper& gameHelper,
-                                 GameSettings& gameSettings, const engine::ILocalClock& clock)
+GameSummaryData::GameSummaryData(const PlayerResult& result, const settings::GameHelper& gameHelper,
+                                 settings::GameSettings& gameSettings, const engine::ILocalClock& clock)
     : _score(result.Score()), _time(result.WholeSeconds()), _specialCards(result.GetSpecialCards()) {
   const bool win = result.ResultType == GameResultType::Win;
 
@@ -63,7 +63,7 @@ GameSummaryData::GameSummaryData(const PlayerResult& result, const GameHelper& g
   engine::Log::Info(ToString());
 }
 
-int GameSummaryData::GoldForStreak(const GameHelper& helper, int streak) {
+int GameSummaryData::GoldForStreak(const settings::GameHelper& helper, int streak) {
   const auto& map = helper.WinStreakDictionary;
   for (const auto& [key, value] : map)
     if (key == streak) return value;

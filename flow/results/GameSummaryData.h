@@ -3,8 +3,8 @@
 
 #include "engine/core/DateTime.h"
 #include "flow/results/PlayerResult.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
 
 namespace flow {
 
@@ -12,7 +12,7 @@ namespace flow {
 // is settled: the best score, the win streak and the first-win date are written here.
 class GameSummaryData {
  public:
-  GameSummaryData(const PlayerResult& result, const GameHelper& gameHelper, GameSettings& gameSettings,
+  GameSummaryData(const PlayerResult& result, const settings::GameHelper& gameHelper, settings::GameSettings& gameSettings,
                   const engine::ILocalClock& clock);
 
   int GoldForScore() const { return _goldForScore; }
@@ -34,7 +34,7 @@ class GameSummaryData {
 
   // The map lookup: the value for the streak, else the last value when the streak is
   // past the last key, else 0.
-  static int GoldForStreak(const GameHelper& helper, int streak);
+  static int GoldForStreak(const settings::GameHelper& helper, int streak);
 
  private:
   int _goldForScore = 0, _goldForSpecialCards = 0, _goldForWinStreak = 0, _goldForFastGame = 0,

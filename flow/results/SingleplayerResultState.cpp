@@ -13,8 +13,8 @@ namespace flow {
 bool SingleplayerResultState::ResolveCollaborators() {
   engine::World& w = world();
   if (!_uiController) _uiController = w.Resolve<ui::UIController>();
-  if (!_gameSettings) _gameSettings = w.Resolve<GameSettings>();
-  if (!_gameHelper) _gameHelper = w.Resolve<GameHelper>();
+  if (!_gameSettings) _gameSettings = w.Resolve<settings::GameSettings>();
+  if (!_gameHelper) _gameHelper = w.Resolve<settings::GameHelper>();
   if (!_clock) _clock = w.Resolve<engine::ILocalClock>();
   if (!_clock) {
     static const engine::SystemLocalClock systemClock;

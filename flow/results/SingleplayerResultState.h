@@ -5,9 +5,9 @@
 
 #include "engine/core/DateTime.h"
 #include "flow/results/GameSummaryData.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
 #include "flow/states/GameStates.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
 
 namespace ui {
 class UIController;
@@ -23,8 +23,8 @@ class SingleplayerResultState : public GameStateBase {
  public:
   // Unset collaborators are taken from the world's services (the clock: the system's).
   ui::UIController* _uiController = nullptr;
-  GameSettings* _gameSettings = nullptr;
-  const GameHelper* _gameHelper = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
+  const settings::GameHelper* _gameHelper = nullptr;
   const engine::ILocalClock* _clock = nullptr;
 
   void Enter(IGameState* from) override;

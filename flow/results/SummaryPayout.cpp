@@ -27,7 +27,7 @@ SummaryServices SummaryServices::FromInstances() {
       action();
     }
   };
-  s.LogWatchedAd = [](AdType type, const std::string& place) {
+  s.LogWatchedAd = [](settings::AdType type, const std::string& place) {
     services::AnalyticsManager::LogWatchedAd(type, place);
   };
   return s;
@@ -38,7 +38,7 @@ int CreditCounter(int counter, int found) {
   return SaturatingAdd(counter, found);
 }
 
-SummaryPayout::SummaryPayout(const GameSummaryData& summary, GameSettings& settings, SummaryServices services,
+SummaryPayout::SummaryPayout(const GameSummaryData& summary, settings::GameSettings& settings, SummaryServices services,
                              std::function<void()> nextViewAction)
     : _state(std::make_shared<State>()) {
   _state->settings = &settings;
@@ -72,7 +72,7 @@ void SummaryPayout::RunNext(const std::shared_ptr<State>& s) {
     auto st = weak.lock();
     if (!st) return;
     if (st->next) st->next();
-    if (st->services.LogWatchedAd) st->services.LogWatchedAd(AdType::Interstitial, kInterstitialPlace);
+    if (st->services.LogWatchedAd) st->services.LogWatchedAd(settings::AdType::Interstitial, kInterstitialPlace);
   };
   if (s->services.ShowInterstitial)
     s->services.ShowInterstitial(action);
@@ -102,7 +102,7 @@ void SummaryPayout::HandleExtraButton() {
     }
     if (!Claim(*s, 2)) return;
     RunNext(s);
-    if (s->services.LogWatchedAd) s->services.LogWatchedAd(AdType::Rewarded, kRewardedPlace);
+    if (s->services.LogWatchedAd) s->services.LogWatchedAd(settings::AdType::Rewarded, kRewardedPlace);
   });
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "flow/results/GameSummaryData.h"
-#include "flow/settings/GameSettings.h"
-#include "flow/settings/SettingsEnums.h"
+#include "settings/GameSettings.h"
+#include "settings/SettingsEnums.h"
 
 namespace flow {
 
@@ -18,7 +18,7 @@ struct SummaryServices {
   // AdsManager.ShowInterstitial; when unset the action runs at once.
   std::function<void(std::function<void()> action)> ShowInterstitial;
   // AnalyticsManager.LogWatchedAd by default.
-  std::function<void(AdType type, const std::string& place)> LogWatchedAd;
+  std::function<void(settings::AdType type, const std::string& place)> LogWatchedAd;
 
   // The world's Gold, the installed ad component and analytics.
   static SummaryServices FromInstances();
@@ -33,7 +33,7 @@ class SummaryPayout {
   static constexpr const char* kRewardedPlace = "Multiple Game Summary Gold";
   static constexpr const char* kInterstitialPlace = "After game summary";
 
-  SummaryPayout(const GameSummaryData& summary, GameSettings& settings, SummaryServices services,
+  SummaryPayout(const GameSummaryData& summary, settings::GameSettings& settings, SummaryServices services,
                 std::function<void()> nextViewAction);
 
   // True when this press paid.
@@ -47,7 +47,7 @@ class SummaryPayout {
 
  private:
   struct State {
-    GameSettings* settings = nullptr;
+    settings::GameSettings* settings = nullptr;
     SummaryServices services;
     std::function<void()> next;
     int totalGold = 0, hints = 0, undo = 0;

@@ -151,7 +151,7 @@ void GameSummaryViewController::HandleExtraButton() {
   if (_payout) _payout->HandleExtraButton();
 }
 
-GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, GameSettings& settings,
+GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, settings::GameSettings& settings,
                                                   SummaryServices services) {
   ui::ScreenBuilder b(ui, ui::UILayer::Screens, ui::ScreenNames::kGameSummary);
   b.Backdrop();

@@ -68,7 +68,7 @@ class GameSummaryViewController : public ui::UIViewControllerBase {
   std::vector<UISpecialCard*> _uiSpecialCards;
 
   // Set when the screen is built.
-  GameSettings* _gameSettings = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
   SummaryServices Services;
 
   void Init(const PlayerResult& result, const GameSummaryData& summaryData, std::function<void()> nextViewAction);
@@ -88,7 +88,7 @@ class GameSummaryViewController : public ui::UIViewControllerBase {
 };
 
 // Builds the "GameSummary" canvas on the screens layer.
-GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, GameSettings& settings,
+GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, settings::GameSettings& settings,
                                                   SummaryServices services);
 
 }  // namespace flow

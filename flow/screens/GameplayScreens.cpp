@@ -5,12 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Selectable.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameSettings.h"
 #include "services/ads/AdsManager.h"
 #include "services/sound/SoundsManager.h"
+#include "settings/DealSettings.h"
+#include "settings/GameSettings.h"
 #include "ui/framework/ScreenNames.h"
-#include "ui/framework/UIAnimation.h"
 #include "ui/localization/Localization.h"
 
 namespace flow {
@@ -77,7 +76,7 @@ engine::CanvasGroup& AdBadge(ScreenBuilder& b, GameObject& host) {
 }
 
 engine::TweenHandle FadeGroup(engine::CanvasGroup& group, float to, float seconds) {
-  auto& tweens = ui::UIAnimation::Of(group.world()).Tweens();
+  auto& tweens = group.world().Tweens();
   tweens.KillTweens(&group, engine::TweenProperty::Alpha);
   engine::CanvasGroup* g = &group;
   return tweens.To<float>([g] { return g->alpha; }, [g](float a) { g->SetAlpha(a); }, to, seconds)
@@ -126,7 +125,7 @@ void HintButton::SetEnable(bool /*canHint*/, int c) {
 void AutosolveButton::HideForce() {
   visible_ = false;
   if (!group) return;
-  if (auto* anim = ui::UIAnimation::Find(world())) anim->Tweens().KillTweens(group, engine::TweenProperty::Alpha);
+  world().Tweens().KillTweens(group, engine::TweenProperty::Alpha);
   group->interactable = false;
   group->blocksRaycasts = false;
   group->SetAlpha(0);
@@ -153,7 +152,7 @@ void AutosolveButton::Show() {
 }
 
 void AutosolveButton::OnDestroy() {
-  if (auto* anim = ui::UIAnimation::Find(world()); anim && group) anim->Tweens().KillTweens(group);
+  if (group) world().Tweens().KillTweens(group);
 }
 
 // ---- HUD -----------------------------------------------------------------------------
@@ -194,7 +193,7 @@ void SingleplayerGameplayViewController::AnimScore(int c) {
   scoreTween_.Kill();
   engine::Text* label = scoreText;
   if (!label) return;
-  scoreTween_ = ui::UIAnimation::Of(world())
+  scoreTween_ = world()
                     .Tweens()
                     .Float(from, static_cast<float>(c), kScoreAnimSeconds,
                            [label](float v) { label->SetText(std::to_string(static_cast<int>(v))); })
@@ -235,14 +234,14 @@ void SingleplayerGameplayViewController::InvokeHide(float delay) {
   StopRoutines();
   ui::UIController* uiController = _uiController;
   engine::Ref<SingleplayerGameplayViewController> self(this);
-  hide_ = ui::UIAnimation::Of(world()).Routines().Start([self, uiController, delay]() -> engine::Routine {
+  hide_ = world().Routines().Start([self, uiController, delay]() -> engine::Routine {
     co_await engine::WaitSeconds(delay);
     auto* me = self.get();
     if (!me) co_return;
     if (uiController) {
       uiController->HideGameplays();
     } else if (ui::UICanvas* canvas = me->Canvas()) {
-      ui::UIAnimation::Of(me->world()).Routines().Start(canvas->Hide());
+      me->world().Routines().Start(canvas->Hide());
     }
   });
 }
@@ -349,11 +348,10 @@ void NoMovesViewController::HandleRestartButton() {
 // ---- Something went wrong ------------------------------------------------------------
 
 void SomethingWentWrongViewController::KillTweens() {
-  auto* anim = ui::UIAnimation::Find(world());
-  if (!anim) return;
-  if (background) anim->Tweens().KillTweens(background);
-  if (textGroup) anim->Tweens().KillTweens(textGroup);
-  if (text) anim->Tweens().KillTweens(text);
+  engine::TweenManager& tweens = world().Tweens();
+  if (background) tweens.KillTweens(background);
+  if (textGroup) tweens.KillTweens(textGroup);
+  if (text) tweens.KillTweens(text);
 }
 
 void SomethingWentWrongViewController::OnEnable() {
@@ -368,7 +366,7 @@ void SomethingWentWrongViewController::OnEnable() {
   engine::CanvasGroup* bg = background;
   engine::CanvasGroup* tg = textGroup;
   ui::UIController* uiController = _uiController;
-  ui::UIAnimation::Of(world())
+  world()
       .Tweens()
       .To<Vec2>([t] { return t->rect().anchoredPosition; }, [t](Vec2 p) { t->rect().anchoredPosition = p; },
                 kRiseTo, kRise)
@@ -717,8 +715,8 @@ SomethingWentWrongViewController* BuildSomethingWentWrong(ui::UIController& ui, 
 
 GameplayScreens BuildGameplayScreens(ui::UIController& ui, engine::World& world, const GameplayScreensOptions& options) {
   GameplayScreensOptions o = options;
-  if (!o.gameSettings) o.gameSettings = world.Resolve<GameSettings>();
-  if (!o.dealSettings) o.dealSettings = world.Resolve<SingleplayerDealSettings>();
+  if (!o.gameSettings) o.gameSettings = world.Resolve<settings::GameSettings>();
+  if (!o.dealSettings) o.dealSettings = world.Resolve<settings::SingleplayerDealSettings>();
   GameplayScreens s;
   s.hud = BuildHud(ui, world, o.theme);
   s.pause = BuildPause(ui, o);

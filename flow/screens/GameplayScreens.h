@@ -24,10 +24,13 @@
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
 
-namespace flow {
-
+namespace settings {
 class GameSettings;
 class SingleplayerDealSettings;
+}  // namespace settings
+
+namespace flow {
+
 
 // Pieces every game screen is built from (also used by the menu screens).
 namespace screenparts {
@@ -176,8 +179,8 @@ class SingleplayerGameplayViewController : public ui::UIViewControllerBase {
 class PauseViewController : public ui::UIViewControllerBase {
  public:
   ui::UIController* _uiController = nullptr;
-  GameSettings* _gameSettings = nullptr;
-  SingleplayerDealSettings* _dealSettings = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
+  settings::SingleplayerDealSettings* _dealSettings = nullptr;
   std::function<void()> OnBackToGameplay, OnRestart, OnHome, OnChangeSide;
   // Prepares the identity popup after it is shown (the Id screen's Init(true)).
   std::function<void()> initIdScreen;
@@ -288,8 +291,8 @@ class SomethingWentWrongViewController : public ui::UIViewControllerBase {
 };
 
 struct GameplayScreensOptions {
-  GameSettings* gameSettings = nullptr;
-  SingleplayerDealSettings* dealSettings = nullptr;
+  settings::GameSettings* gameSettings = nullptr;
+  settings::SingleplayerDealSettings* dealSettings = nullptr;
   ui::ScreenTheme theme = screenparts::Theme();
 };
 

@@ -144,7 +144,7 @@ C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, con
 }
 }  // namespace
 
-SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, GameSettings& settings) {
+SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, settings::GameSettings& settings) {
   auto& c = BuildResult<SingleplayerWinViewController>(ui, SingleplayerWinViewController::kCanvasName, "win.title",
                                                        kCheerSkin);
   c._gameSettings = &settings;

@@ -8,7 +8,7 @@
 #include "engine/anim2d/VectorAnimation.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Text.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameSettings.h"
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
 
@@ -67,7 +67,7 @@ class SingleplayerResultViewController : public ui::UIViewControllerBase {
 class SingleplayerWinViewController : public SingleplayerResultViewController {
  public:
   static constexpr const char* kCanvasName = "SingleplayerWin";
-  GameSettings* _gameSettings = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
   std::function<void()> RequestReview;  // ReviewManager.RequestReview
   void Init(int moves, int score, int time, int gold) override;
 };
@@ -78,7 +78,7 @@ class SingleplayerLoseViewController : public SingleplayerResultViewController {
 };
 
 // Both canvases on the screens layer.
-SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, GameSettings& settings);
+SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, settings::GameSettings& settings);
 SingleplayerLoseViewController& BuildSingleplayerLoseScreen(ui::UIController& ui);
 
 }  // namespace flow

@@ -20,12 +20,12 @@ SingleplayerGameplayView& SingleplayerGameplayView::Attach(SingleplayerGameplayV
 void SingleplayerGameplayView::Build(bool rightSide) {
   rightSide_ = rightSide;
   engine::World& w = gameObject().world();
-  board_ = rules::BoardView::Build(w, &hud_->BoardLayer(), rightSide, nullptr);
+  board_ = table::BoardView::Build(w, &hud_->BoardLayer(), rightSide, nullptr);
   // Each deal is created by the gameplay state; the board's own is not used.
   if (board_.deal) w.DestroyImmediate(&board_.deal->gameObject());
   board_.deal = nullptr;
-  hintHandler_ = &rules::HintHandler::Create(*board_.root, kHintGhosts,
-                                             {rules::CardDisplay::kWidth, rules::CardDisplay::kHeight});
+  hintHandler_ = &table::HintHandler::Create(*board_.root, kHintGhosts,
+                                             {table::CardDisplay::kWidth, table::CardDisplay::kHeight});
   SingleplayerGameplayView* self = this;
   BoardSideSwitch::Attach(*board_.root, [self] { return self->rightSide_; },
                           [self](bool right) { self->board_.ApplyLayout(right); });
@@ -41,8 +41,8 @@ void SingleplayerGameplayView::ApplyTheme(const economy::Pack* themePack) {
     if (auto s = themePack->GetExtra()) stockMarker = s;
   }
   if (board_.background && table) board_.background->SetSprite(table);
-  for (rules::Pot* p : board_.pots) p->SetTheme(potMarker);
-  for (rules::AcePot* a : board_.acePots) a->SetTheme(aceMarker);
+  for (table::Pot* p : board_.pots) p->SetTheme(potMarker);
+  for (table::AcePot* a : board_.acePots) a->SetTheme(aceMarker);
   board_.extra->SetTheme(stockMarker);
 }
 
@@ -50,8 +50,8 @@ void SingleplayerGameplayView::Init(int cardsCount, int /*specialCardsCount*/, b
                                     const economy::Pack* themePack) {
   hud_->ResetHud();
   ApplyTheme(themePack);
-  for (rules::Pot* p : board_.pots) p->Clear();
-  for (rules::AcePot* a : board_.acePots) a->Clear();
+  for (table::Pot* p : board_.pots) p->Clear();
+  for (table::AcePot* a : board_.acePots) a->Clear();
   board_.extra->Clear();
   PrepareForSide(rightSide);
   if (hintHandler_) hintHandler_->DisableCards();
@@ -73,8 +73,8 @@ void SingleplayerGameplayView::PrepareForSide(bool rightSide) {
   hud_->PrepareForSide(rightSide);
 }
 
-rules::DealSetup SingleplayerGameplayView::MakeSetup(rules::DrawMode mode) const {
-  rules::DealSetup s = board_.MakeSetup(mode, &art_);
+table::DealSetup SingleplayerGameplayView::MakeSetup(rules::DrawMode mode) const {
+  table::DealSetup s = board_.MakeSetup(mode, &art_);
   s.infoParent = board_.infoParent;
   return s;
 }

@@ -12,9 +12,9 @@
 
 #include "engine/scene/World.h"
 #include "flow/screens/GameplayScreens.h"
-#include "rules/board/BoardView.h"
-#include "rules/board/CardArt.h"
-#include "rules/board/effects/Hint.h"
+#include "table/BoardView.h"
+#include "table/CardArt.h"
+#include "table/effects/Hint.h"
 
 namespace economy {
 class Pack;
@@ -31,8 +31,8 @@ class SingleplayerGameplayView : public engine::Component {
   // set, any hint hidden, and cardsCount fresh cards at the stock (the second count is
   // not used).
   void Init(int cardsCount, int specialCardsCount, bool rightSide, const economy::Pack* themePack);
-  void SetCardArt(rules::CardArt art) { art_ = std::move(art); }
-  const rules::CardArt& Art() const { return art_; }
+  void SetCardArt(table::CardArt art) { art_ = std::move(art); }
+  const table::CardArt& Art() const { return art_; }
 
   void SetMoves(int c) { hud_->SetMoves(c); }
   void SetScore(int c) { hud_->SetScore(c); }
@@ -46,16 +46,16 @@ class SingleplayerGameplayView : public engine::Component {
   bool RightSide() const { return rightSide_; }
 
   // The deal the board shows (the board re-places its cards on a side change).
-  void BindDeal(rules::Deal* deal) { board_.deal = deal; }
-  rules::DealSetup MakeSetup(rules::DrawMode mode) const;
+  void BindDeal(table::Deal* deal) { board_.deal = deal; }
+  table::DealSetup MakeSetup(rules::DrawMode mode) const;
 
   SingleplayerGameplayViewController& Hud() const { return *hud_; }
-  rules::BoardView& Board() { return board_; }
-  const std::vector<rules::CardDisplay*>& CardDisplays() const { return board_.cards; }
-  const std::array<rules::Pot*, 7>& Pots() const { return board_.pots; }
-  const std::array<rules::AcePot*, 4>& AcePots() const { return board_.acePots; }
-  rules::ExtraCards* ExtraCards() const { return board_.extra; }
-  rules::HintHandler* HintHandler() const { return hintHandler_; }
+  table::BoardView& Board() { return board_; }
+  const std::vector<table::CardDisplay*>& CardDisplays() const { return board_.cards; }
+  const std::array<table::Pot*, 7>& Pots() const { return board_.pots; }
+  const std::array<table::AcePot*, 4>& AcePots() const { return board_.acePots; }
+  table::ExtraCards* ExtraCards() const { return board_.extra; }
+  table::HintHandler* HintHandler() const { return hintHandler_; }
   engine::GameObject* InfoParent() const { return board_.infoParent; }
   engine::Vec2 SpecialCardsContainer() const { return board_.layout.specials; }
 
@@ -64,9 +64,9 @@ class SingleplayerGameplayView : public engine::Component {
   void ApplyTheme(const economy::Pack* themePack);
 
   SingleplayerGameplayViewController* hud_ = nullptr;
-  rules::BoardView board_;
-  rules::CardArt art_;
-  rules::HintHandler* hintHandler_ = nullptr;
+  table::BoardView board_;
+  table::CardArt art_;
+  table::HintHandler* hintHandler_ = nullptr;
   bool rightSide_ = true;
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim2d/VectorAnimation.h"
 #include "engine/anim/TweenManager.h"
+#include "engine/anim2d/VectorAnimation.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderContext.h"
 #include "engine/resources/Resources.h"
@@ -13,7 +13,6 @@
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "services/sound/SoundsManager.h"
-#include "ui/framework/UIAnimation.h"
 #include "ui/localization/Localization.h"
 
 namespace flow {
@@ -193,7 +192,7 @@ engine::Routine SinglePlayerWinAnim::Sequence(std::function<void()> onStart, std
   if (onStart) onStart();
   co_await engine::WaitSeconds(kStartWaitSeconds);
 
-  auto& tweens = ui::UIAnimation::Of(world()).Tweens();
+  auto& tweens = world().Tweens();
   if (_background) {
     engine::CanvasGroup* bg = _background;
     bg->SetAlpha(0);
@@ -257,7 +256,7 @@ void SinglePlayerWinAnim::StartDance() {
   if (!_people) return;
   const double cycle = PeopleAnimationDuration();
   if (cycle <= 0) return;
-  auto& tweens = ui::UIAnimation::Of(world()).Tweens();
+  auto& tweens = world().Tweens();
   int i = 0;
   for (const auto& child : _people->Children()) {
     GameObject* c = child.get();

@@ -10,12 +10,13 @@
 #include "engine/resources/Resources.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/SingleplayerGameplayViewController.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameSettings.h"
+#include "flow/states/TableServices.h"
 #include "flow/statistics/Statistics.h"
-#include "rules/board/Deal.h"
-#include "rules/board/MovesStack.h"
 #include "services/analytics/AnalyticsManager.h"
+#include "settings/DealSettings.h"
+#include "settings/GameSettings.h"
+#include "table/Deal.h"
+#include "table/MovesStack.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
 
@@ -24,13 +25,16 @@ namespace flow {
 namespace names = ui::ScreenNames;
 using services::AnalyticsManager;
 
-rules::Deal* SingleplayerGameplayState::GetDeal() const { return _deal.get(); }
+SingleplayerGameplayState::SingleplayerGameplayState() = default;
+SingleplayerGameplayState::~SingleplayerGameplayState() = default;
+
+table::Deal* SingleplayerGameplayState::GetDeal() const { return _deal.get(); }
 
 bool SingleplayerGameplayState::ResolveCollaborators() {
   engine::World& w = world();
   if (!_uiController) _uiController = w.Resolve<ui::UIController>();
-  if (!_gameSettings) _gameSettings = w.Resolve<GameSettings>();
-  if (!_dealSettings) _dealSettings = w.Resolve<SingleplayerDealSettings>();
+  if (!_gameSettings) _gameSettings = w.Resolve<settings::GameSettings>();
+  if (!_dealSettings) _dealSettings = w.Resolve<settings::SingleplayerDealSettings>();
   if (!_packsManager) _packsManager = w.Resolve<economy::PacksManager>();
   if (!_uiController || !_gameSettings || !_dealSettings) return false;
   if (!_viewController) {
@@ -52,14 +56,15 @@ void SingleplayerGameplayState::FailDeal(const std::string& why) {
 }
 
 void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
+  if (!tableServices_) tableServices_ = std::make_unique<TableServices>(world());
   ++dealToken_;
   routines_.StopAll();
   // 1. The previous deal goes.
-  if (rules::Deal* old = _deal.get()) {
+  if (table::Deal* old = _deal.get()) {
     old->Teardown();
     world().Destroy(&old->gameObject());
   }
-  _deal = engine::Ref<rules::Deal>();
+  _deal = engine::Ref<table::Deal>();
   _result = nullptr;
   _ended = false;
   autoSolving_ = false;
@@ -92,8 +97,8 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   hud.AutoSolveAction = [this] { HandleAutoSolveButton(); };
   hud.PauseAction = [this] { HandlePauseButton(); };
   // 5. The history of the last deal and every handler it left go.
-  rules::MovesStack::Instance().Clear();
-  rules::PlayerMovesStack& player = rules::MovesStack::Instance().GetPlayer(0);
+  table::MovesStack::Instance().Clear();
+  table::PlayerMovesStack& player = table::MovesStack::Instance().GetPlayer(0);
   player.OnAddMove.Add([this] {
     OpenMoveRecord();
     UpdateUndoButtonState();
@@ -110,8 +115,8 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   // 8. The dealing opens input again when it ends.
   engine::InputSystem::SetAllowInput(false);
   // 9.
-  rules::Deal* deal = createDeal ? createDeal(gameObject())
-                                 : &gameObject().CreateChild("Deal")->AddComponent<rules::Deal>();
+  table::Deal* deal = createDeal ? createDeal(gameObject())
+                                 : &gameObject().CreateChild("Deal")->AddComponent<table::Deal>();
   if (!deal) {
     FailDeal("Deal is null!");
     return;
@@ -119,7 +124,7 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   // 10.
   engine::Log::Info("special cards: " + std::to_string(specials.size()));
   // 11.
-  rules::DealSetup setup = _viewController->MakeSetup(_dealSettings->DrawMode());
+  table::DealSetup setup = _viewController->MakeSetup(_dealSettings->DrawMode());
   setup.eventSystem = engine::InputSystem::Instance().GetEventSystem(0);
   setup.gameSettings = _gameSettings;
   setup.specialCards = specials;
@@ -141,7 +146,7 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   _result->OnChangeScore.Add([this] { _viewController->AnimScore(_result->Score()); });
   _result->OnChangeTime.Add([this] { _viewController->SetTime(_result->WholeSeconds()); });
   // 14. The stock outlives the deal: the last deal's handler is replaced.
-  if (rules::ExtraCards* extra = _viewController->ExtraCards()) {
+  if (table::ExtraCards* extra = _viewController->ExtraCards()) {
     if (extraSubscription_) extra->OnChangeCard.Remove(extraSubscription_);
     extraSubscription_ = extra->OnChangeCard.Add([this] {
       IncreaseMoves();
@@ -153,7 +158,7 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   _viewController->SetHintButton(true, LeftHint());
   // 16.
   int counter = 0;
-  if (_gameType == GameType::Single) {
+  if (_gameType == settings::GameType::Single) {
     _gameSettings->SetSingleGames(_gameSettings->SingleGames() + 1);
     counter = _gameSettings->SingleGames();
   } else {
@@ -169,7 +174,7 @@ void SingleplayerGameplayState::LoadCardArt() {
   if (!resources || !_viewController) return;
   const int face = _gameSettings->CardFaceIndex(), back = _gameSettings->CardBackIndex();
   if (artLoaded_ && face == artFace_ && back == artBack_) return;
-  _viewController->SetCardArt(rules::CardArt::Load(*resources, face, back, world().Resolve<engine::IRenderer>()));
+  _viewController->SetCardArt(table::CardArt::Load(*resources, face, back, world().Resolve<engine::IRenderer>()));
   artLoaded_ = true;
   artFace_ = face;
   artBack_ = back;
@@ -177,7 +182,7 @@ void SingleplayerGameplayState::LoadCardArt() {
 
 engine::IRandom& SingleplayerGameplayState::Random() { return random ? *random : ownRandom_; }
 
-void SingleplayerGameplayState::SubscribeDeal(rules::Deal& d) {
+void SingleplayerGameplayState::SubscribeDeal(table::Deal& d) {
   const rules::model::ScorePoints& s = scorePoints;
   d.OnMoveCards.Add([this] {
     IncreaseMoves();
@@ -223,7 +228,7 @@ void SingleplayerGameplayState::AddScore(int points) {
 }
 
 void SingleplayerGameplayState::OpenMoveRecord() {
-  const std::size_t count = rules::MovesStack::Instance().GetPlayer(0).Count();
+  const std::size_t count = table::MovesStack::Instance().GetPlayer(0).Count();
   // One slot per record in the history; a history rebuilt under us is re-matched.
   appliedPerMove_.resize(count > 0 ? count - 1 : 0, 0);
   appliedPerMove_.push_back(0);
@@ -238,7 +243,7 @@ void SingleplayerGameplayState::AddMoveScore(int points) {
 }
 
 void SingleplayerGameplayState::TakeBackUndoneMove() {
-  const std::size_t count = rules::MovesStack::Instance().GetPlayer(0).Count();
+  const std::size_t count = table::MovesStack::Instance().GetPlayer(0).Count();
   int takeBack = undoFallback_;
   if (appliedPerMove_.size() == count + 1) {
     takeBack = appliedPerMove_.back();
@@ -255,7 +260,7 @@ void SingleplayerGameplayState::IncreaseMoves() {
 }
 
 void SingleplayerGameplayState::UpdateUndoButtonState() {
-  if (_viewController) _viewController->SetUndoButton(rules::MovesStack::Instance().GetPlayer(0).CanUndo(), LeftUndo());
+  if (_viewController) _viewController->SetUndoButton(table::MovesStack::Instance().GetPlayer(0).CanUndo(), LeftUndo());
 }
 
 void SingleplayerGameplayState::FadeHint() {
@@ -287,16 +292,16 @@ void SingleplayerGameplayState::Tick() {
 // ---------------------------------------------------------------- buttons
 
 int SingleplayerGameplayState::LeftUndo() const {
-  if (rules::Deal* d = _deal.get()) return d->LeftUndo();
+  if (table::Deal* d = _deal.get()) return d->LeftUndo();
   return _gameSettings ? _gameSettings->UndoLeft() : 0;
 }
 int SingleplayerGameplayState::LeftHint() const {
-  if (rules::Deal* d = _deal.get()) return d->LeftHint();
+  if (table::Deal* d = _deal.get()) return d->LeftHint();
   return _gameSettings ? _gameSettings->HintsLeft() : 0;
 }
 
 bool SingleplayerGameplayState::InputRefused(const char* what) const {
-  rules::Deal* d = _deal.get();
+  table::Deal* d = _deal.get();
   if (!d || _ended || autoSolving_) return true;
   if (d->DragCard) {
     engine::Log::Info(std::string(what) + " refused: a card is being dragged");
@@ -321,11 +326,11 @@ void SingleplayerGameplayState::HandleUndoButton() {
       // The ad was watched: the stock is the player's even if the deal has ended.
       _gameSettings->SetUndoLeft(_gameSettings->UndoLeft() + kAdRefill);
       if (token == dealToken_) UpdateUndoButtonState();
-      AnalyticsManager::LogWatchedAd(AdType::Rewarded, "Get Extra Undo In Gameplay");
+      AnalyticsManager::LogWatchedAd(settings::AdType::Rewarded, "Get Extra Undo In Gameplay");
     });
     return;
   }
-  rules::PlayerMovesStack& player = rules::MovesStack::Instance().GetPlayer(0);
+  table::PlayerMovesStack& player = table::MovesStack::Instance().GetPlayer(0);
   if (!player.CanUndo()) return;
   if (!player.Undo()) return;
   _result->SetUndo(_result->Undo() + 1);
@@ -340,11 +345,11 @@ void SingleplayerGameplayState::HandleHintButton() {
     RequestAd([this, token] {
       _gameSettings->SetHintsLeft(_gameSettings->HintsLeft() + kAdRefill);
       if (token == dealToken_ && _viewController) _viewController->SetHintButton(true, LeftHint());
-      AnalyticsManager::LogWatchedAd(AdType::Rewarded, "Get Extra Hint In Gameplay");
+      AnalyticsManager::LogWatchedAd(settings::AdType::Rewarded, "Get Extra Hint In Gameplay");
     });
     return;
   }
-  rules::HintHandler* handler = _viewController->HintHandler();
+  table::HintHandler* handler = _viewController->HintHandler();
   if (handler && handler->Working) return;
   _result->SetHint(_result->Hint() + 1);
   if (showHint)
@@ -357,7 +362,7 @@ void SingleplayerGameplayState::HandleHintButton() {
 
 void SingleplayerGameplayState::HandleAutoSolveButton() {
   if (InputRefused("auto-solve")) return;
-  rules::Deal& d = *_deal.get();
+  table::Deal& d = *_deal.get();
   // Auto-solve must always finish: it starts only while the board allows it.
   if (!autoSolve && !d.CanAutoSolve()) {
     if (auto* button = _viewController->Hud().autosolveButton) button->HideAnim();
@@ -378,7 +383,7 @@ void SingleplayerGameplayState::HandleAutoSolveButton() {
 
 void SingleplayerGameplayState::Pause() {
   _pauseActive = true;
-  if (rules::Deal* d = _deal.get()) {
+  if (table::Deal* d = _deal.get()) {
     d->OnPause.Invoke();
     d->AllowInput = false;
   }
@@ -388,7 +393,7 @@ void SingleplayerGameplayState::Unpause() {
   if (_uiController) _uiController->HideScreens();
   if (_ended) return;
   _pauseActive = false;
-  if (rules::Deal* d = _deal.get()) {
+  if (table::Deal* d = _deal.get()) {
     d->AllowInput = !d->IsDealing();
     d->RefreshInteractivity();
     d->OnUnpause.Invoke();
@@ -396,7 +401,7 @@ void SingleplayerGameplayState::Unpause() {
 }
 
 void SingleplayerGameplayState::ShowCanAutoSolveNotification() {
-  rules::Deal* d = _deal.get();
+  table::Deal* d = _deal.get();
   if (_showedAutosolveNotification || _ended || autoSolving_ || !d || d->Board().IsWon()) return;
   auto* offer = _uiController->ShowScreen<AutoSolveOptionViewController>(names::kAutoSolveOption,
                                                                          ui::ShowCanvasMode::SingleSync);
@@ -470,9 +475,9 @@ void SingleplayerGameplayState::OnWin() {
   _result->ResultType = GameResultType::Win;
   Pause();
   RegisterEndGame(true);
-  engine::Ref<rules::Deal> deal = _deal;
+  engine::Ref<table::Deal> deal = _deal;
   auto onStart = [this, deal] {
-    rules::Deal* d = deal.get();
+    table::Deal* d = deal.get();
     if (!d) return;
     if (startCardsWinAnimation)
       startCardsWinAnimation(*d);

@@ -11,10 +11,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "flow/results/PlayerResult.h"
-#include "flow/settings/SettingsEnums.h"
 #include "flow/states/GameStates.h"
 #include "rules/PackDeck.h"
 #include "rules/model/Scoring.h"
+#include "settings/SettingsEnums.h"
 
 namespace ui {
 class UIController;
@@ -23,18 +23,22 @@ namespace economy {
 class Pack;
 class PacksManager;
 }  // namespace economy
-namespace rules {
+namespace table {
 class Deal;
 }
 
-namespace flow {
-
+namespace settings {
 class GameSettings;
 class SingleplayerDealSettings;
+}  // namespace settings
+
+namespace flow {
+
 class SingleplayerGameplayView;
 class PauseViewController;
 class NoMovesViewController;
 class AutoSolveOptionViewController;
+class TableServices;
 
 class SingleplayerGameplayState : public GameStateBase {
  public:
@@ -47,11 +51,11 @@ class SingleplayerGameplayState : public GameStateBase {
 
   // Collaborators; unset ones are taken from the world's services on Enter.
   ui::UIController* _uiController = nullptr;
-  GameSettings* _gameSettings = nullptr;
-  SingleplayerDealSettings* _dealSettings = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
+  settings::SingleplayerDealSettings* _dealSettings = nullptr;
   economy::PacksManager* _packsManager = nullptr;
   SingleplayerGameplayView* _viewController = nullptr;
-  GameType _gameType = GameType::Single;
+  settings::GameType _gameType = settings::GameType::Single;
   bool _tutorialActive = false;
   rules::model::ScorePoints scorePoints;
   engine::IRandom* random = nullptr;  // specials and shuffle; a seeded source of its own if null
@@ -60,15 +64,18 @@ class SingleplayerGameplayState : public GameStateBase {
   // Rewarded ad: onSuccess runs on a later frame when the ad was watched.
   std::function<void(std::function<void()>)> showRewarded;
   // The deal template: the new deal's component, a child of parent; null when it has none.
-  std::function<rules::Deal*(engine::GameObject& parent)> createDeal;
+  std::function<table::Deal*(engine::GameObject& parent)> createDeal;
   // The special cards hidden in the deal (default: the pack's random sequence).
   std::function<rules::PackDeck::SpecialList()> drawSpecialCards;
   // The win banner: onStart at once (the card celebration), onComplete when it ends.
   std::function<void(std::function<void()> onStart, std::function<void()> onComplete)> showWinBanner;
   // Deal operations not every board offers yet; defaults work through the board model.
-  std::function<void(rules::Deal&)> showHint, autoSolve, startCardsWinAnimation;
+  std::function<void(table::Deal&)> showHint, autoSolve, startCardsWinAnimation;
   // Lets a test lay out the board right after the deal is created (before the dealing ends).
-  std::function<void(rules::Deal&)> onDealCreated;
+  std::function<void(table::Deal&)> onDealCreated;
+
+  SingleplayerGameplayState();
+  ~SingleplayerGameplayState() override;
 
   const std::string& Name() const override { return name_; }
   void Enter(IGameState* from) override;
@@ -81,7 +88,7 @@ class SingleplayerGameplayState : public GameStateBase {
   virtual void HandlePauseButton();
 
   // ---- read access ----
-  rules::Deal* GetDeal() const;
+  table::Deal* GetDeal() const;
   PlayerResult* Result() const { return _result; }
   bool PauseActive() const { return _pauseActive; }
   bool Ended() const { return _ended; }
@@ -102,7 +109,7 @@ class SingleplayerGameplayState : public GameStateBase {
 
   void Update() override { routines_.Tick(world().Time()); }
 
-  engine::Ref<rules::Deal> _deal;
+  engine::Ref<table::Deal> _deal;
   PlayerResult* _result = nullptr;
   bool _pauseActive = true;
   bool _showedAutosolveNotification = false;
@@ -112,7 +119,7 @@ class SingleplayerGameplayState : public GameStateBase {
  private:
   bool ResolveCollaborators();
   void FailDeal(const std::string& why);
-  void SubscribeDeal(rules::Deal& deal);
+  void SubscribeDeal(table::Deal& deal);
   void ShowCanAutoSolveNotification();
   void IncreaseMoves();
   void UpdateUndoButtonState();
@@ -129,6 +136,7 @@ class SingleplayerGameplayState : public GameStateBase {
   engine::IRandom& Random();
 
   std::string name_ = kName;
+  std::unique_ptr<TableServices> tableServices_;
   engine::SeededRandom ownRandom_;
   engine::RoutineRunner routines_;
   const economy::Pack* _cardFacePack = nullptr;

@@ -1,7 +1,7 @@
 #include "flow/statistics/Statistics.h"
 
 #include "engine/core/Log.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameSettings.h"
 
 namespace flow {
 
@@ -23,7 +23,7 @@ void Statistics::SetDrawStatistics(std::vector<std::unique_ptr<DrawStatistics>> 
 
 void Statistics::Awake() {
   if (!_drawStatistics.empty()) return;
-  if (auto* settings = world().Resolve<GameSettings>()) Setup(settings->Store());
+  if (auto* settings = world().Resolve<settings::GameSettings>()) Setup(settings->Store());
 }
 
 DrawStatistics* Statistics::Find(rules::DrawMode draw) const {

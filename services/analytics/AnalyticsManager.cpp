@@ -23,7 +23,7 @@ AnalyticsManager::~AnalyticsManager() {
 }
 
 void AnalyticsManager::Awake() {
-  if (!_gameSettings) _gameSettings = world().Resolve<flow::GameSettings>();
+  if (!_gameSettings) _gameSettings = world().Resolve<settings::GameSettings>();
   if (!_gameSettings) engine::Log::Error("AnalyticsManager: no GameSettings; every event will be dropped");
   _analyticsSystems.clear();
   for (const auto& c : gameObject().Components())
@@ -156,23 +156,23 @@ void AnalyticsManager::LogLeagueWin(int leagueRank) {
 
 void AnalyticsManager::LogClaimDailyReward(int day) { Send("daily_reward_claim", {{"day", std::int32_t{day}}}); }
 
-void AnalyticsManager::LogReachedGames(int count, flow::GameType gameType) {
+void AnalyticsManager::LogReachedGames(int count, settings::GameType gameType) {
   Send("reached_" + std::to_string(count) + "_games",
-       {{"gameType", std::string(gameType == flow::GameType::Vs ? "Vs" : "Single")}});
+       {{"gameType", std::string(gameType == settings::GameType::Vs ? "Vs" : "Single")}});
 }
 
-void AnalyticsManager::LogWatchedAd(flow::AdType type, const std::string& place) {
+void AnalyticsManager::LogWatchedAd(settings::AdType type, const std::string& place) {
   Send("watched_ad",
-       {{"type", std::string(type == flow::AdType::Rewarded ? "Rewarded" : "Interstitial")}, {"place", place}});
+       {{"type", std::string(type == settings::AdType::Rewarded ? "Rewarded" : "Interstitial")}, {"place", place}});
 }
 
-void AnalyticsManager::LogBuyPowerUp(flow::PowerUp type, int cost) {
+void AnalyticsManager::LogBuyPowerUp(settings::PowerUp type, int cost) {
   Send("buy_power_up",
-       {{"type", std::string(type == flow::PowerUp::Undo ? "Undo" : "Hint")}, {"cost", std::to_string(cost)}});
+       {{"type", std::string(type == settings::PowerUp::Undo ? "Undo" : "Hint")}, {"cost", std::to_string(cost)}});
 }
 
-void AnalyticsManager::LogBuyInCardsView(flow::PackPart type, int packId, int cost) {
-  const char* part = type == flow::PackPart::Back ? "Back" : type == flow::PackPart::Background ? "Background" : "Front";
+void AnalyticsManager::LogBuyInCardsView(settings::PackPart type, int packId, int cost) {
+  const char* part = type == settings::PackPart::Back ? "Back" : type == settings::PackPart::Background ? "Background" : "Front";
   Send("buy_in_cards_view",
        {{"type", std::string(part)}, {"packId", std::to_string(packId)}, {"cost", std::to_string(cost)}});
 }

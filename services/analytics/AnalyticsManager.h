@@ -5,10 +5,10 @@
 
 #include "engine/core/Routine.h"
 #include "engine/scene/World.h"
-#include "flow/settings/GameSettings.h"
-#include "flow/settings/SettingsEnums.h"
 #include "services/analytics/AnalyticsTypes.h"
 #include "services/analytics/vendor/AnalyticsSdks.h"
+#include "settings/GameSettings.h"
+#include "settings/SettingsEnums.h"
 
 namespace services {
 
@@ -43,7 +43,7 @@ class AnalyticsManager : public engine::MonoSingleton<AnalyticsManager> {
 
   // Scene values, set before the object is activated.
   bool _debugLogs = false;
-  flow::GameSettings* _gameSettings = nullptr;  // resolved from the world when not set
+  settings::GameSettings* _gameSettings = nullptr;  // resolved from the world when not set
   void SetVendors(AnalyticsVendors vendors) { _vendors = std::move(vendors); }
 
   static void LogStartGame(int launchCount, int byNotification);
@@ -54,10 +54,10 @@ class AnalyticsManager : public engine::MonoSingleton<AnalyticsManager> {
   static void LogPoints(int points);
   static void LogLeagueWin(int leagueRank);
   static void LogClaimDailyReward(int day);
-  static void LogReachedGames(int count, flow::GameType gameType);
-  static void LogWatchedAd(flow::AdType type, const std::string& place);
-  static void LogBuyPowerUp(flow::PowerUp type, int cost);
-  static void LogBuyInCardsView(flow::PackPart type, int packId, int cost);
+  static void LogReachedGames(int count, settings::GameType gameType);
+  static void LogWatchedAd(settings::AdType type, const std::string& place);
+  static void LogBuyPowerUp(settings::PowerUp type, int cost);
+  static void LogBuyInCardsView(settings::PackPart type, int packId, int cost);
   static void LogAchievement(const std::string& achievementType);
 
   // The stored analytics flag, as GameSettings forwards it; what reaches the vendors is
@@ -76,7 +76,7 @@ class AnalyticsManager : public engine::MonoSingleton<AnalyticsManager> {
   void OnDestroy() override;
 
  private:
-  struct ConsentListener final : flow::ITrackingConsentListener {
+  struct ConsentListener final : settings::ITrackingConsentListener {
     void SetTrackingConsent(bool agree) override { AnalyticsManager::SetTrackingConsent(agree); }
   };
 

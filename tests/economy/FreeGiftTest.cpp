@@ -16,8 +16,8 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
 
 using economy::FreeGiftView;
 using engine::DateTime;
@@ -93,7 +93,7 @@ class FreeGiftFixture : public ::testing::Test {
     v._timeText = &obj->CreateChild("Time")->AddComponent<engine::Text>();
     v._claimButton = obj->CreateChild("Claim");
     v.showRewarded = [this](std::function<void()> onSuccess) { pendingAds.push_back(std::move(onSuccess)); };
-    v.logWatchedAd = [this](flow::AdType, const std::string& place) { adEvents.push_back(place); };
+    v.logWatchedAd = [this](settings::AdType, const std::string& place) { adEvents.push_back(place); };
     obj->SetActive(true);
     return v;
   }
@@ -106,8 +106,8 @@ class FreeGiftFixture : public ::testing::Test {
 
   engine::World world;
   engine::MemorySettingsStore store;
-  flow::GameSettings settings;
-  flow::GameHelper helper;
+  settings::GameSettings settings;
+  settings::GameHelper helper;
   engine::ManualLocalClock clock;
   std::vector<std::function<void()>> pendingAds;
   std::vector<std::string> adEvents;

@@ -12,7 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameSettings.h"
 
 using economy::Gold;
 using economy::GoldDisplay;
@@ -84,7 +84,7 @@ TEST(GoldStore, UsesTheWorldsGameSettingsStoreWhenNoneIsGiven) {
   engine::World world;
   engine::MemorySettingsStore store;
   store.SetInt("GOLD_KEY", 1234);
-  world.Register(std::make_shared<flow::GameSettings>(store));
+  world.Register(std::make_shared<settings::GameSettings>(store));
   EXPECT_EQ(Gold::Instance().Amount(), 1234);
   Gold::Instance().Add(6);
   EXPECT_EQ(store.GetInt("GOLD_KEY", 0), 1240);

@@ -13,8 +13,8 @@
 #include "engine/render/RenderContext.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/SettingsStore.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"
 
 namespace {
@@ -43,8 +43,8 @@ TEST_P(PowerUpShopGalleryTest, ShopRendersFullyShown) {
       std::vector<std::filesystem::path>{testsupport::BinaryDir() / "res", testsupport::SourceDir() / "assets"},
       renderer.get()));
   engine::MemorySettingsStore store;
-  flow::GameSettings settings(store);
-  flow::GameHelper helper = flow::GameHelper::Load(testsupport::SourceDir() / "assets/flow/game_helper.json");
+  settings::GameSettings settings(store);
+  settings::GameHelper helper = settings::GameHelper::Load(testsupport::SourceDir() / "assets/flow/game_helper.json");
   engine::ManualLocalClock clock(engine::DateTime{2026, 3, 10, 12, 0, 0});
   world.Register(Borrow(settings));
   world.Register(Borrow(helper));

@@ -14,13 +14,13 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"
 
 using economy::Gold;
 using economy::UIPowerUpBuy;
-using flow::PowerUp;
+using settings::PowerUp;
 using Outcome = UIPowerUpBuy::Outcome;
 
 namespace {
@@ -66,8 +66,8 @@ class OfferFixture : public screens_test::ScreensFixture {
   }
 
   engine::MemorySettingsStore store;
-  flow::GameSettings settings;
-  flow::GameHelper helper;
+  settings::GameSettings settings;
+  settings::GameHelper helper;
   std::vector<Purchase> events;
 };
 

@@ -41,7 +41,7 @@ struct ScreenWorld {
   }
   engine::World world;
   std::unique_ptr<ui::UIController> ui;
-  flow::GameSettings* settings = nullptr;
+  settings::GameSettings* settings = nullptr;
 };
 
 // Picks the last of every range, so a test knows which character shows.
@@ -59,7 +59,7 @@ TEST_P(ResultCharacter, ShownCharacterPlaysItsSegmentAndOnlyItShows) {
   const PlayCase& c = GetParam();
   ScreenWorld w({Res()});
   engine::MemorySettingsStore store;
-  flow::GameSettings settings(store);
+  settings::GameSettings settings(store);
   flow::SingleplayerResultViewController* screen =
       c.win ? static_cast<flow::SingleplayerResultViewController*>(&flow::BuildSingleplayerWinScreen(*w.ui, settings))
             : &flow::BuildSingleplayerLoseScreen(*w.ui);
@@ -125,7 +125,7 @@ TEST_P(BrokenCharacter, ItsCourtCardStandsInWithALogLine) {
   engine::LogCapture log;
   ScreenWorld w({dir.Path()});
   engine::MemorySettingsStore store;
-  flow::GameSettings settings(store);
+  settings::GameSettings settings(store);
   auto& win = flow::BuildSingleplayerWinScreen(*w.ui, settings);
   auto& banner = flow::BuildWinBanner(*w.ui, w.world);
 
@@ -213,7 +213,7 @@ TEST_P(CharacterGallery, ResultScreensAndBanner) {
   ASSERT_NE(renderer, nullptr);
   ScreenWorld w({Res()}, renderer.get(), c.canvas);
   engine::MemorySettingsStore store;
-  flow::GameSettings settings(store);
+  settings::GameSettings settings(store);
   flow::BuildGameplayScreens(*w.ui, w.world);
   auto& banner = flow::BuildWinBanner(*w.ui, w.world);
   banner.playWinSound = [] {};

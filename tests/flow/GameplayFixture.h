@@ -13,17 +13,17 @@
 #include "flow/results/PlayerResult.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/SingleplayerGameplayViewController.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
 #include "flow/states/GameStates.h"
 #include "flow/states/MenuState.h"
 #include "flow/states/SingleplayerGameplayState.h"
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
 #include "flow/statistics/Statistics.h"
-#include "rules/board/Deal.h"
 #include "rules/model/BoardBuilder.h"
+#include "settings/DealSettings.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
+#include "table/Deal.h"
 #include "ui/framework/UIController.h"
 
 namespace gameplaytest {
@@ -49,9 +49,9 @@ struct ScriptedAd {
 struct Game {
   engine::World world;
   engine::MemorySettingsStore store;
-  std::shared_ptr<flow::GameSettings> settings = std::make_shared<flow::GameSettings>(store);
-  std::shared_ptr<flow::SingleplayerDealSettings> dealSettings = std::make_shared<flow::SingleplayerDealSettings>(store);
-  std::shared_ptr<flow::GameHelper> helper = std::make_shared<flow::GameHelper>();
+  std::shared_ptr<settings::GameSettings> settings = std::make_shared<settings::GameSettings>(store);
+  std::shared_ptr<settings::SingleplayerDealSettings> dealSettings = std::make_shared<settings::SingleplayerDealSettings>(store);
+  std::shared_ptr<settings::GameHelper> helper = std::make_shared<settings::GameHelper>();
   std::unique_ptr<ui::UIController> ui;
   flow::GameplayScreens screens;
   flow::GameStatesManager* states = nullptr;
@@ -90,7 +90,7 @@ struct Game {
   }
   void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
   std::string Current() const { return states->CurrentState() ? states->CurrentState()->Name() : "none"; }
-  rules::Deal& Deal() { return *gameplay->GetDeal(); }
+  table::Deal& Deal() { return *gameplay->GetDeal(); }
   flow::PlayerResult& Result() { return *gameplay->Result(); }
   flow::DrawStatistics& Stats() { return *flow::Statistics::GetStatistics(dealSettings->DrawMode()); }
   bool Shown(ui::UILayer layer, const char* name) {
@@ -110,7 +110,7 @@ struct Game {
     ASSERT_TRUE(Deal().LoadBoard(layout));
     Frames(2);
   }
-  rules::CardDisplay& Card(std::string_view name) {
+  table::CardDisplay& Card(std::string_view name) {
     return *Deal().Card(rules::model::BoardBuilder::Find(Deal().Board(), name));
   }
   // Drags a card onto a pile and lets the cards land.

@@ -6,8 +6,8 @@
 
 #include "engine/store/SettingsStore.h"
 #include "flow/screens/GameplayScreens.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/DealSettings.h"
+#include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"
 #include "ui/framework/ScreenNames.h"
 
@@ -32,8 +32,8 @@ class GameplayFixture : public ScreensFixture {
   }
 
   engine::MemorySettingsStore store;
-  flow::GameSettings settings;
-  flow::SingleplayerDealSettings deal;
+  settings::GameSettings settings;
+  settings::SingleplayerDealSettings deal;
   flow::GameplayScreens s;
   std::vector<std::string> calls;
   int noMovesSounds = 0;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/flow/GameplayFixture.h"
-#include "ui/framework/ScreenNames.h"
 #include "engine/input/InputActions.h"
 #include "engine/ui/EventSystem.h"
+#include "tests/flow/GameplayFixture.h"
+#include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIMasterCanvas.h"
 
 using gameplaytest::Game;
@@ -62,7 +62,7 @@ TEST_P(PauseExit, RegistersOneLostGameAndLeavesTheDeal) {
   const float time = g.Result().Time();
   g.Seconds(5);
   EXPECT_EQ(g.Result().Time(), time) << "the clock stands still in the pause";
-  rules::Deal* first = g.gameplay->GetDeal();
+  table::Deal* first = g.gameplay->GetDeal();
   if (GetParam() == PauseChoice::Restart) {
     g.screens.pause->HandleRestartButton();
     EXPECT_EQ(g.Current(), flow::SingleplayerGameplayState::kName);
@@ -98,7 +98,7 @@ TEST(SingleplayerFlow, BackToGameRestartsTheClock) {
 
 TEST(SingleplayerFlow, FailedDealReopensInputAndGoesBackToTheMenu) {
   Game g;
-  g.gameplay->createDeal = [](engine::GameObject&) -> rules::Deal* { return nullptr; };
+  g.gameplay->createDeal = [](engine::GameObject&) -> table::Deal* { return nullptr; };
   engine::LogCapture log;
   g.states->PushState(flow::SingleplayerGameplayState::kName);
   EXPECT_TRUE(log.Contains("Deal is null!"));
@@ -336,7 +336,7 @@ TEST(SingleplayerFlow, ChangeSideMirrorsTheBoardAndPersists) {
   EXPECT_FALSE(g.dealSettings->RightSide());
   EXPECT_FLOAT_EQ(view.ExtraCards()->StockPosition().x, -stockX);
   EXPECT_FLOAT_EQ(view.AcePots()[0]->Position().x, -aceX);
-  flow::SingleplayerDealSettings reloaded(g.store);
+  settings::SingleplayerDealSettings reloaded(g.store);
   reloaded.Load();
   EXPECT_FALSE(reloaded.RightSide());
 }

@@ -40,8 +40,8 @@ std::shared_ptr<T> Borrow(T& t) {
 struct ResultsFlow : ::testing::Test {
   engine::World world;
   engine::MemorySettingsStore store;
-  GameSettings settings{store};
-  GameHelper helper;
+  settings::GameSettings settings{store};
+  settings::GameHelper helper;
   engine::ManualLocalClock clock{engine::DateTime{2026, 5, 2, 20, 0, 0}};
   ui::UIController ui{world};
   std::deque<std::function<void()>> pendingAds;

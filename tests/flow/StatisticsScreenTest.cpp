@@ -4,8 +4,8 @@
 
 #include "engine/scene/World.h"
 #include "flow/screens/StatisticsViewController.h"
-#include "flow/settings/GameSettings.h"
 #include "flow/statistics/Statistics.h"
+#include "settings/GameSettings.h"
 #include "ui/framework/ScreenNames.h"
 
 using namespace flow;
@@ -30,12 +30,12 @@ INSTANTIATE_TEST_SUITE_P(Table, DurationFormatTest,
 struct StatisticsScreen : ::testing::Test {
   engine::World world;
   engine::MemorySettingsStore store;
-  GameSettings settings{store};
+  settings::GameSettings settings{store};
   ui::UIController ui{world};
   StatisticsViewController* screen = nullptr;
 
   void SetUp() override {
-    world.Register(std::shared_ptr<GameSettings>(&settings, [](auto*) {}));
+    world.Register(std::shared_ptr<settings::GameSettings>(&settings, [](auto*) {}));
     screen = &BuildStatisticsScreen(ui);
   }
   MiniDrawStatistic& Panel(int i) { return screen->View->_views[static_cast<std::size_t>(i)]; }

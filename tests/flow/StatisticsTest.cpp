@@ -5,9 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
-#include "flow/settings/GameSettings.h"
 #include "flow/statistics/DrawStatistics.h"
 #include "flow/statistics/Statistics.h"
+#include "settings/GameSettings.h"
 #include "tests/support/TestEnvironment.h"
 
 using namespace flow;
@@ -185,8 +185,8 @@ class StatisticsHolderTest : public ::testing::TestWithParam<ModeCase> {
  protected:
   engine::World world;
   engine::MemorySettingsStore store;
-  GameSettings settings{store};
-  void SetUp() override { world.Register<GameSettings>(std::shared_ptr<GameSettings>(&settings, [](auto*) {})); }
+  settings::GameSettings settings{store};
+  void SetUp() override { world.Register<settings::GameSettings>(std::shared_ptr<settings::GameSettings>(&settings, [](auto*) {})); }
 };
 
 TEST_P(StatisticsHolderTest, WonAndLostGamesRecordedUnderTheirModeOnly) {
@@ -242,14 +242,14 @@ TEST(StatisticsHolder, WorldWithoutSettingsHasNoRecordsAndDoesNotCrash) {
 
 TEST(StatisticsHolder, EachWorldLoadsItsRecordsFromTheStore) {
   engine::MemorySettingsStore store;
-  GameSettings settings{store};
+  settings::GameSettings settings{store};
   {
     engine::World world;
-    world.Register<GameSettings>(std::shared_ptr<GameSettings>(&settings, [](auto*) {}));
+    world.Register<settings::GameSettings>(std::shared_ptr<settings::GameSettings>(&settings, [](auto*) {}));
     Statistics::RegisterGame(DrawMode::Single, true, 100, 500, 0, 42, 0);
   }
   engine::World world;
-  world.Register<GameSettings>(std::shared_ptr<GameSettings>(&settings, [](auto*) {}));
+  world.Register<settings::GameSettings>(std::shared_ptr<settings::GameSettings>(&settings, [](auto*) {}));
   DrawStatistics* s = Statistics::GetStatistics(DrawMode::Single);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetAverageMoves(), 42);

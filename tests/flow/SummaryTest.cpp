@@ -166,9 +166,9 @@ std::vector<SummaryCase> Cases() {
 class SummaryTableTest : public ::testing::TestWithParam<SummaryCase> {
  protected:
   engine::MemorySettingsStore store;
-  GameSettings settings{store};
+  settings::GameSettings settings{store};
   engine::ManualLocalClock clock{kNow};
-  GameHelper helper;  // defaults: fast under 180 s pays 20, first win of the day 50
+  settings::GameHelper helper;  // defaults: fast under 180 s pays 20, first win of the day 50
 };
 
 TEST_P(SummaryTableTest, ComputesGoldAndSettlesStreakAndDate) {
@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SummaryTableTest, ::testing::ValuesIn(Cases()),
 
 struct SummaryFixture : ::testing::Test {
   engine::MemorySettingsStore store;
-  GameSettings settings{store};
+  settings::GameSettings settings{store};
   engine::ManualLocalClock clock{kNow};
-  GameHelper helper;
+  settings::GameHelper helper;
 
   GameSummaryData Build(int score, GameResultType type = GameResultType::Win, PlayerResult::SpecialCards cards = {}) {
     PlayerResult r;
@@ -263,8 +263,8 @@ struct PayoutFixture : SummaryFixture {
       logged.push_back("interstitial");
       action();
     };
-    s.LogWatchedAd = [this](AdType type, const std::string& place) {
-      logged.push_back((type == AdType::Rewarded ? "Rewarded:" : "Interstitial:") + place);
+    s.LogWatchedAd = [this](settings::AdType type, const std::string& place) {
+      logged.push_back((type == settings::AdType::Rewarded ? "Rewarded:" : "Interstitial:") + place);
     };
     return s;
   }

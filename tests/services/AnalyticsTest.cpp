@@ -11,9 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "flow/settings/GameSettings.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/vendor/DesktopAnalyticsSdks.h"
+#include "settings/GameSettings.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -85,7 +85,7 @@ struct GameRun {
   }
 
   engine::World world;
-  flow::GameSettings settings;
+  settings::GameSettings settings;
   RecordingVendors vendors;
   std::vector<std::string> initOrder;
   engine::GameObject* obj;
@@ -94,7 +94,7 @@ struct GameRun {
   AnalyticsManager* manager;
 };
 
-void Answer(flow::GameSettings& s, bool analytics) {
+void Answer(settings::GameSettings& s, bool analytics) {
   s.SetPrivacyPolicySet(true);
   s.SetPrivacyPolicyAnalyticsIsAgree(analytics);
 }
@@ -123,10 +123,10 @@ TEST_P(AnalyticsEvents, ReachEveryBackEndWithTheirNameAndTypedParametersInOrder)
   }
 }
 
-using flow::AdType;
-using flow::GameType;
-using flow::PackPart;
-using flow::PowerUp;
+using settings::AdType;
+using settings::GameType;
+using settings::PackPart;
+using settings::PowerUp;
 using S = std::string;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -404,7 +404,7 @@ struct DesktopRun {
   }
   engine::ManualLocalClock clock{engine::DateTime::FromEpochSeconds(1'700'000'000)};
   engine::World world;
-  flow::GameSettings settings;
+  settings::GameSettings settings;
   services::vendor::DesktopAnalyticsSdks sdks;
   engine::GameObject* obj;
 };
@@ -493,7 +493,7 @@ TEST(AnalyticsDesktop, HostileEventTextIsWrittenAsValidJson) {
   Answer(run.settings, true);
   run.Launch();
   run.world.Step();
-  AnalyticsManager::LogWatchedAd(flow::AdType::Rewarded, "quote\" newline\n bad\xff utf8");
+  AnalyticsManager::LogWatchedAd(settings::AdType::Rewarded, "quote\" newline\n bad\xff utf8");
   auto lines = ReadLines(services::vendor::DesktopAnalyticsSdks::EventsFile(dir.Path()));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back()["name"], "watched_ad");

@@ -10,8 +10,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "flow/settings/GameSettings.h"
 #include "services/sound/SoundsManager.h"
+#include "settings/GameSettings.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -159,7 +159,7 @@ TEST(SoundMissing, AMissingClipOrOutputPlaysNothing) {
 TEST(SoundMusic, LoopsOnTheMusicGroupAndMutesThroughTheMixerOnly) {
   SoundRig rig;
   engine::MemorySettingsStore store;
-  flow::GameSettings settings(store);
+  settings::GameSettings settings(store);
   engine::Audio* audio = rig.audio.get();
   settings.SetMixer([audio](std::string_view p, float db) { audio->SetVolumeDb(p, db); });
   settings.LoadSounds();

@@ -3,12 +3,12 @@
 #include <map>
 
 #include "engine/core/Log.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameHelper.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/DealSettings.h"
+#include "settings/GameHelper.h"
+#include "settings/GameSettings.h"
 #include "tests/support/TestEnvironment.h"
 
-using namespace flow;
+using namespace settings;
 
 namespace {
 struct ConsentRecorder : ITrackingConsentListener {

@@ -8,17 +8,17 @@
 #include "engine/core/Log.h"
 #include "engine/l10n/LocalizationService.h"
 #include "engine/platform/Browser.h"
-#include "engine/scene/World.h"
-#include "engine/store/SettingsStore.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/RenderContext.h"
-#include "engine/ui/EventSystem.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameSettings.h"
-#include "tests/support/TestEnvironment.h"
+#include "engine/scene/World.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "settings/DealSettings.h"
+#include "settings/GameSettings.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/framework/InputGate.h"
 #include "ui/framework/ScreenNames.h"
-#include "ui/framework/UIAnimation.h"
 #include "ui/framework/UIButton.h"
 #include "ui/gallery/ScreenGallery.h"
 #include "ui/options/OptionsScreens.h"
@@ -70,8 +70,8 @@ struct BuiltScreens {
   engine::Audio audio;
   std::shared_ptr<engine::LocalizationService> l10n;
   engine::RecordingBrowser browser;
-  std::shared_ptr<flow::GameSettings> settings = std::make_shared<flow::GameSettings>(store);
-  std::shared_ptr<flow::SingleplayerDealSettings> deal = std::make_shared<flow::SingleplayerDealSettings>(store);
+  std::shared_ptr<settings::GameSettings> settings = std::make_shared<settings::GameSettings>(store);
+  std::shared_ptr<settings::SingleplayerDealSettings> deal = std::make_shared<settings::SingleplayerDealSettings>(store);
   ui::UIController ui{world};
 };
 

@@ -14,8 +14,8 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Selectable.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/DealSettings.h"
+#include "settings/GameSettings.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
@@ -87,8 +87,8 @@ struct OptionsRun {
   engine::ISettingsStore& store;
   engine::World world;
   engine::Audio audio;
-  std::shared_ptr<flow::GameSettings> settings = std::make_shared<flow::GameSettings>(store);
-  std::shared_ptr<flow::SingleplayerDealSettings> deal = std::make_shared<flow::SingleplayerDealSettings>(store);
+  std::shared_ptr<settings::GameSettings> settings = std::make_shared<settings::GameSettings>(store);
+  std::shared_ptr<settings::SingleplayerDealSettings> deal = std::make_shared<settings::SingleplayerDealSettings>(store);
   ui::UIController ui{world};
   ui::OptionsViewController* options;
 };

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameSettings.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
 #include "ui/options/PrivacyPolicyViewController.h"
@@ -17,14 +17,14 @@ namespace {
 using ui::PrivacyPolicyViewController;
 
 // Records each consent passed on, with whether the player had answered by then.
-struct ConsentRecorder final : flow::ITrackingConsentListener {
-  explicit ConsentRecorder(flow::GameSettings& s) : settings(s) {}
+struct ConsentRecorder final : settings::ITrackingConsentListener {
+  explicit ConsentRecorder(settings::GameSettings& s) : settings(s) {}
   void SetTrackingConsent(bool agree) override { calls.push_back({agree, settings.PrivacyPolicySet()}); }
   struct Call {
     bool agree, answered;
     bool operator==(const Call&) const = default;
   };
-  flow::GameSettings& settings;
+  settings::GameSettings& settings;
   std::vector<Call> calls;
 };
 
@@ -76,7 +76,7 @@ class PrivacyFixture {
 
   engine::World world;
   engine::MemorySettingsStore store;
-  std::shared_ptr<flow::GameSettings> settings = std::make_shared<flow::GameSettings>(store);
+  std::shared_ptr<settings::GameSettings> settings = std::make_shared<settings::GameSettings>(store);
   ui::UIController ui{world};
   ConsentRecorder analytics{*settings}, ads{*settings};
   PrivacyPolicyViewController* controller;

@@ -151,7 +151,7 @@ TEST_F(TimingTest, AnimateOutKillsTheRunningInAnimation) {
   EXPECT_FALSE(sawIdle);
   EXPECT_EQ(e.ElementState(), State::Hidden);
   EXPECT_EQ(e.rect().anchoredPosition, (engine::Vec2{0, -500}));
-  EXPECT_FALSE(ui::UIAnimation::Of(world).Tweens().IsTweening(e.TweenTarget()));
+  EXPECT_FALSE(world.Tweens().IsTweening(e.TweenTarget()));
 }
 
 // --- Idle animations -----------------------------------------------------------------------
@@ -182,7 +182,7 @@ TEST_P(IdleTest, StartsAfterTheInAnimationAndStopsOnHide) {
   EXPECT_EQ(e.rect().localScale, (engine::Vec2{1, 1})) << "put back at the initial scale";
   EXPECT_FALSE(e.IsIdleAnimating());
   Settle();
-  EXPECT_FALSE(ui::UIAnimation::Of(world).Tweens().IsTweening(e.TweenTarget()));
+  EXPECT_FALSE(world.Tweens().IsTweening(e.TweenTarget()));
 
   // A second show runs the idle animation again.
   ui.ShowScreen("Menu");
@@ -315,7 +315,7 @@ TEST_F(SwitchedOffTest, CanvasOutsideAnyLayerSaysSoAndStillShows) {
   engine::LogCapture log;
   bool ended = false;
   c.OnInAnimationEnd += [&] { ended = true; };
-  ui::UIAnimation::Of(world).Routines().Start(c.Show());
+  world.Routines().Start(c.Show());
   EXPECT_TRUE(log.Contains("Master Canvas is not specified!"));
   StepUntil([&] { return ended; }, 60);
   EXPECT_TRUE(ended);

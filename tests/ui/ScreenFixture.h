@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/game/InputSystem.h"
 #include "engine/scene/World.h"
-#include "ui/framework/UIAnimation.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"

@@ -1,7 +1,7 @@
 #include "ui/framework/UIButton.h"
 
 #include "engine/scene/World.h"
-#include "ui/framework/UIAnimation.h"
+#include "ui/framework/InputGate.h"
 #include "ui/framework/UIMasterCanvas.h"
 
 namespace ui {
@@ -37,7 +37,7 @@ void UIButton::OnDestroy() {
   if (Button && listener_ && !gameObject().IsDestroyed()) Button->OnClick.Remove(listener_);
   listener_ = 0;
   if (OnClickAnimationTint.Image)
-    if (UIAnimation* anim = UIAnimation::Find(world())) anim->Tweens().KillTweens(OnClickAnimationTint.Image);
+    world().Tweens().KillTweens(OnClickAnimationTint.Image);
   UIElement::OnDestroy();
 }
 
@@ -64,7 +64,7 @@ engine::Routine UIButton::ClickRoutine() {
   } clear{clicking_};
 
   StopIdleAnimation();
-  engine::TweenManager& tweens = UIAnimation::Of(world()).Tweens();
+  engine::TweenManager& tweens = world().Tweens();
   float duration = 0;
   if (OnClickAnimation == OnClickAnimationType::Scale) {
     const auto& s = OnClickAnimationScale;

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/game/InputSystem.h"
 #include "engine/scene/World.h"
-#include "ui/framework/UIAnimation.h"
+#include "ui/framework/InputGate.h"
 #include "ui/framework/UIElement.h"
 
 namespace ui {
@@ -169,7 +169,7 @@ void ScrollingBackground::OnEnable() {
   rect().anchoredPosition = initial_;
   if (_duration <= 0) return;
   engine::GameObject* obj = &gameObject();
-  UIAnimation::Of(world())
+  world()
       .Tweens()
       .To<engine::Vec2>([obj] { return obj->rect().anchoredPosition; },
                         [obj](engine::Vec2 v) {
@@ -184,8 +184,7 @@ void ScrollingBackground::OnEnable() {
 }
 
 void ScrollingBackground::OnDisable() {
-  if (UIAnimation* anim = UIAnimation::Find(world()))
-    anim->Tweens().KillTweens(&gameObject(), engine::TweenProperty::AnchoredPosition);
+  world().Tweens().KillTweens(&gameObject(), engine::TweenProperty::AnchoredPosition);
 }
 
 void ScrollingBackground::OnDestroy() {

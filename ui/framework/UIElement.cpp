@@ -5,7 +5,6 @@
 
 #include "engine/scene/World.h"
 #include "engine/ui/CanvasGroup.h"
-#include "ui/framework/UIAnimation.h"
 #include "ui/framework/UIConditionalInitialTransform.h"
 
 namespace ui {
@@ -37,7 +36,7 @@ float AnimationsSet::TotalTime() const {
 
 float AnimationsSet::Animate(UIElement& e, AnimationDirection direction) const {
   const bool in = direction == AnimationDirection::In;
-  engine::TweenManager& tweens = UIAnimation::Of(e.world()).Tweens();
+  engine::TweenManager& tweens = e.world().Tweens();
   engine::GameObject* obj = &e.gameObject();
   UIElement* el = &e;
 
@@ -150,7 +149,7 @@ void UIElement::Own(engine::Routine routine) {
   // An inactive element runs no routines (they stop when it is deactivated).
   if (!gameObject().ActiveInHierarchy()) return;
   std::erase_if(routines_, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
-  engine::RoutineHandle h = UIAnimation::Of(world()).Routines().Start(std::move(routine));
+  engine::RoutineHandle h = world().Routines().Start(std::move(routine));
   if (h.IsRunning()) routines_.push_back(h);
 }
 
@@ -161,7 +160,7 @@ void UIElement::StopRoutines() {
 }
 
 void UIElement::KillPoseTweens() {
-  if (UIAnimation* anim = UIAnimation::Find(world())) anim->Tweens().KillTweens(TweenTarget());
+  world().Tweens().KillTweens(TweenTarget());
 }
 
 engine::Routine UIElement::AnimateIn() {
@@ -198,7 +197,7 @@ void UIElement::StartIdleAnimation() {
   if (!gameObject().ActiveInHierarchy() || IdleAnimation == IdleAnimationType::None || animatingIdle_) return;
   animatingIdle_ = true;
   EnsureInitialPose();
-  engine::TweenManager& tweens = UIAnimation::Of(world()).Tweens();
+  engine::TweenManager& tweens = world().Tweens();
   engine::GameObject* obj = &gameObject();
   UIElement* el = this;
   auto get = [obj] { return obj->rect().localScale; };

@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
-#include "ui/framework/UIAnimation.h"
 
 namespace ui {
 namespace {
@@ -102,7 +101,7 @@ void UIMasterCanvas::PlayAudioClip(const std::shared_ptr<engine::AudioClip>& cli
 
 void UIMasterCanvas::Run(engine::Routine routine) {
   std::erase_if(routines_, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
-  engine::RoutineHandle h = UIAnimation::Of(world()).Routines().Start(std::move(routine));
+  engine::RoutineHandle h = world().Routines().Start(std::move(routine));
   if (h.IsRunning()) routines_.push_back(h);
 }
 

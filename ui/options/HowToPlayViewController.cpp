@@ -1,6 +1,5 @@
 #include "ui/options/HowToPlayViewController.h"
 
-#include "ui/framework/UIAnimation.h"
 #include "ui/options/Focus.h"
 
 namespace ui {
@@ -14,7 +13,7 @@ void Set(engine::CanvasGroup* g, float alpha, bool interactable) {
 }  // namespace
 
 void HowToPlayViewController::OnEnable() {
-  engine::TweenManager& tweens = UIAnimation::Of(world()).Tweens();
+  engine::TweenManager& tweens = world().Tweens();
   if (_rulesContent) tweens.KillTweens(_rulesContent);
   if (_pointsContent) tweens.KillTweens(_pointsContent);
   _currentRules = true;
@@ -43,7 +42,7 @@ void HowToPlayViewController::HandleBackButton() {
 }
 
 void HowToPlayViewController::CrossFade(engine::CanvasGroup* incoming, engine::CanvasGroup* outgoing) {
-  engine::TweenManager& tweens = UIAnimation::Of(world()).Tweens();
+  engine::TweenManager& tweens = world().Tweens();
   auto fade = [&tweens](engine::CanvasGroup* g, float to, std::function<void()> done) {
     tweens.KillTweens(g);
     std::weak_ptr<engine::GameObject> alive = g->gameObject().WeakRef();

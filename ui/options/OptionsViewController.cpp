@@ -1,21 +1,21 @@
 #include "ui/options/OptionsViewController.h"
 
 #include "engine/core/Log.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/DealSettings.h"
+#include "settings/GameSettings.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/options/Focus.h"
 
 namespace ui {
 
 void OptionsViewController::Awake() {
-  if (!_gameSettings) _gameSettings = world().Resolve<flow::GameSettings>();
-  if (!_dealSettings) _dealSettings = world().Resolve<flow::SingleplayerDealSettings>();
+  if (!_gameSettings) _gameSettings = world().Resolve<settings::GameSettings>();
+  if (!_dealSettings) _dealSettings = world().Resolve<settings::SingleplayerDealSettings>();
 }
 
 void OptionsViewController::OnEnable() {
-  if (!_gameSettings) _gameSettings = world().Resolve<flow::GameSettings>();
-  if (!_dealSettings) _dealSettings = world().Resolve<flow::SingleplayerDealSettings>();
+  if (!_gameSettings) _gameSettings = world().Resolve<settings::GameSettings>();
+  if (!_dealSettings) _dealSettings = world().Resolve<settings::SingleplayerDealSettings>();
   // Hidden once, when the popup is first up; a developer may open it afterwards.
   if (!_debugHidden && _debugGroup) {
     _debugGroup->SetActive(false);

@@ -13,8 +13,8 @@ namespace ui {
 class OptionsViewController : public UIViewControllerBase {
  public:
   UIController* _uiController = nullptr;
-  flow::GameSettings* _gameSettings = nullptr;               // resolved from the world when not set
-  flow::SingleplayerDealSettings* _dealSettings = nullptr;  // likewise
+  settings::GameSettings* _gameSettings = nullptr;               // resolved from the world when not set
+  settings::SingleplayerDealSettings* _dealSettings = nullptr;  // likewise
   SideSwitch* _sideSwitch = nullptr;
   DrawSwitch* _drawSwitch = nullptr;
   MusicSwitch* _musicSwitch = nullptr;

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "flow/settings/GameSettings.h"
+#include "settings/GameSettings.h"
 #include "ui/localization/Localization.h"
 #include "ui/options/Focus.h"
 
 namespace ui {
 
 void PrivacyPolicyViewController::Awake() {
-  if (!_gameSettings) _gameSettings = world().Resolve<flow::GameSettings>();
+  if (!_gameSettings) _gameSettings = world().Resolve<settings::GameSettings>();
   if (!_gameSettings) engine::Log::Error("PrivacyPolicy: no GameSettings; answers cannot be stored");
 }
 

@@ -8,7 +8,7 @@
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
 
-namespace flow {
+namespace settings {
 class GameSettings;
 }
 
@@ -22,7 +22,7 @@ class PrivacyPolicyViewController : public UIViewControllerBase {
   static constexpr int kPageCount = 4;
 
   UIController* _uiController = nullptr;
-  flow::GameSettings* _gameSettings = nullptr;  // resolved from the world when not set
+  settings::GameSettings* _gameSettings = nullptr;  // resolved from the world when not set
   engine::GameObject* _background = nullptr;
   std::array<engine::GameObject*, kPageCount> _views{};
   std::shared_ptr<engine::Sprite> _switchOnSprite, _switchOffSprite;

@@ -1,9 +1,8 @@
 #include "ui/options/UISwitch.h"
 
 #include "engine/scene/World.h"
-#include "flow/settings/DealSettings.h"
-#include "flow/settings/GameSettings.h"
-#include "ui/framework/UIAnimation.h"
+#include "settings/DealSettings.h"
+#include "settings/GameSettings.h"
 #include "ui/localization/Localization.h"
 
 namespace ui {
@@ -38,7 +37,7 @@ void SettingSwitch::OnEnable() {
 
 void SettingSwitch::Place() {
   if (_handler) {
-    UIAnimation::Of(world()).Tweens().KillTweens(_handler);
+    world().Tweens().KillTweens(_handler);
     _handler->rect().anchoredPosition = KnobPosition();
     world().MarkDirty();
   }
@@ -47,7 +46,7 @@ void SettingSwitch::Place() {
 
 void SettingSwitch::Animate() {
   if (_handler) {
-    engine::TweenManager& tweens = UIAnimation::Of(world()).Tweens();
+    engine::TweenManager& tweens = world().Tweens();
     tweens.KillTweens(_handler);
     engine::GameObject* knob = _handler;
     std::weak_ptr<engine::GameObject> alive = knob->WeakRef();

@@ -6,10 +6,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 
-namespace flow {
+namespace settings {
 class GameSettings;
 class SingleplayerDealSettings;
-}  // namespace flow
+}  // namespace settings
 
 namespace ui {
 
@@ -57,27 +57,27 @@ class SettingSwitch : public UISwitch {
 
 class MusicSwitch : public SettingSwitch {
  public:
-  flow::GameSettings* _gameSettings = nullptr;  // resolved from the world when not set
+  settings::GameSettings* _gameSettings = nullptr;  // resolved from the world when not set
   bool ReadSetting() override;
 };
 
 class SfxSwitch : public SettingSwitch {
  public:
-  flow::GameSettings* _gameSettings = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
   bool ReadSetting() override;
 };
 
 // On: the table is laid out for the right hand.
 class SideSwitch : public SettingSwitch {
  public:
-  flow::SingleplayerDealSettings* _dealSettings = nullptr;
+  settings::SingleplayerDealSettings* _dealSettings = nullptr;
   bool ReadSetting() override;
 };
 
 // On: draw three.
 class DrawSwitch : public SettingSwitch {
  public:
-  flow::SingleplayerDealSettings* _dealSettings = nullptr;
+  settings::SingleplayerDealSettings* _dealSettings = nullptr;
   bool ReadSetting() override;
 };
 

@@ -1,0 +1,130 @@
+#include "table/BoardView.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/ui/Graphic.h"
+#include "table/effects/SpecialCards.h"
+
+namespace table {
+
+using engine::Vec2;
+
+namespace {
+constexpr float kCardW = CardDisplay::kWidth;
+constexpr float kCardH = CardDisplay::kHeight;
+constexpr float kMargin = 36;
+constexpr float kSideGap = 56;
+constexpr float kTopBar = 120;  // room for the score, clock and move counter
+constexpr float kRowPitch = 200;
+constexpr float kFan = 45;
+
+engine::GameObject* Layer(engine::World& w, engine::GameObject* parent, const char* name) {
+  engine::GameObject* o = w.CreateObject(name, parent);
+  o->rect().Stretch();
+  return o;
+}
+}  // namespace
+
+BoardLayout BoardLayout::Compute(Vec2 canvas, bool rightSide) {
+  BoardLayout l;
+  const float w = std::clamp(canvas.x, 1440.0f, 2400.0f);
+  l.pitch = std::clamp((w - 2 * kMargin - 3 * kCardW - 2 * kSideGap) / 6, 140.0f, 160.0f);
+  const float top = canvas.y / 2 - kTopBar - kCardH / 2;
+  const float side = std::min(canvas.x / 2 - kMargin - kCardW / 2, 3 * l.pitch + kCardW + 90);
+  for (int p = 0; p < 7; ++p) l.pots[static_cast<std::size_t>(p)] = {(static_cast<float>(p) - 3) * l.pitch, top};
+  const float stockX = rightSide ? side : -side;
+  const float aceX = -stockX;
+  for (int a = 0; a < 4; ++a) l.acePots[static_cast<std::size_t>(a)] = {aceX, top - kRowPitch * static_cast<float>(a)};
+  l.stock = {stockX, top};
+  l.singleFirst = {stockX, top - kRowPitch};
+  l.triple = {Vec2{stockX, top - kRowPitch - 2 * kFan}, Vec2{stockX, top - kRowPitch - kFan}, Vec2{stockX, top - kRowPitch}};
+  l.specials = {stockX, top - 3 * kRowPitch};
+  return l;
+}
+
+BoardView BoardView::Build(engine::World& world, engine::GameObject* parent, bool rightSide, const CardArt* art) {
+  BoardView v;
+  v.root = Layer(world, parent, "Board");
+  engine::GameObject* table = Layer(world, v.root, "Table");
+  v.background = &table->AddComponent<engine::Image>();
+  v.background->color = engine::Color{0.09f, 0.42f, 0.24f, 1};
+  v.background->raycastTarget = false;
+  if (art && art->background) v.background->SetSprite(art->background);
+
+  engine::GameObject* piles = Layer(world, v.root, "Piles");
+  for (int p = 0; p < 7; ++p) {
+    auto* o = world.CreateObject("Pot" + std::to_string(p), piles);
+    v.pots[static_cast<std::size_t>(p)] = &o->AddComponent<Pot>();
+  }
+  for (int a = 0; a < 4; ++a) {
+    auto* o = world.CreateObject("AcePot" + std::to_string(a), piles);
+    auto& ace = o->AddComponent<AcePot>();
+    ace.Build({kCardW + 24, kCardH + 24});
+    v.acePots[static_cast<std::size_t>(a)] = &ace;
+  }
+  auto* stock = world.CreateObject("ExtraCards", piles);
+  v.extra = &stock->AddComponent<ExtraCards>();
+  v.extra->Build({kCardW, kCardH});
+
+  v.cardsLayer = Layer(world, v.root, "Cards");
+  v.infoParent = Layer(world, v.root, "Info");
+  v.deal = &world.CreateObject("Deal", v.root)->AddComponent<Deal>();
+
+  v.layout = BoardLayout::Compute(world.CanvasSize(), rightSide);
+  for (Pot* p : v.pots) p->Build(std::min(v.layout.pitch, kCardW + 24));
+  if (art) {
+    for (Pot* p : v.pots) p->SetTheme(art->potMarker);
+    for (AcePot* a : v.acePots) a->SetTheme(art->acePotMarker);
+    v.extra->SetTheme(art->stockMarker);
+  }
+  v.ApplyLayout(rightSide);
+  return v;
+}
+
+void BoardView::ApplyLayout(bool rightSide) {
+  layout = BoardLayout::Compute(root->world().CanvasSize(), rightSide);
+  for (int p = 0; p < 7; ++p) pots[static_cast<std::size_t>(p)]->rect().anchoredPosition = layout.pots[static_cast<std::size_t>(p)];
+  for (int a = 0; a < 4; ++a) acePots[static_cast<std::size_t>(a)]->rect().anchoredPosition = layout.acePots[static_cast<std::size_t>(a)];
+  extra->rect().anchoredPosition = layout.stock;
+  extra->SetPositions(layout.singleFirst, layout.triple);
+  if (deal && Deal::LiveIn(deal->world()) == deal) {
+    // The row of found special cards moves with its side, keeping what it holds.
+    if (SpecialCardsContainer* row = deal->GetSpecialCardsContainer()) {
+      auto parked = row->Cards();
+      row->gameObject().rect().anchoredPosition = layout.specials;
+      row->Clear();
+      for (const auto& data : parked) row->AddCard(data);
+    }
+    deal->UpdateCardsPositionsForce();
+  }
+  root->world().MarkDirty();
+}
+
+void BoardView::CreateCards(int count) {
+  for (CardDisplay* c : cards) root->world().Destroy(&c->gameObject());
+  cards.clear();
+  for (int i = 0; i < count; ++i) {
+    auto* o = root->world().CreateObject("Card" + std::to_string(i), cardsLayer);
+    auto& c = o->AddComponent<CardDisplay>();
+    c.Build();
+    c.SetPosition(layout.stock);
+    c.Normalize();
+    cards.push_back(&c);
+  }
+}
+
+DealSetup BoardView::MakeSetup(rules::DrawMode mode, const CardArt* art) const {
+  DealSetup s;
+  s.art = art;
+  s.cardDisplays = cards;
+  s.pots = pots;
+  s.acePots = acePots;
+  s.extraCards = extra;
+  s.infoParent = infoParent;
+  s.drawMode = mode;
+  s.specialCardsContainer = layout.specials;
+  return s;
+}
+
+}  // namespace table

@@ -1,0 +1,48 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/World.h"
+#include "table/Deal.h"
+
+namespace table {
+
+// Where everything lies on a landscape canvas (1920x1080 at 16:9, wider up to 2400 at
+// 20:9, taller at 4:3), relative to the board's centre: the tableau in the middle, the stock and waste
+// in a column on the chosen side, the foundations in a column on the other.
+struct BoardLayout {
+  std::array<engine::Vec2, 7> pots{};
+  std::array<engine::Vec2, 4> acePots{};
+  engine::Vec2 stock{}, singleFirst{};
+  std::array<engine::Vec2, 3> triple{};  // front, middle, back
+  engine::Vec2 specials{};
+  float pitch = 0;  // between two piles
+
+  static BoardLayout Compute(engine::Vec2 canvas, bool rightSide);
+};
+
+// Builds the board's object tree for a canvas: table, piles, foundations, stock, the
+// card layer and the popup layer, and the deal object.
+struct BoardView {
+  engine::GameObject* root = nullptr;
+  engine::GameObject* cardsLayer = nullptr;
+  engine::GameObject* infoParent = nullptr;
+  engine::Image* background = nullptr;
+  Deal* deal = nullptr;
+  std::array<Pot*, 7> pots{};
+  std::array<AcePot*, 4> acePots{};
+  ExtraCards* extra = nullptr;
+  std::vector<CardDisplay*> cards;
+  BoardLayout layout;
+
+  static BoardView Build(engine::World& world, engine::GameObject* parent, bool rightSide, const CardArt* art = nullptr);
+  // Card objects at the stock position, as a new deal wants them.
+  void CreateCards(int count);
+  // Moves the piles to a side and re-places the cards at once.
+  void ApplyLayout(bool rightSide);
+  // The set-up of a deal on this board; the caller adds specials, settings, random.
+  DealSetup MakeSetup(rules::DrawMode mode, const CardArt* art) const;
+};
+
+}  // namespace table

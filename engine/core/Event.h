@@ -59,7 +59,8 @@ class Event {
 
   Event() = default;
   ~Event() = default;
-  // A copy has the listeners but not the subscriptions: those stay with the original.
+  // A copy shares the listeners: one removed from the original (or its subscription
+  // ended) is silent in the copy too. Subscriptions stay with the original.
   Event(const Event& o) : entries_(o.entries_), nextId_(o.nextId_) {}
   Event& operator=(const Event& o) {
     entries_ = o.entries_;

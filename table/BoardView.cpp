@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "table/TableLayout.h"
 #include "table/effects/SpecialCards.h"
 
 namespace table {
@@ -11,6 +12,7 @@ namespace table {
 using engine::Vec2;
 
 namespace {
+// Canvas units.
 constexpr float kCardW = CardDisplay::kWidth;
 constexpr float kCardH = CardDisplay::kHeight;
 constexpr float kMargin = 36;
@@ -60,7 +62,7 @@ BoardView BoardView::Build(engine::World& world, engine::GameObject* parent, boo
   for (int a = 0; a < 4; ++a) {
     auto* o = world.CreateObject("AcePot" + std::to_string(a), piles);
     auto& ace = o->AddComponent<AcePot>();
-    ace.Build({kCardW + 24, kCardH + 24});
+    ace.Build({kCardW + kDropAreaMargin, kCardH + kDropAreaMargin});
     v.acePots[static_cast<std::size_t>(a)] = &ace;
   }
   auto* stock = world.CreateObject("ExtraCards", piles);
@@ -72,7 +74,7 @@ BoardView BoardView::Build(engine::World& world, engine::GameObject* parent, boo
   v.deal = &world.CreateObject("Deal", v.root)->AddComponent<Deal>();
 
   v.layout = BoardLayout::Compute(world.CanvasSize(), rightSide);
-  for (Pot* p : v.pots) p->Build(std::min(v.layout.pitch, kCardW + 24));
+  for (Pot* p : v.pots) p->Build(std::min(v.layout.pitch, kCardW + kDropAreaMargin));
   if (art) {
     for (Pot* p : v.pots) p->SetTheme(art->potMarker);
     for (AcePot* a : v.acePots) a->SetTheme(art->acePotMarker);

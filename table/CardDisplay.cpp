@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/TweenManager.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
@@ -12,6 +13,7 @@
 #include "table/ExtraCards.h"
 #include "table/Pot.h"
 #include "table/TableEvents.h"
+#include "table/TableLayout.h"
 
 namespace table {
 
@@ -19,10 +21,9 @@ using engine::TweenProperty;
 using engine::Vec2;
 
 namespace {
-constexpr float kFlight = 0.25f;
-constexpr float kBack = 0.15f;
-constexpr float kShakeHalf = 0.125f;
-constexpr float kShakeAngle = 20.0f;
+constexpr float kBack = 0.15f;  // seconds: a refused drag back to where it began
+constexpr float kShakeHalf = 0.125f;  // seconds: one half of a shake, out or back
+constexpr float kShakeAngle = 20.0f;  // degrees
 constexpr float kBackFps = 10.0f;
 
 engine::Image* ChildImage(engine::GameObject& parent, const char* name, Vec2 size, engine::Color color) {
@@ -39,7 +40,7 @@ engine::TweenHandle CardDisplay::Glide(Vec2 point) {
   engine::TweenHandle t = tweens_->To<Vec2>([&r] { return r.anchoredPosition; }, [this, &r](Vec2 v) {
         r.anchoredPosition = v;
         world().MarkDirty();
-      }, point, kFlight);
+      }, point, kCardFlightSeconds);
   t.SetTarget(this, TweenProperty::AnchoredPosition);
   return t;
 }
@@ -64,6 +65,8 @@ void CardDisplay::Build() {
 }
 
 void CardDisplay::Bind(Deal* deal, rules::model::CardId id, engine::TweenManager* tweens) {
+  KL_ASSERT(deal && tweens, "CardDisplay::Bind: a card is bound to a deal and its clock");
+  KL_ASSERT(!deal || deal->Board().IsValid(id), "CardDisplay::Bind: a card id outside the deal's board");
   deal_ = deal;
   id_ = id;
   tweens_ = tweens;
@@ -181,9 +184,9 @@ void CardDisplay::MoveTo(Vec2 point, std::function<void()> onComplete, bool scal
   _moving = true;
   auto& r = rect();
   if (scaleToDefault) {
-    tweens_->To<float>([&r] { return r.localRotation; }, [&r](float v) { r.localRotation = v; }, 0.0f, kFlight)
+    tweens_->To<float>([&r] { return r.localRotation; }, [&r](float v) { r.localRotation = v; }, 0.0f, kCardFlightSeconds)
         .SetTarget(this, TweenProperty::LocalRotation);
-    tweens_->To<Vec2>([&r] { return r.localScale; }, [&r](Vec2 v) { r.localScale = v; }, Vec2{1, 1}, kFlight)
+    tweens_->To<Vec2>([&r] { return r.localScale; }, [&r](Vec2 v) { r.localScale = v; }, Vec2{1, 1}, kCardFlightSeconds)
         .SetTarget(this, TweenProperty::Scale);
   }
   auto done = [this, onComplete = std::move(onComplete)] {

@@ -92,8 +92,9 @@ struct PopupScores {
 // board model and animates what the model reports. One live instance.
 class Deal : public engine::Component {
  public:
-  static constexpr double _dealTime = 0.025;
-  static constexpr double kStartWait = 1.0;
+  // Seconds.
+  static constexpr double _dealTime = 0.025;  // between two dealt cards
+  static constexpr double kStartWait = 1.0;  // Init to the first dealt card
   static constexpr double kAutoSolveStep = 0.1;  // between two cards of the auto-solve
   static constexpr double kAutoSolveWinWait = 1.0;  // the last card home to OnWin
   static constexpr int kTrailPoolSize = 156;  // three trails for each of 52 cards
@@ -216,7 +217,18 @@ class Deal : public engine::Component {
   void OnRevealInput(bool open);
   void EnsureTrailPool();
   void ConnectModelEvents();
+  // Brings the scene to the model after an operation: piles, foundations, the stock
+  // area, found special cards, drawing order, popups, interactivity, in that order.
   void Sync(Motion motion);
+  struct SyncPass;
+  SyncPass BeginSync();
+  void SyncPots(const SyncPass& pass);
+  void SyncAcePots(const SyncPass& pass);
+  bool MovedInStockArea(const SyncPass& pass) const;
+  void SyncStockArea(const SyncPass& pass, Motion motion);
+  void SyncCurrentCard(const SyncPass& pass, Motion motion, int wasteCount);
+  void SyncDrawingOrder(const SyncPass& pass, bool stockArea);
+  void SpawnExposeScores();
   void EndDrag();
   void BackToLastPot();
   void OnFoundationArrival();

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Assert.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
 #include "table/CardDisplay.h"
 #include "table/Deal.h"
+#include "table/TableLayout.h"
 
 namespace table {
 
@@ -44,6 +46,7 @@ void Pot::Build(float width) {
 }
 
 void Pot::Init(Deal* deal, int index) {
+  KL_ASSERT(index >= 0 && index < rules::model::PotCount, "Pot::Init: a pile index outside 0..6");
   deal_ = deal;
   index_ = index;
   _cards.clear();
@@ -54,9 +57,9 @@ void Pot::Init(Deal* deal, int index) {
 }
 
 float Pot::GetCardsSpacing(int count) {
-  float s = count - 1 == 0 ? std::numeric_limits<float>::infinity() : 500.0f / static_cast<float>(count - 1);
-  if (count <= 0) s = 25;
-  return std::clamp(s, 25.0f, 50.0f);
+  float s = count - 1 == 0 ? std::numeric_limits<float>::infinity() : kPileFanHeight / static_cast<float>(count - 1);
+  if (count <= 0) s = kRunOffsetTight;
+  return std::clamp(s, kRunOffsetTight, kRunOffset);
 }
 
 Vec2 Pot::GetCardPosition(int i) const {
@@ -121,6 +124,7 @@ void AcePot::Build(Vec2 size) {
 }
 
 void AcePot::Init(Deal* deal, int index) {
+  KL_ASSERT(index >= 0 && index < rules::model::AcePotCount, "AcePot::Init: a foundation index outside 0..3");
   deal_ = deal;
   index_ = index;
   _cards.clear();
@@ -164,7 +168,12 @@ AcePotManager::AcePotManager(Deal* deal, std::array<AcePot*, 4> acePots) : deal_
 AcePot* AcePotManager::GetAcePot(rules::CardColor color) const {
   if (!deal_) return nullptr;
   int i = deal_->Board().GetAcePot(color);
-  return i < 0 ? nullptr : acePots_[static_cast<std::size_t>(i)];
+  return i < 0 ? nullptr : At(i);
+}
+
+AcePot* AcePotManager::At(int index) const {
+  KL_ASSERT(index >= 0 && static_cast<std::size_t>(index) < acePots_.size(), "AcePotManager::At: a foundation index outside 0..3");
+  return index >= 0 && static_cast<std::size_t>(index) < acePots_.size() ? acePots_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 bool AcePotManager::AreAllPotsFull() const {

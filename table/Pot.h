@@ -42,6 +42,7 @@ class PointerReceiver : public engine::Component {
 // it holds mirror the deal's board model.
 class Pot : public engine::Component {
  public:
+  // The drop area's height, canvas units.
   static constexpr float kReceiverMinHeight = 181;
   static constexpr float kReceiverMaxHeight = 700;
 
@@ -53,7 +54,8 @@ class Pot : public engine::Component {
   void Init(Deal* deal, int index);
   int Index() const { return index_; }
 
-  // clamp(500 / (count - 1), 25, 50): 50 up to 11 cards, 25 from 21.
+  // clamp(kPileFanHeight / (count - 1), kRunOffsetTight, kRunOffset), canvas units:
+  // 50 up to 11 cards, 25 from 21.
   static float GetCardsSpacing(int count);
   // Slot i for the pile's current count; z grows by one per card.
   engine::Vec2 GetCardPosition(int i) const;
@@ -131,6 +133,8 @@ class AcePotManager {
   const std::array<AcePot*, 4>& AcePots() const { return acePots_; }
   // The foundation prepared with the suit, else the first empty one, else null.
   AcePot* GetAcePot(rules::CardColor color) const;
+  // The foundation at a screen index, 0 to 3.
+  AcePot* At(int index) const;
   bool AreAllPotsFull() const;
 
  private:

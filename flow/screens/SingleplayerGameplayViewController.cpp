@@ -2,12 +2,9 @@
 
 #include "economy/packs/Pack.h"
 #include "flow/screens/TwoSidedObject.h"
+#include "table/TableLayout.h"
 
 namespace flow {
-
-namespace {
-constexpr int kHintGhosts = 13;  // the longest run a hint can show
-}
 
 SingleplayerGameplayView& SingleplayerGameplayView::Attach(SingleplayerGameplayViewController& hud, bool rightSide) {
   if (auto* existing = hud.gameObject().GetComponent<SingleplayerGameplayView>()) return *existing;
@@ -24,7 +21,7 @@ void SingleplayerGameplayView::Build(bool rightSide) {
   // Each deal is created by the gameplay state; the board's own is not used.
   if (board_.deal) w.DestroyImmediate(&board_.deal->gameObject());
   board_.deal = nullptr;
-  hintHandler_ = &table::HintHandler::Create(*board_.root, kHintGhosts,
+  hintHandler_ = &table::HintHandler::Create(*board_.root, table::kHintGhosts,
                                              {table::CardDisplay::kWidth, table::CardDisplay::kHeight});
   SingleplayerGameplayView* self = this;
   BoardSideSwitch::Attach(*board_.root, [self] { return self->rightSide_; },

@@ -48,8 +48,8 @@ class WinCardLink : public engine::Component {
 // the deal's own OnWin has already been raised and is never raised from here.
 class CardsWinAnimation : public engine::Component {
  public:
-  static constexpr float kLaunchInterval = 0.075f;
-  static constexpr float kTrailInterval = 0.05f;
+  static constexpr float kLaunchInterval = 0.075f;  // seconds between two launched cards
+  static constexpr float kTrailInterval = 0.05f;  // seconds between two trail copies
   static constexpr int kTrailCount = 3;
 
   BounceMaterial _bounceMaterial;

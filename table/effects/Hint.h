@@ -17,7 +17,7 @@ namespace table {
 // A ghost card of a hint: its picture and a frame around it, faded together.
 class HintCard : public engine::Component {
  public:
-  static constexpr float kFrameInset = -4.0f;
+  static constexpr float kFrameInset = -4.0f;  // canvas units; negative: the frame lies outside the card
 
   engine::Image* _display = nullptr;
   engine::Image* _frame = nullptr;
@@ -52,6 +52,7 @@ struct HintCardInfo {
 class HintHandler : public engine::Component {
  public:
   static constexpr float kShowAlpha = 0.75f;
+  // Seconds.
   static constexpr float kFadeInTime = 0.1f;
   static constexpr float kMoveTime = 1.0f;
   static constexpr float kFadeOutTime = 0.2f;

@@ -63,7 +63,7 @@ class Score : public engine::MonoSingleton<Score> {
 // A score label. Every label of the program is listed, so the best score shows on all.
 class ScoreDisplay : public engine::Component {
  public:
-  static constexpr float kCountTime = 0.5f;
+  static constexpr float kCountTime = 0.5f;  // seconds the counter runs to a new score
 
   engine::Text* _text = nullptr;
 
@@ -119,10 +119,10 @@ class UIParticleBurst : public engine::Component {
 // with a burst of suit icons and the coin sound. Decoration only: it never scores.
 class ScoreNotification : public engine::Component {
  public:
-  static constexpr float kRise = 30.0f;
-  static constexpr float kRiseTime = 0.8f;
-  static constexpr float kFadeDelay = 0.6f;
-  static constexpr float kFadeTime = 0.2f;
+  static constexpr float kRise = 30.0f;  // canvas units
+  static constexpr float kRiseTime = 0.8f;  // seconds
+  static constexpr float kFadeDelay = 0.6f;  // seconds
+  static constexpr float kFadeTime = 0.2f;  // seconds
   static constexpr int kParticles = 12;
 
   engine::Text* _text = nullptr;

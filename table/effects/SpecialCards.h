@@ -21,7 +21,7 @@ namespace table {
 class SpecialCardsContainer : public engine::Component {
  public:
   static constexpr int kSlotCount = 2;
-  static constexpr float kSlotSpacing = 50.0f;
+  static constexpr float kSlotSpacing = 50.0f;  // canvas units between two parked cards
 
   // Parks the card's data; its slot as an anchored position with depth. The zero point
   // for a card already parked; the last slot (and a log line) when every slot is taken.
@@ -45,7 +45,7 @@ class SpecialCardsContainer : public engine::Component {
 // then flies to its slot in the row. The board's input stays closed while any reveal runs.
 class SpecialCardReveal {
  public:
-  static constexpr float kDuration = 2.0f;
+  static constexpr float kDuration = 2.0f;  // seconds, the whole reveal
   static constexpr float kLargeScale = 2.5f;
   static constexpr std::array<engine::Vec2, 3> _specialCardsSequencesPositionZero{
       engine::Vec2{0, 0}, engine::Vec2{-400, 0}, engine::Vec2{400, 0}};

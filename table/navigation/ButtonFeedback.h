@@ -19,7 +19,7 @@ class UISelectable : public engine::Component {
 class MyButton : public engine::Cloneable<MyButton, engine::Button> {
  public:
   static constexpr float kSelectedScale = 1.05f;
-  static constexpr float kScaleTime = 0.2f;
+  static constexpr float kScaleTime = 0.2f;  // seconds
 
   bool _selfSelect = true;
   bool _scaleSelect = true;

@@ -13,6 +13,7 @@
 #include "table/Deal.h"
 #include "table/ExtraCards.h"
 #include "table/Pot.h"
+#include "table/TableLayout.h"
 
 namespace table {
 
@@ -20,12 +21,10 @@ using engine::TweenProperty;
 using engine::Vec2;
 
 namespace {
-constexpr float kGlide = 0.25f;
-constexpr float kGlideStagger = 0.02f;
-constexpr float kTiltHalf = 0.125f;
-constexpr float kTiltAngle = 10.0f;
-constexpr float kRunOffset = 50.0f;
-constexpr float kDragScale = 1.1f;
+constexpr float kGlideStagger = 0.02f;  // seconds between two cards of a carried run
+constexpr float kTiltHalf = 0.125f;  // seconds: a carried card tilts, then straightens
+constexpr float kTiltAngle = 10.0f;  // degrees
+constexpr float kDragScale = 1.1f;  // a carried run's size, times its own
 constexpr float kAxisPress = 0.5f;
 
 // How many world units one board unit is (the board may sit under a scaled layer).
@@ -536,7 +535,7 @@ void DealNavigation::MoveDraggedSetTo(Vec2 point) {
     tweens.To<Vec2>([go] { return go->WorldPosition(); }, [go](Vec2 v) {
           go->SetWorldPosition(v);
           go->world().MarkDirty();
-        }, target, kGlide)
+        }, target, kCardFlightSeconds)
         .SetEase(engine::Ease::OutQuad)
         .SetDelay(kGlideStagger * static_cast<float>(i))
         .SetTarget(c, TweenProperty::Position);

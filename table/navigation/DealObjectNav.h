@@ -20,7 +20,7 @@ class DealObjectNav : public engine::Selectable, public engine::ISubmitHandler, 
   enum class OwnerKind { None, Card, Pot, AcePot, Extra };
   static constexpr const char* kObjectName = "Nav";
   // A card's handle covers the strip a fanned column leaves visible.
-  static constexpr float kCardStrip = 40;
+  static constexpr float kCardStrip = 40;  // canvas units
 
   engine::EventSystem* EventSystem = nullptr;
   // Raised when the selection enters or leaves the handle.

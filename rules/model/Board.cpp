@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "rules/GameConstants.h"
 #include "rules/GameLogic.h"
@@ -165,6 +166,7 @@ bool Board::IsInteractive(CardId id) const {
 }
 
 std::vector<CardId> Board::GetLowerCards(CardId id) const {
+  KL_ASSERT(IsValid(id), "card id outside the deal");
   if (!IsValid(id)) return {};
   Place p = PlaceOf(id);
   if (p.Kind != Area::Pot) return {id};
@@ -174,11 +176,13 @@ std::vector<CardId> Board::GetLowerCards(CardId id) const {
 }
 
 CardId Board::PotLast(int pot) const {
+  KL_ASSERT(IsPotIndex(pot), "tableau pile outside 0..6");
   const auto& p = pots_[static_cast<std::size_t>(pot)];
   return p.empty() ? NoCard : p.back();
 }
 
 CardId Board::AcePotLast(int acePot) const {
+  KL_ASSERT(IsAcePotIndex(acePot), "foundation outside 0..3");
   const auto& f = acePots_[static_cast<std::size_t>(acePot)].Cards;
   return f.empty() ? NoCard : f.back();
 }
@@ -212,6 +216,7 @@ bool Board::AreAllPotsFull() const {
 }
 
 int Board::IndexInPot(int pot, CardId id) const {
+  KL_ASSERT(IsPotIndex(pot), "tableau pile outside 0..6");
   const auto& p = pots_[static_cast<std::size_t>(pot)];
   for (int i = static_cast<int>(p.size()) - 1; i >= 0; --i) {
     if (p[static_cast<std::size_t>(i)] == id) return i;
@@ -222,6 +227,8 @@ int Board::IndexInPot(int pot, CardId id) const {
 // ---------------------------------------------------------------- rules
 
 bool Board::CanAdoptCard(int acePot, CardId id) const {
+  KL_ASSERT(IsAcePotIndex(acePot), "foundation outside 0..3");
+  KL_ASSERT(IsValid(id), "card id outside the deal");
   if (acePot < 0 || acePot >= AcePotCount || !IsValid(id)) return false;
   const CardData& c = Data(id);
   if (c.IsSpecial()) return false;
@@ -244,6 +251,7 @@ int Board::GetAcePot(CardColor color) const {
 
 bool Board::CanCardGoToAcePots(CardId id, int& acePot) const {
   acePot = -1;
+  KL_ASSERT(IsValid(id), "card id outside the deal");
   if (!IsValid(id) || Data(id).IsSpecial()) return false;
   int a = GetAcePot(Data(id).Color());
   if (a < 0 || !CanAdoptCard(a, id)) return false;
@@ -253,6 +261,7 @@ bool Board::CanCardGoToAcePots(CardId id, int& acePot) const {
 
 bool Board::CanCardGoToOtherPot(CardId id, int& pot) const {
   pot = -1;
+  KL_ASSERT(IsValid(id), "card id outside the deal");
   if (!IsValid(id)) return false;
   const CardData& c = Data(id);
   if (c.IsSpecial()) return false;
@@ -322,6 +331,7 @@ bool Board::CanAutoSolve() const {
 // ---------------------------------------------------------------- primitives
 
 void Board::SetPlace(CardId id, Place to) {
+  KL_ASSERT(IsValid(id), "card id outside the deal");
   CardState& s = state_[static_cast<std::size_t>(id)];
   Place from = s.Where;
   s.Where = to;
@@ -329,6 +339,7 @@ void Board::SetPlace(CardId id, Place to) {
 }
 
 void Board::SetHidden(CardId id, bool hidden) {
+  KL_ASSERT(IsValid(id), "card id outside the deal");
   CardState& s = state_[static_cast<std::size_t>(id)];
   if (s.Hidden == hidden) return;
   s.Hidden = hidden;
@@ -348,6 +359,7 @@ void Board::Found(CardId id) {
 // this way is found and the next one turned; the result is the ordinary card that
 // ended face up, which is what an undo must hide again.
 CardId Board::ExposeLastHidedCard(int pot) {
+  KL_ASSERT(IsPotIndex(pot), "tableau pile outside 0..6");
   auto& p = pots_[static_cast<std::size_t>(pot)];
   while (!p.empty() && IsHidden(p.back())) {
     CardId last = p.back();
@@ -360,6 +372,7 @@ CardId Board::ExposeLastHidedCard(int pot) {
 }
 
 void Board::RemoveFromAcePot(int acePot) {
+  KL_ASSERT(IsAcePotIndex(acePot), "foundation outside 0..3");
   auto& f = acePots_[static_cast<std::size_t>(acePot)];
   if (f.Cards.empty()) return;
   f.Cards.pop_back();
@@ -367,6 +380,7 @@ void Board::RemoveFromAcePot(int acePot) {
 }
 
 void Board::AddToAcePot(int acePot, CardId id) {
+  KL_ASSERT(IsAcePotIndex(acePot), "foundation outside 0..3");
   auto& f = acePots_[static_cast<std::size_t>(acePot)];
   if (!f.Prepared) {
     f.Prepared = true;
@@ -452,6 +466,7 @@ void Board::UpdateAutoSolveState() {
 }
 
 void Board::MoveRunToPot(CardId first, int pot, bool saveMove) {
+  KL_ASSERT(IsPotIndex(pot), "tableau pile outside 0..6");
   MoveData m;
   m.To = pot;
   m.Card = first;
@@ -492,6 +507,7 @@ void Board::MoveRunToPot(CardId first, int pot, bool saveMove) {
 }
 
 void Board::MoveCardToAcePot(CardId id, int acePot, bool saveMove) {
+  KL_ASSERT(IsAcePotIndex(acePot), "foundation outside 0..3");
   MoveData m;
   m.To = acePot;
   m.Card = id;
@@ -519,6 +535,7 @@ void Board::MoveCardToAcePot(CardId id, int acePot, bool saveMove) {
 }
 
 void Board::MoveCardToAcePotFast(CardId id, int acePot) {
+  KL_ASSERT(IsAcePotIndex(acePot), "foundation outside 0..3");
   MoveData m;
   m.To = acePot;
   m.Card = id;
@@ -777,9 +794,14 @@ void Board::UndoGetCardsFromTopTriple(const MoveData& m) {
 bool Board::Undo() {
   MoveData m;
   if (!history_.GetLast(m)) return false;
+  // A record names the piles it came from and went to; one that does not fit this
+  // board was made elsewhere or edited, and undoing it would write past the piles.
+  KL_ASSERT(m.Count <= MoveData::kMaxCards, "history record with more cards than a run holds");
   bool boardMove = true;
   switch (m.Kind) {
     case MoveKind::PotToPot: {
+      KL_ASSERT(IsPotIndex(m.From) && IsPotIndex(m.To), "history record names a pile outside 0..6");
+      KL_ASSERT(pots_[static_cast<std::size_t>(m.To)].size() >= m.Count, "history record moved more cards than the pile holds");
       auto& to = pots_[static_cast<std::size_t>(m.To)];
       auto& from = pots_[static_cast<std::size_t>(m.From)];
       to.resize(to.size() - m.Count);
@@ -794,6 +816,7 @@ bool Board::Undo() {
       break;
     }
     case MoveKind::PotToAcePot:
+      KL_ASSERT(IsPotIndex(m.From), "history record names a pile outside 0..6");
       RemoveFromAcePot(m.To);
       pots_[static_cast<std::size_t>(m.From)].push_back(m.Card);
       SetPlace(m.Card, {Area::Pot, m.From});
@@ -804,6 +827,8 @@ bool Board::Undo() {
       }
       break;
     case MoveKind::AcePotToPot:
+      KL_ASSERT(IsPotIndex(m.To) && !pots_[static_cast<std::size_t>(m.To)].empty(),
+                "history record names a pile outside 0..6 or an empty one");
       pots_[static_cast<std::size_t>(m.To)].pop_back();
       AddToAcePot(m.From, m.Card);
       OnCardUndoMoveAcePotToPot.Invoke();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Event.h"
 #include "engine/core/Random.h"
 #include "rules/CardData.h"
@@ -13,6 +14,9 @@ namespace rules::model {
 constexpr int PotCount = 7;
 constexpr int AcePotCount = 4;
 constexpr int TableauCardCount = 28;
+
+constexpr bool IsPotIndex(int pot) { return pot >= 0 && pot < PotCount; }
+constexpr bool IsAcePotIndex(int acePot) { return acePot >= 0 && acePot < AcePotCount; }
 
 enum class Area : std::uint8_t { Deck, Pot, AcePot, Stock, Waste, Current, Found };
 
@@ -69,16 +73,34 @@ class Board {
   void SetHintRandom(engine::IRandom* random) { hintRandom_ = random; }
 
   // ---- queries ----
+  // Card ids and pile numbers handed to the board come from the board itself, so one
+  // out of range is the caller's bug (a contract check). IsValid and IsInteractive
+  // stay queries; the player's moves refuse a bad id with a log line.
   int CardCount() const { return static_cast<int>(cards_.size()); }
   bool IsValid(CardId id) const { return id >= 0 && id < CardCount(); }
-  const CardData& Data(CardId id) const { return cards_[static_cast<std::size_t>(id)]; }
-  bool IsHidden(CardId id) const { return state_[static_cast<std::size_t>(id)].Hidden; }
-  Place PlaceOf(CardId id) const { return state_[static_cast<std::size_t>(id)].Where; }
+  const CardData& Data(CardId id) const {
+    KL_ASSERT(IsValid(id), "card id outside the deal");
+    return cards_[static_cast<std::size_t>(id)];
+  }
+  bool IsHidden(CardId id) const {
+    KL_ASSERT(IsValid(id), "card id outside the deal");
+    return state_[static_cast<std::size_t>(id)].Hidden;
+  }
+  Place PlaceOf(CardId id) const {
+    KL_ASSERT(IsValid(id), "card id outside the deal");
+    return state_[static_cast<std::size_t>(id)].Where;
+  }
   bool IsInteractive(CardId id) const;
   DrawMode Mode() const { return mode_; }
 
-  const std::vector<CardId>& PotCards(int pot) const { return pots_[static_cast<std::size_t>(pot)]; }
-  const Foundation& AcePot(int acePot) const { return acePots_[static_cast<std::size_t>(acePot)]; }
+  const std::vector<CardId>& PotCards(int pot) const {
+    KL_ASSERT(IsPotIndex(pot), "tableau pile outside 0..6");
+    return pots_[static_cast<std::size_t>(pot)];
+  }
+  const Foundation& AcePot(int acePot) const {
+    KL_ASSERT(IsAcePotIndex(acePot), "foundation outside 0..3");
+    return acePots_[static_cast<std::size_t>(acePot)];
+  }
   const std::vector<CardId>& Cards() const { return stock_; }       // stock, top first
   const std::vector<CardId>& TempCards() const { return waste_; }   // waste, oldest first
   CardId CurrentCard() const { return current_; }

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace rules::model {
@@ -45,17 +46,32 @@ bool Parse(std::string_view text, bool& hidden, CardData& out) {
 }  // namespace
 
 BoardBuilder& BoardBuilder::Pot(int pot, std::initializer_list<std::string_view> cards) {
+  KL_ASSERT(IsPotIndex(pot), "tableau pile outside 0..6");
   for (auto c : cards) entries_.push_back({std::string(c), Area::Pot, pot});
   return *this;
 }
 
 BoardBuilder& BoardBuilder::AcePot(int acePot, CardColor suit, int count) {
+  KL_ASSERT(IsAcePotIndex(acePot), "foundation outside 0..3");
+  KL_ASSERT(static_cast<int>(suit) >= 0 && static_cast<int>(suit) < 4, "no such suit");
+  KL_ASSERT(count >= 0 && count <= 13, "a foundation holds 0 to 13 cards");
   acePots_.push_back({acePot, {suit, count}});
   return *this;
 }
 
+BoardBuilder& BoardBuilder::LeftoversUnder(int pot) {
+  KL_ASSERT(IsPotIndex(pot), "tableau pile outside 0..6");
+  leftoversPot_ = pot;
+  return *this;
+}
+
 BoardBuilder& BoardBuilder::Stock(std::initializer_list<std::string_view> cards) {
-  for (auto c : cards) entries_.push_back({"#" + std::string(c[0] == '#' ? c.substr(1) : c), Area::Stock, -1});
+  for (auto c : cards) {
+    // Appended: the "#" + string form draws a false -Wrestrict warning at -O3.
+    std::string text = "#";
+    text += c[0] == '#' ? c.substr(1) : c;
+    entries_.push_back({std::move(text), Area::Stock, -1});
+  }
   return *this;
 }
 
@@ -71,6 +87,18 @@ BoardBuilder& BoardBuilder::Current(std::string_view card) {
 
 bool BoardBuilder::Build(Board& board) const {
   board.Clear();
+  // The setters check these in the developer builds; release refuses here what would
+  // write past the piles (a negative leftovers pile still means the stock).
+  bool inRange = leftoversPot_ < PotCount;
+  for (const auto& e : entries_) inRange &= e.area != Area::Pot || IsPotIndex(e.index);
+  for (const auto& [acePot, spec] : acePots_) {
+    const int suit = static_cast<int>(spec.first);
+    inRange &= IsAcePotIndex(acePot) && spec.second <= 13 && (spec.second <= 0 || (suit >= 0 && suit < 4));
+  }
+  if (!inRange) {
+    engine::Log::Error("BoardBuilder: a pile, foundation or count out of range");
+    return false;
+  }
   std::vector<CardData> deck;
   std::vector<Board::CardState> state;
   std::array<bool, 52> used{};

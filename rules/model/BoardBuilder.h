@@ -24,12 +24,10 @@ class BoardBuilder {
   BoardBuilder& Stock(std::initializer_list<std::string_view> cards);  // top first
   BoardBuilder& Waste(std::initializer_list<std::string_view> cards);  // oldest first
   BoardBuilder& Current(std::string_view card);
-  BoardBuilder& LeftoversUnder(int pot) {
-    leftoversPot_ = pot;
-    return *this;
-  }
+  BoardBuilder& LeftoversUnder(int pot);
 
-  // False, with a log line, for a bad notation or a card named twice.
+  // False, with a log line, for a bad notation or a card named twice. Pile numbers and
+  // counts are the calling code's (a contract check); cards may come from text.
   bool Build(Board& board) const;
 
   // The id a card got in the last Build (deck position), or NoCard.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Event.h"
 
 namespace rules::model {
@@ -62,6 +63,7 @@ class MoveHistory {
   engine::Event<> OnUndo;
 
   void Register(const MoveData& move) {
+    KL_ASSERT(move.Count <= MoveData::kMaxCards, "move record with more cards than a run holds");
     moves_.push_back(move);
     OnAddMove.Invoke();
   }

@@ -103,6 +103,7 @@ class InjectingSink : public engine::IInputSink {
 // The player's answer goes to the ad SDKs at once; nothing counts as consent before the
 // privacy question has been answered.
 struct AdsConsentForwarder : settings::ITrackingConsentListener {
+  explicit AdsConsentForwarder(settings::GameSettings* s) : settings(s) {}
   settings::GameSettings* settings = nullptr;
   void SetTrackingConsent(bool agree) override {
     services::AdsManager::SetTrackingConsent(agree && settings && settings->PrivacyPolicySet());
@@ -207,6 +208,29 @@ Game::~Game() {
 }
 
 bool Game::Boot() {
+  ResolvePaths();
+  if (!StartPlatform()) return false;
+  OpenSettingsStore();
+  CreateSettings();
+  CreateLocalization();
+  CreateEconomy();
+  CreateInput();
+  CreateClockAndStatistics();
+  CreateBrowser();
+  CreateSounds();
+  CreateAnalytics();
+  CreateUi();
+  CreateSdkAndAds();
+  BuildStates();
+  BuildScreens();
+  StartBootObject();
+  ads_->Start();
+  services::SoundsManager::Instance().PlayMusic();
+  states_->PushStartingState();
+  return true;
+}
+
+void Game::ResolvePaths() {
   fs::path exeDir = ExecutableDir();
   if (options_.assetsDir.empty()) options_.assetsDir = FindUp(exeDir, "assets", exeDir / "assets");
   if (options_.resourceRoots.empty()) {
@@ -214,7 +238,9 @@ bool Game::Boot() {
     options_.resourceRoots.push_back(options_.assetsDir);
   }
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
+}
 
+bool Game::StartPlatform() {
   world_ = std::make_unique<engine::World>();
   engine::ApplicationOptions ao;
   ao.headless = options_.headless;
@@ -229,13 +255,15 @@ bool Game::Boot() {
     engine::Log::Error("No window or headless target could be created");
     return false;
   }
-
   // Text measures and rounded panels need the renderer before the first frame.
-  flow::DependencyInstaller installer(*world_);
-  installer.BindReference<engine::IRenderer>(app_->Renderer()).BindReference(app_->GetResources());
+  flow::DependencyInstaller(*world_)
+      .BindReference<engine::IRenderer>(app_->Renderer())
+      .BindReference(app_->GetResources());
   flow::PrefetchCharacters(*world_);
+  return true;
+}
 
-  // The settings store, then the shared objects registered by type.
+void Game::OpenSettingsStore() {
   auto sqlite = engine::SqliteSettingsStore::Open(options_.dataDir / "settings.db");
   if (sqlite) {
     store_ = std::move(sqlite);
@@ -245,25 +273,37 @@ bool Game::Boot() {
   }
   random_ = std::make_unique<engine::SeededRandom>(
       options_.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+}
 
+// The shared objects are registered by type, for the components that resolve them.
+void Game::CreateSettings() {
   gameSettings_ = std::make_shared<settings::GameSettings>(*store_);
   engine::Audio* audio = &app_->GetAudio();
   gameSettings_->SetMixer([audio](std::string_view p, float db) { audio->SetVolumeDb(p, db); });
   singleDeal_ = std::make_shared<settings::SingleplayerDealSettings>(*store_);
   multiDeal_ = std::make_shared<settings::MultiplayerDealSettings>();
   helper_ = std::make_shared<settings::GameHelper>(settings::GameHelper::Load(options_.assetsDir / "flow/game_helper.json"));
+  flow::DependencyInstaller(*world_).Bind(gameSettings_).Bind(singleDeal_).Bind(multiDeal_).Bind(helper_);
+}
+
+void Game::CreateLocalization() {
   localization_ = std::make_shared<engine::LocalizationService>(store_.get());
   localization_->LoadDirectory(options_.assetsDir / "i18n");
   localization_->ChooseInitialLanguage();
-  installer.Bind(gameSettings_).Bind(singleDeal_).Bind(multiDeal_).Bind(helper_).Bind(localization_);
+  flow::DependencyInstaller(*world_).Bind(localization_);
+}
+
+void Game::CreateEconomy() {
   packSource_ = std::make_shared<economy::ResourcesPackSource>(app_->GetResources(), &app_->Renderer());
   packs_ = std::make_shared<economy::PacksManager>(*store_, packSource_.get());
   if (!packs_->LoadCatalogueFromResources(app_->GetResources()))
     engine::Log::Error("The design catalogue could not be read; only built-in defaults are available");
-  installer.Bind(packs_);
+  flow::DependencyInstaller(*world_).Bind(packs_);
   economy::Gold::Instance().SetStore(store_.get());
+}
 
-  // Input: the event system takes the pointer; the action map the keys and pads.
+// The event system takes the pointer; the action map the keys and pads.
+void Game::CreateInput() {
   engine::GameObject* esObj = world_->CreateObject("EventSystem");
   eventSystem_ = &esObj->AddComponent<engine::EventSystem>();
   app_->Input().Add(eventSystem_);
@@ -272,21 +312,30 @@ bool Game::Boot() {
   auto& input = engine::InputSystem::Instance();
   input.SetActions(&app_->Actions());
   input.SetEventSystem(0, eventSystem_);
+}
 
+void Game::CreateClockAndStatistics() {
   clock_ = std::make_shared<engine::SystemLocalClock>();
-  installer.Bind<engine::ILocalClock>(clock_);
+  flow::DependencyInstaller(*world_).Bind<engine::ILocalClock>(clock_);
   flow::Statistics::Instance().Setup(*store_);
+}
 
+void Game::CreateBrowser() {
   buildSettings_ = std::make_unique<BuildSettings>(BuildSettings::Load(options_.assetsDir / "services/build_settings.json"));
   browser_ = std::make_shared<engine::SystemBrowser>(options_.headless);
-  installer.Bind<engine::IBrowser>(browser_);
+  flow::DependencyInstaller(*world_).Bind<engine::IBrowser>(browser_);
+}
 
+void Game::CreateSounds() {
   auto& sounds = services::SoundsManager::Instance();
-  sounds.SetOutput(audio);
+  sounds.SetOutput(&app_->GetAudio());
   sounds.SetRandom(random_.get());
   sounds.LoadClips(app_->GetResources());
+}
 
-  // Analytics: the back ends sit on the manager's object and start only with consent.
+// The back ends sit on the manager's object and start only with consent. The manager
+// takes the game settings from the world when it wakes.
+void Game::CreateAnalytics() {
   analyticsSdks_ = std::make_unique<services::vendor::DesktopAnalyticsSdks>(options_.dataDir, clock_.get());
   engine::GameObject* analyticsObj = world_->CreateObject("AnalyticsManager");
   analyticsObj->SetActive(false);
@@ -294,16 +343,18 @@ bool Game::Boot() {
                                                               buildSettings_->attributionAppToken);
   analyticsObj->AddComponent<services::SocialAnalytics>(&analyticsSdks_->Social);
   auto& analytics = analyticsObj->AddComponent<services::AnalyticsManager>();
-  analytics._gameSettings = gameSettings_.get();
   analytics.SetVendors({&analyticsSdks_->Platform, &analyticsSdks_->Social, &analyticsSdks_->Attribution,
                         [this] { analyticsSdks_->Update(); }});
   analyticsObj->SetActive(true);
+}
 
+void Game::CreateUi() {
   ui_ = std::make_unique<ui::UIController>(*world_);
-  ui_->SetAudioSource(audio);
-  installer.BindReference(*ui_);
+  ui_->SetAudioSource(&app_->GetAudio());
+  flow::DependencyInstaller(*world_).BindReference(*ui_);
+}
 
-  // The SDK and the game's ads.
+void Game::CreateSdkAndAds() {
   // A player in a window watches the ad on screen; scripted and headless runs count it down.
   if (app_->IsHeadless() || !options_.scriptFile.empty() || options_.gallery)
     adPresenter_ = std::make_unique<velmor::vendor::HeadlessAdPresenter>();
@@ -326,32 +377,12 @@ bool Game::Boot() {
                                         }};
   ads_ = std::make_unique<services::AdsManager>(std::move(c), services::AdsSettings::From(velmorSettings));
   services::AdsManager::SetInstance(ads_.get());
-  adsConsent_ = std::make_unique<AdsConsentForwarder>();
-  adsConsent_->settings = gameSettings_.get();
+  adsConsent_ = std::make_unique<AdsConsentForwarder>(gameSettings_.get());
   gameSettings_->SetAdsConsentListener(adsConsent_.get());
   app_->OnFrame.Add([this](const engine::FrameTime& t) {
     velmor_->Tick(t);
     ads_->Update();
   });
-
-  BuildStates();
-  BuildScreens();
-
-  // Boot: every component initialises, then the starting state is pushed.
-  engine::GameObject* bootObj = world_->CreateObject("GameEngine");
-  bootObj->SetActive(false);
-  boot_ = &bootObj->AddComponent<flow::GameEngine>();
-  boot_->_gameSettings = gameSettings_.get();
-  boot_->_singleplayerDealSettings = singleDeal_.get();
-  boot_->_multiplayerDealSettings = multiDeal_.get();
-  boot_->_uiController = ui_.get();
-  boot_->resources = &app_->GetResources();
-  boot_->loadProducts = [this] { packs_->LoadProducts(); };
-  bootObj->SetActive(true);
-  ads_->Start();
-  services::SoundsManager::Instance().PlayMusic();
-  states_->PushStartingState();
-  return true;
 }
 
 void Game::BuildScreens() {
@@ -375,28 +406,46 @@ void Game::BuildStates() {
   engine::GameObject* obj = world_->CreateObject("GameStatesManager");
   obj->SetActive(false);
   menu_ = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
-  menu_->_uiController = ui_.get();
+  menu_->Init({ui_.get()});
   flow::BuildGameplayScreens(*ui_, *world_, {gameSettings_.get(), singleDeal_.get()});
   flow::WinBannerOptions banner;
   banner.confettiSeed = options_.seed.value_or(0xC0FF1E);
   banner.cardFacePack = gameSettings_->CardFaceIndex();
   flow::SinglePlayerWinAnim& winBanner = flow::BuildWinBanner(*ui_, *world_, banner);
   gameplay_ = &obj->CreateChild("SingleplayerGameplayState")->AddComponent<flow::SingleplayerGameplayState>();
-  gameplay_->_uiController = ui_.get();
-  gameplay_->_packsManager = packs_.get();
-  gameplay_->random = random_.get();
-  gameplay_->showWinBanner = winBanner.AsShowHook();
+  flow::SingleplayerGameplayState::Setup gameplay;
+  gameplay.uiController = ui_.get();
+  gameplay.packsManager = packs_.get();
+  gameplay.random = random_.get();
+  gameplay.showWinBanner = winBanner.AsShowHook();
   // Every new deal can be played with the keyboard or a gamepad as well.
-  gameplay_->onDealCreated = [this](table::Deal& deal) {
+  gameplay.onDealCreated = [this](table::Deal& deal) {
     flow::SingleplayerGameplayView* view = gameplay_->_viewController;
     if (view && view->ExtraCards())
       table::DealNavigation::Attach(deal, view->Pots(), view->AcePots(), *view->ExtraCards(), eventSystem_);
   };
+  gameplay_->Init(gameplay);
   obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>();
   obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
   states_ = &obj->AddComponent<flow::GameStatesManager>();
-  states_->_startingState = menu_;
+  states_->Init({menu_});
   obj->SetActive(true);
+}
+
+// Every component initialises, then the starting state can be pushed.
+void Game::StartBootObject() {
+  engine::GameObject* bootObj = world_->CreateObject("GameEngine");
+  bootObj->SetActive(false);
+  boot_ = &bootObj->AddComponent<flow::GameEngine>();
+  flow::GameEngine::Setup boot;
+  boot.gameSettings = gameSettings_.get();
+  boot.singleplayerDealSettings = singleDeal_.get();
+  boot.multiplayerDealSettings = multiDeal_.get();
+  boot.uiController = ui_.get();
+  boot.resources = &app_->GetResources();
+  boot.loadProducts = [this] { packs_->LoadProducts(); };
+  boot_->Init(boot);
+  bootObj->SetActive(true);
 }
 
 int Game::Run() {

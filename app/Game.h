@@ -102,8 +102,23 @@ class Game {
  private:
   int RunScript();
   int RunGallery();
-  void BuildScreens();
+  // The steps of Boot, in their order.
+  void ResolvePaths();
+  bool StartPlatform();
+  void OpenSettingsStore();
+  void CreateSettings();
+  void CreateLocalization();
+  void CreateEconomy();
+  void CreateInput();
+  void CreateClockAndStatistics();
+  void CreateBrowser();
+  void CreateSounds();
+  void CreateAnalytics();
+  void CreateUi();
+  void CreateSdkAndAds();
   void BuildStates();
+  void BuildScreens();
+  void StartBootObject();
 
   GameOptions options_;
   std::unique_ptr<engine::World> world_;

@@ -51,14 +51,13 @@ struct HeadlessGame {
     engine::GameObject* obj = world.CreateObject("GameStatesManager");
     obj->SetActive(false);
     auto& menu = obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
-    menu._uiController = ui.get();
+    menu.Init({ui.get()});
     gameplay = &obj->CreateChild("SingleplayerGameplayState")->AddComponent<flow::SingleplayerGameplayState>();
-    gameplay->random = &random;
-    gameplay->drawSpecialCards = [] { return rules::PackDeck::SpecialList{}; };
+    gameplay->Init({.random = &random, .drawSpecialCards = [] { return rules::PackDeck::SpecialList{}; }});
     obj->CreateChild("SingleplayerWinState")->AddComponent<flow::SingleplayerWinState>();
     obj->CreateChild("SingleplayerLoseState")->AddComponent<flow::SingleplayerLoseState>();
     states = &obj->AddComponent<flow::GameStatesManager>();
-    states->_startingState = &menu;
+    states->Init({&menu});
     obj->SetActive(true);
     states->PushStartingState();
   }

@@ -8,6 +8,15 @@
 
 namespace flow {
 
+void GameEngine::Init(const Setup& setup) {
+  _gameSettings = setup.gameSettings;
+  _singleplayerDealSettings = setup.singleplayerDealSettings;
+  _multiplayerDealSettings = setup.multiplayerDealSettings;
+  _uiController = setup.uiController;
+  resources = setup.resources;
+  loadProducts = setup.loadProducts;
+}
+
 void GameEngine::Awake() {
   device_.targetFrameRate = rules::GameConstants::TargetFrameRate;
   device_.screenOrientation = rules::GameConstants::ScreenOrientation;

@@ -32,12 +32,16 @@ class GameEngine : public engine::Component {
   static constexpr double kReleaseInterval = 15.0;
   static constexpr double kReleasePoll = 1.0;
 
-  settings::GameSettings* _gameSettings = nullptr;
-  settings::SingleplayerDealSettings* _singleplayerDealSettings = nullptr;
-  settings::MultiplayerDealSettings* _multiplayerDealSettings = nullptr;
-  ui::UIController* _uiController = nullptr;
-  std::function<void()> loadProducts;  // PacksManager::LoadProducts
-  engine::Resources* resources = nullptr;
+  // What the boot object is given before it wakes; anything unset is skipped.
+  struct Setup {
+    settings::GameSettings* gameSettings = nullptr;
+    settings::SingleplayerDealSettings* singleplayerDealSettings = nullptr;
+    settings::MultiplayerDealSettings* multiplayerDealSettings = nullptr;
+    ui::UIController* uiController = nullptr;  // asks for consent on the first launch
+    engine::Resources* resources = nullptr;    // released every kReleaseInterval
+    std::function<void()> loadProducts;        // PacksManager::LoadProducts
+  };
+  void Init(const Setup& setup);
 
   const DeviceSetup& Device() const { return device_; }
   bool PersistsForTheRun() const { return persistent_; }
@@ -52,6 +56,12 @@ class GameEngine : public engine::Component {
 
  private:
   engine::Routine ReleaseRoutine();
+  settings::GameSettings* _gameSettings = nullptr;
+  settings::SingleplayerDealSettings* _singleplayerDealSettings = nullptr;
+  settings::MultiplayerDealSettings* _multiplayerDealSettings = nullptr;
+  ui::UIController* _uiController = nullptr;
+  std::function<void()> loadProducts;
+  engine::Resources* resources = nullptr;
   DeviceSetup device_;
   bool persistent_ = false;
   int releases_ = 0;

@@ -158,8 +158,7 @@ GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, settings
   auto& panel = b.Panel({1400, 900});
   engine::GameObject* p = &panel.gameObject();
   auto& c = b.AddController<GameSummaryViewController>();
-  c._gameSettings = &settings;
-  c.Services = std::move(services);
+  c.Init({&settings, std::move(services)});
 
   Localize(b.Title("Game summary", p), "summary.title");
   Localize(b.Label("Score", {300, 60}, {-400, 300}, p), "summary.score");

@@ -67,9 +67,15 @@ class GameSummaryViewController : public ui::UIViewControllerBase {
   WinStreakCardUI* winStreakCardUI = nullptr;
   std::vector<UISpecialCard*> _uiSpecialCards;
 
-  // Set when the screen is built.
-  settings::GameSettings* _gameSettings = nullptr;
-  SummaryServices Services;
+  // What the screen is given when it is built.
+  struct Setup {
+    settings::GameSettings* gameSettings = nullptr;
+    SummaryServices services;
+  };
+  void Init(const Setup& setup) {
+    _gameSettings = setup.gameSettings;
+    Services = setup.services;
+  }
 
   void Init(const PlayerResult& result, const GameSummaryData& summaryData, std::function<void()> nextViewAction);
   void HandleNoThanksButton();
@@ -82,6 +88,8 @@ class GameSummaryViewController : public ui::UIViewControllerBase {
  private:
   void CollectSpecialCards();
   std::function<void()> _nextViewAction;
+  settings::GameSettings* _gameSettings = nullptr;
+  SummaryServices Services;
   std::unique_ptr<SummaryPayout> _payout;
   int _totalGold = 0;
   bool _collected = false;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "economy/gold/GoldDisplay.h"
-#include "flow/screens/GameplayScreens.h"
+#include "flow/screens/ScreenParts.h"
 #include "flow/screens/PlayChoiceScreen.h"
 #include "flow/states/MenuState.h"
 #include "ui/framework/ScreenNames.h"
@@ -173,8 +173,7 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
 
   ScreenBuilder b(ui, UILayer::Screens, names::kMenu, theme);
   auto& c = b.AddController<SingleplayerMenuViewController>();
-  c._menuState = &menuState;
-  c._uiController = &ui;
+  c.Init({&menuState, &ui});
   auto* me = &c;
   Table(b, world, options.backgroundPack);
 

@@ -21,8 +21,16 @@ class SingleplayerMenuViewController : public ui::UIViewControllerBase {
  public:
   static constexpr float kDailyRewardPollSeconds = 1.0f;
 
-  MenuState* _menuState = nullptr;
-  ui::UIController* _uiController = nullptr;
+  // What the controller is given when the menu is built.
+  struct Setup {
+    MenuState* menuState = nullptr;            // the buttons' handlers
+    ui::UIController* uiController = nullptr;  // opens "DailyRewards"
+  };
+  void Init(const Setup& setup) {
+    _menuState = setup.menuState;
+    _uiController = setup.uiController;
+  }
+
   // Whether a daily reward waits (the daily-reward manager's CanClaim). While the menu is
   // up it is asked about once a second, and "DailyRewards" opens when it says yes and no
   // popup is open.
@@ -41,6 +49,8 @@ class SingleplayerMenuViewController : public ui::UIViewControllerBase {
  private:
   void PollDailyReward();
   float _timer = kDailyRewardPollSeconds;
+  MenuState* _menuState = nullptr;
+  ui::UIController* _uiController = nullptr;
 };
 
 struct MenuScreensOptions {

@@ -1,7 +1,7 @@
 #include "flow/screens/PlayChoiceScreen.h"
 
 #include "engine/ui/Selectable.h"
-#include "flow/screens/GameplayScreens.h"
+#include "flow/screens/ScreenParts.h"
 #include "ui/framework/ScreenNames.h"
 
 namespace flow {
@@ -53,7 +53,7 @@ PlayChoiceViewController& BuildPlayChoiceScreen(ui::UIController& ui, engine::Wo
                                                 const ui::ScreenTheme& theme) {
   ScreenBuilder b(ui, ui::UILayer::Popups, ui::ScreenNames::kPlayChoice, theme);
   auto& c = b.AddController<PlayChoiceViewController>();
-  c._uiController = &ui;
+  c.Init({&ui});
   auto* me = &c;
 
   engine::Image& backdrop = b.Backdrop();

@@ -17,7 +17,11 @@ class PlayChoiceViewController : public ui::UIViewControllerBase {
   std::function<void()> versusAction;
   bool versusOffered = false;  // shown but not offered until versus battles exist
 
-  ui::UIController* _uiController = nullptr;
+  struct Setup {
+    ui::UIController* uiController = nullptr;  // a choice closes the popups
+  };
+  void Init(const Setup& setup) { _uiController = setup.uiController; }
+
   engine::Selectable* _vsButton = nullptr;
   engine::CanvasGroup* _vsGroup = nullptr;       // dims the versus tile while it is not offered
   engine::GameObject* _comingSoon = nullptr;     // the "coming soon" tag on it
@@ -51,6 +55,9 @@ class PlayChoiceViewController : public ui::UIViewControllerBase {
 
  protected:
   void OnEnable() override { RefreshVersus(); }
+
+ private:
+  ui::UIController* _uiController = nullptr;
 };
 
 }  // namespace flow

@@ -147,7 +147,7 @@ C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, con
 SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, settings::GameSettings& settings) {
   auto& c = BuildResult<SingleplayerWinViewController>(ui, SingleplayerWinViewController::kCanvasName, "win.title",
                                                        kCheerSkin);
-  c._gameSettings = &settings;
+  c.Init(SingleplayerWinViewController::Setup{&settings});
   return c;
 }
 

@@ -67,9 +67,16 @@ class SingleplayerResultViewController : public ui::UIViewControllerBase {
 class SingleplayerWinViewController : public SingleplayerResultViewController {
  public:
   static constexpr const char* kCanvasName = "SingleplayerWin";
-  settings::GameSettings* _gameSettings = nullptr;
+  struct Setup {
+    settings::GameSettings* gameSettings = nullptr;  // asks for a review once
+  };
+  void Init(const Setup& setup) { _gameSettings = setup.gameSettings; }
+
   std::function<void()> RequestReview;  // ReviewManager.RequestReview
   void Init(int moves, int score, int time, int gold) override;
+
+ private:
+  settings::GameSettings* _gameSettings = nullptr;
 };
 
 class SingleplayerLoseViewController : public SingleplayerResultViewController {

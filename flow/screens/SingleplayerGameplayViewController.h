@@ -1,8 +1,8 @@
 #pragma once
 // The gameplay screen of a deal: the HUD controller (clock, score, moves, the undo,
 // hint, finish and pause buttons) with the board laid out behind its bars. The HUD class
-// is declared with the gameplay screens; this composes it with the board's scene objects
-// and adds what a new deal needs: the theme, fresh card objects and the side.
+// is declared in GameplayHud.h; this composes it with the board's scene objects and adds
+// what a new deal needs: the theme, fresh card objects and the side.
 //
 //   auto& view = flow::SingleplayerGameplayView::Attach(*screens.hud);
 //   view.Init(52 + specials, 0, dealSettings.RightSide(), backgroundPack);
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/scene/World.h"
-#include "flow/screens/GameplayScreens.h"
+#include "flow/screens/GameplayHud.h"
 #include "table/BoardView.h"
 #include "table/CardArt.h"
 #include "table/effects/Hint.h"

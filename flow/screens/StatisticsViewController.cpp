@@ -79,7 +79,7 @@ StatisticsViewController& BuildStatisticsScreen(ui::UIController& ui) {
   auto& panel = b.Panel({1300, 900});
   engine::GameObject* p = &panel.gameObject();
   auto& c = b.AddController<StatisticsViewController>();
-  c._uiController = &ui;
+  c.Init({&ui});
   b.Title("Statistics", p);
 
   engine::GameObject* content = p->CreateChild("StatisticsView");

@@ -71,12 +71,19 @@ class StatisticsView : public engine::Component {
 
 class StatisticsViewController : public ui::UIViewControllerBase {
  public:
-  ui::UIController* _uiController = nullptr;
+  struct Setup {
+    ui::UIController* uiController = nullptr;  // "back" closes the over-popups
+  };
+  void Init(const Setup& setup) { _uiController = setup.uiController; }
+
   StatisticsView* View = nullptr;
   void HandleBackButton() {
     if (_uiController) _uiController->HideOverPopups();
   }
   void OnBack() override { HandleBackButton(); }
+
+ private:
+  ui::UIController* _uiController = nullptr;
 };
 
 StatisticsViewController& BuildStatisticsScreen(ui::UIController& ui);

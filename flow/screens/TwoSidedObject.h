@@ -1,12 +1,24 @@
 #pragma once
-// The two-sided placement of the gameplay screen. TwoSidedObject itself is declared with
-// the gameplay HUD; this adds the board's own side switch: the piles, the stock and the
-// foundations re-lay when the screen's side changes.
+// The two-sided placement of the gameplay screen: an element placed for either hand, and
+// the board's own side switch (the piles, the stock and the foundations re-lay when the
+// screen's side changes).
 #include <functional>
 
-#include "flow/screens/GameplayScreens.h"
+#include "engine/core/Event.h"
+#include "engine/scene/World.h"
 
 namespace flow {
+
+// An element placed for the right- or the left-handed layout.
+class TwoSidedObject : public engine::Component {
+ public:
+  engine::Vec2 _rightPosition{0, 0};
+  engine::Vec2 _leftPosition{0, 0};
+  engine::Event<> OnSetup;
+
+  void Setup(bool rightSide) { rect().anchoredPosition = rightSide ? _rightPosition : _leftPosition; }
+  void UpdateOnSetup() { OnSetup.Invoke(); }
+};
 
 // Sits on the board's root next to a TwoSidedObject (both positions the origin): every
 // OnSetup re-lays the board for the side the provider answers.

@@ -10,7 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
-#include "flow/screens/GameplayScreens.h"
+#include "flow/screens/GameplayHud.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "services/sound/SoundsManager.h"
 #include "ui/localization/Localization.h"

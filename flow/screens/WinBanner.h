@@ -4,7 +4,7 @@
 // shower of confetti; it ends after the characters have danced twice.
 //
 //   flow::SinglePlayerWinAnim& banner = flow::BuildWinBanner(ui, world);
-//   gameplayState->showWinBanner = banner.AsShowHook();
+//   gameplaySetup.showWinBanner = banner.AsShowHook();  // SingleplayerGameplayState::Setup
 #include <cstdint>
 #include <functional>
 #include <string>

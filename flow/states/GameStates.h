@@ -35,7 +35,10 @@ class GameStatesManager : public engine::Component {
  public:
   static constexpr const char* kTypeName = "GameStatesManager";
 
-  GameStateBase* _startingState = nullptr;
+  struct Setup {
+    GameStateBase* startingState = nullptr;  // pushed by PushStartingState
+  };
+  void Init(const Setup& setup) { _startingState = setup.startingState; }
 
   void PushState(const std::string& gameStateName);
   IGameState* SwitchState(const std::string& gameStateName);
@@ -62,6 +65,7 @@ class GameStatesManager : public engine::Component {
 
  private:
   GameStateBase* Find(const std::string& name) const;
+  GameStateBase* _startingState = nullptr;
   std::vector<GameStateBase*> _gameStates;
   std::vector<IGameState*> _gameStatesStack;
 };

@@ -15,8 +15,16 @@ class MenuState : public GameStateBase {
  public:
   static constexpr const char* kName = "MenuState";
 
+  struct Setup {
+    ui::UIController* uiController = nullptr;  // without one the menu shows nothing
+    std::function<void()> triggerFirstSingleplayerGame;
+  };
+  void Init(const Setup& setup) {
+    _uiController = setup.uiController;
+    triggerFirstSingleplayerGame = setup.triggerFirstSingleplayerGame;
+  }
+
   bool ShowCards = false;
-  ui::UIController* _uiController = nullptr;
   // The trophy trigger for the first single-player game (the trophies component).
   std::function<void()> triggerFirstSingleplayerGame;
 
@@ -33,6 +41,7 @@ class MenuState : public GameStateBase {
 
  private:
   std::string name_ = kName;
+  ui::UIController* _uiController = nullptr;
 };
 
 }  // namespace flow

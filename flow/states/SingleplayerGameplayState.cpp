@@ -8,7 +8,11 @@
 #include "engine/game/InputSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
-#include "flow/screens/GameplayScreens.h"
+#include "flow/screens/GameplayDialogs.h"
+#include "flow/screens/GameplayHud.h"
+#include "flow/screens/NoMovesViewController.h"
+#include "flow/screens/PauseViewController.h"
+#include "flow/screens/ScreenParts.h"
 #include "flow/screens/SingleplayerGameplayViewController.h"
 #include "flow/states/TableServices.h"
 #include "flow/statistics/Statistics.h"
@@ -27,6 +31,18 @@ using services::AnalyticsManager;
 
 SingleplayerGameplayState::SingleplayerGameplayState() = default;
 SingleplayerGameplayState::~SingleplayerGameplayState() = default;
+
+void SingleplayerGameplayState::Init(const Setup& setup) {
+  _uiController = setup.uiController;
+  _gameSettings = setup.gameSettings;
+  _dealSettings = setup.dealSettings;
+  _packsManager = setup.packsManager;
+  random = setup.random;
+  showRewarded = setup.showRewarded;
+  drawSpecialCards = setup.drawSpecialCards;
+  showWinBanner = setup.showWinBanner;
+  onDealCreated = setup.onDealCreated;
+}
 
 table::Deal* SingleplayerGameplayState::GetDeal() const { return _deal.get(); }
 
@@ -59,7 +75,30 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   if (!tableServices_) tableServices_ = std::make_unique<TableServices>(world());
   ++dealToken_;
   routines_.StopAll();
-  // 1. The previous deal goes.
+  ClearPreviousDeal();
+  if (!ResolveCollaborators()) {
+    FailDeal("SingleplayerGameplayState: no gameplay screen or settings; back to the menu");
+    return;
+  }
+  LoadPacks();
+  ResetDealFlags();
+  ShowHud();
+  ResetHistory();
+  const rules::PackDeck::SpecialList specials =
+      drawSpecialCards ? drawSpecialCards() : rules::PackDeck::GetRandomSpecialCardsSequence(Random());
+  _viewController->Init(52 + static_cast<int>(specials.size()), 0, _dealSettings->RightSide(), _backgroundPack);
+  table::Deal* deal = CreateAndInitDeal(specials);
+  if (!deal) return;
+  SubscribeDeal(*deal);
+  BindResult(specials);
+  BindStock();
+  _viewController->SetUndoButton(false, LeftUndo());
+  _viewController->SetHintButton(true, LeftHint());
+  CountGame();
+  if (onDealCreated) onDealCreated(*deal);
+}
+
+void SingleplayerGameplayState::ClearPreviousDeal() {
   if (table::Deal* old = _deal.get()) {
     old->Teardown();
     world().Destroy(&old->gameObject());
@@ -72,23 +111,24 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   playMicros_ = 0;
   recordOpen_ = false;
   undoFallback_ = 0;
+}
 
-  if (!ResolveCollaborators()) {
-    FailDeal("SingleplayerGameplayState: no gameplay screen or settings; back to the menu");
-    return;
-  }
-  // 2. Packs.
+void SingleplayerGameplayState::LoadPacks() {
   if (_packsManager) {
     _cardFacePack = _packsManager->GetPack(_gameSettings->CardFaceIndex());
     _cardBackPack = _packsManager->GetPack(_gameSettings->CardBackIndex());
     _backgroundPack = _packsManager->GetPack(_gameSettings->BackgroundIndex());
   }
   LoadCardArt();
-  // 3.
+}
+
+void SingleplayerGameplayState::ResetDealFlags() {
   _showedAutosolveNotification = false;
   _pauseActive = true;
   _lastUpdateScoreOnTime = 0;
-  // 4.
+}
+
+void SingleplayerGameplayState::ShowHud() {
   _uiController->HideScreens();
   _uiController->Show(SingleplayerGameplayViewController::kCanvasName, ui::ShowCanvasMode::SingleSync);
   SingleplayerGameplayViewController& hud = _viewController->Hud();
@@ -96,7 +136,10 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   hud.HintAction = [this] { HandleHintButton(); };
   hud.AutoSolveAction = [this] { HandleAutoSolveButton(); };
   hud.PauseAction = [this] { HandlePauseButton(); };
-  // 5. The history of the last deal and every handler it left go.
+}
+
+// The history of the last deal and every handler it left go.
+void SingleplayerGameplayState::ResetHistory() {
   table::MovesStack::Instance().Clear();
   table::PlayerMovesStack& player = table::MovesStack::Instance().GetPlayer(0);
   player.OnAddMove.Add([this] {
@@ -107,23 +150,18 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
     TakeBackUndoneMove();
     IncreaseMoves();
   });
-  // 6.
-  rules::PackDeck::SpecialList specials =
-      drawSpecialCards ? drawSpecialCards() : rules::PackDeck::GetRandomSpecialCardsSequence(Random());
-  // 7.
-  _viewController->Init(52 + static_cast<int>(specials.size()), 0, _dealSettings->RightSide(), _backgroundPack);
-  // 8. The dealing opens input again when it ends.
+}
+
+table::Deal* SingleplayerGameplayState::CreateAndInitDeal(const rules::PackDeck::SpecialList& specials) {
+  // The dealing opens input again when it ends.
   engine::InputSystem::SetAllowInput(false);
-  // 9.
   table::Deal* deal = createDeal ? createDeal(gameObject())
                                  : &gameObject().CreateChild("Deal")->AddComponent<table::Deal>();
   if (!deal) {
     FailDeal("Deal is null!");
-    return;
+    return nullptr;
   }
-  // 10.
   engine::Log::Info("special cards: " + std::to_string(specials.size()));
-  // 11.
   table::DealSetup setup = _viewController->MakeSetup(_dealSettings->DrawMode());
   setup.eventSystem = engine::InputSystem::Instance().GetEventSystem(0);
   setup.gameSettings = _gameSettings;
@@ -132,31 +170,34 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   if (!deal->Init(std::move(setup))) {
     world().Destroy(&deal->gameObject());
     FailDeal("Deal is null! (the deal refused its set-up)");
-    return;
+    return nullptr;
   }
   _deal = deal;
   _viewController->BindDeal(deal);
-  // 12.
-  SubscribeDeal(*deal);
-  // 13.
+  return deal;
+}
+
+void SingleplayerGameplayState::BindResult(const rules::PackDeck::SpecialList& specials) {
   GameResult::Instance().Clear();
   _result = &GameResult::Instance().GetSingleplayerResult();
   _result->SetSpecialCards(specials);
   _result->OnChangeMoves.Add([this] { _viewController->SetMoves(_result->Moves()); });
   _result->OnChangeScore.Add([this] { _viewController->AnimScore(_result->Score()); });
   _result->OnChangeTime.Add([this] { _viewController->SetTime(_result->WholeSeconds()); });
-  // 14. The stock outlives the deal: the last deal's handler is replaced.
-  if (table::ExtraCards* extra = _viewController->ExtraCards()) {
-    if (extraSubscription_) extra->OnChangeCard.Remove(extraSubscription_);
-    extraSubscription_ = extra->OnChangeCard.Add([this] {
-      IncreaseMoves();
-      FadeHint();
-    });
-  }
-  // 15.
-  _viewController->SetUndoButton(false, LeftUndo());
-  _viewController->SetHintButton(true, LeftHint());
-  // 16.
+}
+
+// The stock outlives the deal: the last deal's handler is replaced.
+void SingleplayerGameplayState::BindStock() {
+  table::ExtraCards* extra = _viewController->ExtraCards();
+  if (!extra) return;
+  if (extraSubscription_) extra->OnChangeCard.Remove(extraSubscription_);
+  extraSubscription_ = extra->OnChangeCard.Add([this] {
+    IncreaseMoves();
+    FadeHint();
+  });
+}
+
+void SingleplayerGameplayState::CountGame() {
   int counter = 0;
   if (_gameType == settings::GameType::Single) {
     _gameSettings->SetSingleGames(_gameSettings->SingleGames() + 1);
@@ -166,7 +207,6 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
     counter = _gameSettings->VsGames();
   }
   if (counter == 1 || counter == 10) AnalyticsManager::LogReachedGames(counter, _gameType);
-  if (onDealCreated) onDealCreated(*deal);
 }
 
 void SingleplayerGameplayState::LoadCardArt() {

@@ -49,16 +49,28 @@ class SingleplayerGameplayState : public GameStateBase {
   // and its 0.75 s entrance.
   static constexpr double kWinPresentationSeconds = 4.75;
 
-  // Collaborators; unset ones are taken from the world's services on Enter.
-  ui::UIController* _uiController = nullptr;
-  settings::GameSettings* _gameSettings = nullptr;
-  settings::SingleplayerDealSettings* _dealSettings = nullptr;
-  economy::PacksManager* _packsManager = nullptr;
+  using WinBannerHook = std::function<void(std::function<void()> onStart, std::function<void()> onComplete)>;
+
+  // What the state is given before its first Enter. Unset collaborators are taken from
+  // the world's services on Enter; unset stand-ins fall back to the game's own.
+  struct Setup {
+    ui::UIController* uiController = nullptr;
+    settings::GameSettings* gameSettings = nullptr;
+    settings::SingleplayerDealSettings* dealSettings = nullptr;
+    economy::PacksManager* packsManager = nullptr;
+    engine::IRandom* random = nullptr;  // specials and shuffle; a seeded source of its own if null
+    std::function<void(std::function<void()>)> showRewarded;
+    std::function<rules::PackDeck::SpecialList()> drawSpecialCards;
+    WinBannerHook showWinBanner;
+    std::function<void(table::Deal&)> onDealCreated;
+  };
+  void Init(const Setup& setup);
+
+  // The HUD with its board (from the gameplay screen on Enter when unset).
   SingleplayerGameplayView* _viewController = nullptr;
   settings::GameType _gameType = settings::GameType::Single;
   bool _tutorialActive = false;
   rules::model::ScorePoints scorePoints;
-  engine::IRandom* random = nullptr;  // specials and shuffle; a seeded source of its own if null
 
   // Stand-ins for other components (defaults: the game's own).
   // Rewarded ad: onSuccess runs on a later frame when the ad was watched.
@@ -68,7 +80,7 @@ class SingleplayerGameplayState : public GameStateBase {
   // The special cards hidden in the deal (default: the pack's random sequence).
   std::function<rules::PackDeck::SpecialList()> drawSpecialCards;
   // The win banner: onStart at once (the card celebration), onComplete when it ends.
-  std::function<void(std::function<void()> onStart, std::function<void()> onComplete)> showWinBanner;
+  WinBannerHook showWinBanner;
   // Deal operations not every board offers yet; defaults work through the board model.
   std::function<void(table::Deal&)> showHint, autoSolve, startCardsWinAnimation;
   // Lets a test lay out the board right after the deal is created (before the dealing ends).
@@ -109,6 +121,12 @@ class SingleplayerGameplayState : public GameStateBase {
 
   void Update() override { routines_.Tick(world().Time()); }
 
+  ui::UIController* _uiController = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;
+  settings::SingleplayerDealSettings* _dealSettings = nullptr;
+  economy::PacksManager* _packsManager = nullptr;
+  engine::IRandom* random = nullptr;
+
   engine::Ref<table::Deal> _deal;
   PlayerResult* _result = nullptr;
   bool _pauseActive = true;
@@ -119,6 +137,17 @@ class SingleplayerGameplayState : public GameStateBase {
  private:
   bool ResolveCollaborators();
   void FailDeal(const std::string& why);
+  // The steps of Enter, in their order.
+  void ClearPreviousDeal();
+  void LoadPacks();
+  void ResetDealFlags();
+  void ShowHud();
+  void ResetHistory();
+  // Null (and back to the menu) when no deal could be made.
+  table::Deal* CreateAndInitDeal(const rules::PackDeck::SpecialList& specials);
+  void BindResult(const rules::PackDeck::SpecialList& specials);
+  void BindStock();
+  void CountGame();
   void SubscribeDeal(table::Deal& deal);
   void ShowCanAutoSolveNotification();
   void IncreaseMoves();

@@ -104,7 +104,7 @@ TEST_F(GameStatesTest, GetGameStateMatchesTheExactClass) {
 }
 
 TEST_F(GameStatesTest, StartingStateIsPushedByName) {
-  manager->_startingState = manager->GetGameState<OtherState>();
+  manager->Init({manager->GetGameState<OtherState>()});
   manager->PushStartingState();
   EXPECT_EQ(manager->CurrentState()->Name(), "Other");
 }

@@ -72,15 +72,15 @@ struct Game {
     engine::GameObject* obj = world.CreateObject("GameStatesManager");
     obj->SetActive(false);
     menu = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
-    menu->_uiController = ui.get();
+    menu->Init({ui.get()});
     gameplay = &obj->CreateChild("SingleplayerGameplayState")->AddComponent<flow::SingleplayerGameplayState>();
-    gameplay->showRewarded = [this](std::function<void()> cb) { ad.Show(std::move(cb)); };
-    gameplay->drawSpecialCards = [] { return rules::PackDeck::SpecialList{}; };
-    gameplay->random = &random;
+    gameplay->Init({.random = &random,
+                    .showRewarded = [this](std::function<void()> cb) { ad.Show(std::move(cb)); },
+                    .drawSpecialCards = [] { return rules::PackDeck::SpecialList{}; }});
     obj->CreateChild("SingleplayerWinState")->AddComponent<flow::SingleplayerWinState>();
     obj->CreateChild("SingleplayerLoseState")->AddComponent<flow::SingleplayerLoseState>();
     states = &obj->AddComponent<flow::GameStatesManager>();
-    states->_startingState = menu;
+    states->Init({menu});
     obj->SetActive(true);
     states->PushStartingState();
   }

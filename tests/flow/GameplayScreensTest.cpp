@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "engine/store/SettingsStore.h"
+#include "flow/screens/GameplayDialogs.h"
+#include "flow/screens/GameplayHud.h"
 #include "flow/screens/GameplayScreens.h"
+#include "flow/screens/NoMovesViewController.h"
+#include "flow/screens/PauseViewController.h"
+#include "flow/screens/TwoSidedObject.h"
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"

@@ -2,6 +2,10 @@
 
 #include "engine/input/InputActions.h"
 #include "engine/ui/EventSystem.h"
+#include "flow/screens/GameplayDialogs.h"
+#include "flow/screens/GameplayHud.h"
+#include "flow/screens/NoMovesViewController.h"
+#include "flow/screens/PauseViewController.h"
 #include "tests/flow/GameplayFixture.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIMasterCanvas.h"

@@ -6,6 +6,7 @@
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/RenderContext.h"
 #include "engine/resources/Resources.h"
+#include "flow/screens/GameplayHud.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/MenuScreen.h"
 #include "flow/states/MenuState.h"
@@ -38,7 +39,7 @@ TEST_P(MenuScreenGalleryTest, EveryScreenRendersAloneAndFullyShown) {
 
   engine::GameObject* statesObj = world.CreateObject("States");
   auto& menu = statesObj->AddComponent<flow::MenuState>();
-  menu._uiController = &ui;
+  menu.Init({&ui});
   flow::BuildMenuScreens(ui, world, menu);
   flow::GameplayScreens gameplay = flow::BuildGameplayScreens(ui, world);
   gameplay.hud->undoButton->SetEnable(true, 3);

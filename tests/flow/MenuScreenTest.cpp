@@ -40,11 +40,10 @@ class MenuFixture : public ScreensFixture {
     engine::GameObject* obj = world.CreateObject("GameStatesManager");
     obj->SetActive(false);
     menuState = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
-    menuState->_uiController = &ui;
-    menuState->triggerFirstSingleplayerGame = [this] { ++firstGameTriggers; };
+    menuState->Init({&ui, [this] { ++firstGameTriggers; }});
     gameplay = &obj->CreateChild("Gameplay")->AddComponent<StubGameplayState>();
     states = &obj->AddComponent<flow::GameStatesManager>();
-    states->_startingState = menuState;
+    states->Init({menuState});
     screens = flow::BuildMenuScreens(ui, world, *menuState);
     obj->SetActive(true);
   }

@@ -72,7 +72,7 @@ struct ResultsFlow : ::testing::Test {
     auto* obj = world.CreateObject("GameStatesManager");
     obj->SetActive(false);
     menu = &obj->CreateChild("MenuState")->AddComponent<MenuState>();
-    menu->_uiController = &ui;
+    menu->Init({&ui});
     gameplay = &obj->CreateChild("Gameplay")->AddComponent<StubState>("SingleplayerGameplayState");
     win = &obj->CreateChild("Win")->AddComponent<SingleplayerWinState>();
     win->triggerSingleplayerWin = [this] { ++trophyTriggers; };

@@ -9,6 +9,7 @@
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/RenderContext.h"
 #include "engine/resources/Resources.h"
+#include "flow/screens/GameplayHud.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/WinBanner.h"
 #include "tests/flow/MenuScreenFixture.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/World.h"
+#include "flow/screens/GameplayHud.h"
 #include "flow/screens/WinBanner.h"
 #include "tests/flow/GameplayFixture.h"
 #include "ui/framework/UIController.h"

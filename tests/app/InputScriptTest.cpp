@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/InputScript.h"
 
 using namespace app;
@@ -21,6 +23,7 @@ struct ParseCase {
   const char* text;
   const char* error;  // fragment, or "" for a clean parse
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
 class ScriptParseTest : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ScriptParseTest, ReportsTheLineOfEachBadCommand) {
   auto parsed = ParseInputScript(GetParam().text);

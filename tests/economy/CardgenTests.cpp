@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <sys/wait.h>
 #include <fstream>
@@ -65,6 +66,7 @@ struct RefusalCase {
   std::string text;
   std::string expected;  // fragment of the error line
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Doc(json packs) { return json{{"packs", std::move(packs)}}.dump(); }
 

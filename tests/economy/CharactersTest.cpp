@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,6 +73,7 @@ struct SegmentCase {
   const char* segment;
   int frames;  // at the player's 10 fps
 };
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.character << "_" << c.segment; }
 
 class CharacterSegment : public testing::TestWithParam<SegmentCase> {
  protected:

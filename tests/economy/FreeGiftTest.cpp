@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "engine/ui/Text.h"
 #include "settings/GameHelper.h"
 #include "settings/GameSettings.h"
+#include "tests/support/TestClock.h"
+
+using testsupport::StepFrames;
 
 using economy::FreeGiftView;
 using engine::DateTime;
@@ -33,6 +37,7 @@ struct CountdownCase {
   bool available;
   std::string text;
 };
+void PrintTo(const CountdownCase& c, std::ostream* os) { *os << c.name; }
 
 class FreeGiftCountdownTest : public ::testing::TestWithParam<CountdownCase> {};
 
@@ -99,9 +104,6 @@ class FreeGiftFixture : public ::testing::Test {
   }
   static bool Offered(const FreeGiftView& v) { return v._claimButton->ActiveSelf() && v._valueContainer->ActiveSelf(); }
   static bool CountingDown(const FreeGiftView& v) { return v._timeText->gameObject().ActiveSelf(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
-  }
   int Gold() { return economy::Gold::Instance().Amount(); }
 
   engine::World world;
@@ -155,7 +157,7 @@ TEST_F(FreeGiftFixture, TwoPressesBeforeTheAdsEndPayOnce) {
 TEST_F(FreeGiftFixture, AnAdThatNeverSucceedsChangesNothing) {
   FreeGiftView& v = MakeView();
   v.OnClaimButtonClick();
-  Frames(120);
+  StepFrames(world, 120);
   EXPECT_EQ(Gold(), 190);
   EXPECT_FALSE(store.HasKey("LastFreeGiftClaimDateKey"));
   EXPECT_TRUE(Offered(v));
@@ -167,14 +169,14 @@ TEST_F(FreeGiftFixture, CountdownRefreshesAboutOnceASecondAndOffersAtTheTimeout)
   EXPECT_EQ(v._timeText->GetText(), "05:00");
 
   clock.AdvanceSeconds(299);
-  Frames(30);
+  StepFrames(world, 30);
   EXPECT_EQ(v._timeText->GetText(), "05:00") << "half a second: not refreshed yet";
-  Frames(31);
+  StepFrames(world, 31);
   EXPECT_EQ(v._timeText->GetText(), "00:01");
   EXPECT_FALSE(Offered(v));
 
   clock.AdvanceSeconds(1);
-  Frames(61);
+  StepFrames(world, 61);
   EXPECT_TRUE(Offered(v));
   EXPECT_FALSE(CountingDown(v));
 }
@@ -185,10 +187,10 @@ TEST_F(FreeGiftFixture, ClockSetBackLengthensTheWaitByAsMuch) {
   FreeGiftView& v = MakeView();
   EXPECT_EQ(v._timeText->GetText(), "15:00");
   clock.Set(kNoon.AddSeconds(299));
-  Frames(61);
+  StepFrames(world, 61);
   EXPECT_FALSE(Offered(v));
   clock.Set(kNoon.AddSeconds(300));
-  Frames(61);
+  StepFrames(world, 61);
   EXPECT_TRUE(Offered(v));
 }
 
@@ -208,7 +210,7 @@ TEST_F(FreeGiftFixture, SuccessAfterTheViewIsGoneStillPaysTheWatchedAd) {
   FreeGiftView& v = MakeView();
   v.OnClaimButtonClick();
   world.Destroy(&v.gameObject());
-  Frames(1);
+  StepFrames(world, 1);
   pendingAds.at(0)();
   EXPECT_EQ(Gold(), 215);
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "economy/gold/Gold.h"
@@ -13,6 +14,9 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
 #include "settings/GameSettings.h"
+#include "tests/support/TestClock.h"
+
+using testsupport::StepFrames;
 
 using economy::Gold;
 using economy::GoldDisplay;
@@ -29,9 +33,6 @@ class GoldFixture : public ::testing::Test {
     return obj->AddComponent<GoldDisplay>();
   }
   static std::string Shown(const GoldDisplay& d) { return d.gameObject().GetComponent<engine::Text>()->GetText(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
-  }
   Gold& gold() { return Gold::Instance(); }
 
   engine::World world;
@@ -54,6 +55,7 @@ struct AddCase {
   int balance;
   bool saturates;
 };
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
 
 class GoldAddTest : public GoldFixture, public ::testing::WithParamInterface<AddCase> {};
 
@@ -113,21 +115,21 @@ TEST_F(GoldFixture, WithoutAnimationEveryDisplayShowsTheNewBalanceAtOnce) {
 TEST_F(GoldFixture, WithAnimationDisplaysCountFromTheOldBalanceAfterTheDelay) {
   GoldDisplay& a = MakeDisplay("A");
   GoldDisplay& b = MakeDisplay("B");
-  Frames(1);
+  StepFrames(world, 1);
   gold().Add(50, true, 0.3f);
   EXPECT_EQ(store.GetInt("GOLD_KEY", 0), 240) << "the store changes at once";
   for (GoldDisplay* d : {&a, &b}) {
     EXPECT_EQ(Shown(*d), "190");
     EXPECT_EQ(d->Value(), 240);
   }
-  Frames(18);  // the delay
+  StepFrames(world, 18);  // the delay
   EXPECT_EQ(Shown(a), "190");
-  Frames(15);  // half-way through the count
+  StepFrames(world, 15);  // half-way through the count
   int mid = std::stoi(Shown(a));
   EXPECT_GT(mid, 190);
   EXPECT_LT(mid, 240);
   EXPECT_TRUE(a.IsCounting());
-  Frames(15);  // 0.3 s + 0.5 s
+  StepFrames(world, 15);  // 0.3 s + 0.5 s
   EXPECT_EQ(Shown(a), "240");
   EXPECT_EQ(Shown(b), "240");
   EXPECT_FALSE(a.IsCounting());
@@ -147,17 +149,18 @@ struct OverlapCase {
   int framesBetween;
   std::function<void(Gold&)> second;
 };
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
 
 class GoldOverlapTest : public GoldFixture, public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(GoldOverlapTest, TheLabelEndsOnTheStoredBalance) {
   const auto& c = GetParam();
   GoldDisplay& a = MakeDisplay("A");
-  Frames(1);
+  StepFrames(world, 1);
   c.first(gold());
-  Frames(c.framesBetween);
+  StepFrames(world, c.framesBetween);
   c.second(gold());
-  Frames(120);
+  StepFrames(world, 120);
   EXPECT_EQ(Shown(a), std::to_string(gold().Amount()));
   EXPECT_EQ(a.Value(), gold().Amount());
   EXPECT_FALSE(a.IsCounting());
@@ -179,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GoldFixture, BecomingVisibleShowsTheStoredBalance) {
   GoldDisplay& a = MakeDisplay("A");
-  Frames(1);
+  StepFrames(world, 1);
   a.gameObject().SetActive(false);
   store.SetInt("GOLD_KEY", 777);
   a.gameObject().SetActive(true);
@@ -192,7 +195,7 @@ TEST_F(GoldFixture, BecomingVisibleKeepsACountThatEndsOnTheBalance) {
   gold().Add(50, true, 0);
   a.gameObject().SetActive(true);
   EXPECT_TRUE(a.IsCounting());
-  Frames(31);
+  StepFrames(world, 31);
   EXPECT_EQ(Shown(a), "240");
 }
 
@@ -203,7 +206,7 @@ TEST_F(GoldFixture, DestroyedDisplaysLeaveTheListAndTheirCountStops) {
   gold().Add(50, true, 0);
   world.DestroyImmediate(&b.gameObject());
   EXPECT_EQ(GoldDisplay::Instances().size(), before - 1);
-  Frames(40);  // the count of the destroyed display must not run
+  StepFrames(world, 40);  // the count of the destroyed display must not run
   EXPECT_EQ(Shown(a), "240");
   gold().Add(1, false, 0);
   EXPECT_EQ(Shown(a), "241");

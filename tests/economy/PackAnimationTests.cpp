@@ -5,13 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/anim2d/VectorAnimation.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
+
+using testsupport::StepFrames;
 
 using engine::VectorAnimation;
 using engine::VectorAnimationPlayer;
@@ -98,6 +102,7 @@ struct BadDoc {
   float fps;
   std::string why;
 };
+void PrintTo(const BadDoc& c, std::ostream* os) { *os << c.name; }
 
 class VectorAnimationRefusal : public ::testing::TestWithParam<BadDoc> {};
 
@@ -131,9 +136,6 @@ class PlayerTest : public ::testing::Test {
     player = &world.CreateObject("Back")->AddComponent<VectorAnimationPlayer>();
     player->SetAnimation(anim);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
-  }
   engine::World world;
   std::shared_ptr<VectorAnimation> anim;
   VectorAnimationPlayer* player = nullptr;
@@ -141,26 +143,26 @@ class PlayerTest : public ::testing::Test {
 
 TEST_F(PlayerTest, ShowsTheFirstFrameUntilPlayed) {
   EXPECT_EQ(player->sprite, anim->Frame(0));
-  Frames(30);
+  StepFrames(world, 30);
   EXPECT_EQ(player->CurrentFrame(), 0);
   EXPECT_FALSE(player->IsPlaying());
 }
 
 TEST_F(PlayerTest, LoopsByTheFrameClock) {
   ASSERT_TRUE(player->Play("animation", true));
-  Frames(6);  // 0.1 s: the second sampled frame
+  StepFrames(world, 6);  // 0.1 s: the second sampled frame
   EXPECT_EQ(player->CurrentFrame(), 1);
   EXPECT_EQ(player->sprite, anim->Frame(1));
-  Frames(114);  // 2.0 s in all: back to the start
+  StepFrames(world, 114);  // 2.0 s in all: back to the start
   EXPECT_EQ(player->CurrentFrame(), 0);
-  Frames(60 * 60);  // a minute later it still runs on the same cycle
+  StepFrames(world, 60 * 60);  // a minute later it still runs on the same cycle
   EXPECT_TRUE(player->IsPlaying());
   EXPECT_EQ(player->CurrentFrame(), 0);
 }
 
 TEST_F(PlayerTest, OnceStopsOnTheLastFrame) {
   ASSERT_TRUE(player->Play("animation", false));
-  Frames(200);
+  StepFrames(world, 200);
   EXPECT_FALSE(player->IsPlaying());
   EXPECT_EQ(player->CurrentFrame(), 19);
 }
@@ -169,9 +171,9 @@ TEST_F(PlayerTest, SkinRestrictsPlaybackToItsSegment) {
   ASSERT_TRUE(player->SetSkin("tail"));
   ASSERT_TRUE(player->Play("animation", true));
   EXPECT_EQ(player->CurrentFrame(), 10);
-  Frames(6 * 10);  // one full segment
+  StepFrames(world, 6 * 10);  // one full segment
   EXPECT_EQ(player->CurrentFrame(), 10);
-  Frames(6 * 3);
+  StepFrames(world, 6 * 3);
   EXPECT_EQ(player->CurrentFrame(), 13);
 }
 
@@ -185,7 +187,7 @@ TEST_F(PlayerTest, UnknownNameOrSkinIsRefusedWithALogLine) {
 
   auto& empty = world.CreateObject("Empty")->AddComponent<VectorAnimationPlayer>();
   EXPECT_FALSE(empty.Play("animation"));
-  Frames(3);
+  StepFrames(world, 3);
   EXPECT_EQ(empty.sprite, nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct PathCase {
   std::function<bool(const Pack&)> get;  // true when it returned something
   std::string path;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class PackPathTest : public ::testing::TestWithParam<PathCase> {};
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ struct CatalogueCase {
   std::function<json()> doc;
   std::string error;  // empty: accepted
 };
+void PrintTo(const CatalogueCase& c, std::ostream* os) { *os << c.name; }
 
 class CatalogueTest : public ::testing::TestWithParam<CatalogueCase> {};
 
@@ -177,6 +179,7 @@ struct ProductsCase {
   std::map<std::string, int> stored;
   std::string faces, backs, backgrounds;  // one flag per position
 };
+void PrintTo(const ProductsCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadProductsTest : public ::testing::TestWithParam<ProductsCase> {};
 
@@ -224,6 +227,7 @@ struct UnlockCase {
   std::string faces, backs, backgrounds;
   bool logs = false;
 };
+void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.name; }
 
 class UnlockTest : public ::testing::TestWithParam<UnlockCase> {};
 
@@ -285,6 +289,7 @@ struct RangeCase {
   int index;
   const char* part;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class OutOfRangeTest : public ::testing::TestWithParam<RangeCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ struct BuyCase {
   Outcome outcome;
   int balanceAfter, stockAfter;
 };
+void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.name; }
 
 class PowerUpBuyTest : public OfferFixture, public ::testing::WithParamInterface<BuyCase> {};
 
@@ -164,6 +166,7 @@ struct RibbonCase {
   bool shown;
   std::string caption;
 };
+void PrintTo(const RibbonCase& c, std::ostream* os) { *os << c.name; }
 
 class PowerUpRibbonTest : public OfferFixture, public ::testing::WithParamInterface<RibbonCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@ struct LevelCase {
   float master, music, sfx;
   float musicDb, sfxDb;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 class AudioLevels : public ::testing::TestWithParam<LevelCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 #include "engine/core/DateTime.h"
@@ -66,6 +67,7 @@ struct DateCase {
   const char* text;
   bool valid;
 };
+void PrintTo(const DateCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
 class DateParseTest : public ::testing::TestWithParam<DateCase> {};
 TEST_P(DateParseTest, ParsesOnlyTheExactFormat) {
   auto parsed = DateTime::Parse(GetParam().text);

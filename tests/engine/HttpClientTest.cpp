@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "engine/net/HttpClient.h"
@@ -17,6 +18,7 @@ struct HttpCase {
   long status;
   const char* body;
 };
+void PrintTo(const HttpCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpClientCases : public ::testing::TestWithParam<HttpCase> {};
 

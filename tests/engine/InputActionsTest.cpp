@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@ struct PressCase {
   std::vector<std::string> expected;  // actions down for player `player`
   int player;
 };
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
 
 class DefaultBindingPress : public ::testing::TestWithParam<PressCase> {};
 
@@ -147,6 +149,7 @@ struct AxisCase {
   const char* axis;
   float expected;
 };
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
 
 class AxisValue : public ::testing::TestWithParam<AxisCase> {};
 
@@ -183,6 +186,7 @@ struct MalformedCase {
   const char* name;
   const char* doc;
 };
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedBindings : public ::testing::TestWithParam<MalformedCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "engine/l10n/LocalizationService.h"
@@ -36,6 +37,7 @@ struct BadFileCase {
   bool loads;             // the file as a whole is accepted
   std::string logFragment;
 };
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 class L10nBadFile : public testing::TestWithParam<BadFileCase> {};
 
@@ -109,6 +111,7 @@ struct LookupCase {
   std::string expected;
   std::string logFragment;  // empty: nothing logged
 };
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 class L10nLookup : public testing::TestWithParam<LookupCase> {};
 
@@ -227,6 +230,7 @@ struct LocaleCase {
   std::optional<std::string> stored;
   std::string expected;
 };
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
 class L10nInitial : public testing::TestWithParam<LocaleCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@
 #include "engine/platform/Blit.h"
 
 namespace engine {
+// Parameters print as what they are, not as raw bytes.
+void PrintTo(const BlitTint& t, std::ostream* os) {
+  *os << "A" << int(t.a) << " R" << int(t.r) << " G" << int(t.g) << " B" << int(t.b);
+}
+
 namespace {
 
 constexpr int kTargetW = 40, kTargetH = 30;
@@ -41,6 +47,7 @@ struct TintCase {
   bool opaque;
   BlitTint tint;
 };
+void PrintTo(const TintCase& c, std::ostream* os) { *os << c.name; }
 
 struct ShapeCase {
   const char* name;
@@ -50,6 +57,7 @@ struct ShapeCase {
   bool clipped;
   BlitClip clip;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 const TintCase kTints[] = {
     {"OpaquePlain", true, {255, 255, 255, 255}},
@@ -156,6 +164,7 @@ struct StretchCase {
   ShapeCase region;
   int dw, dh;
 };
+void PrintTo(const StretchCase& c, std::ostream* os) { *os << c.name; }
 const StretchCase kStretches[] = {
     {"EdgeTall", {"", 15, 2, 0, 0, 15, 2, 3, 1, false, {}}, 15, 27},
     {"EdgeWide", {"", 2, 14, 0, 0, 2, 14, 1, 5, false, {}}, 37, 14},
@@ -271,6 +280,7 @@ struct UnsafeCase {
   // Pixels of the 4x4 target expected to change (row-major bits), the rest untouched.
   std::uint16_t changed;
 };
+void PrintTo(const UnsafeCase& c, std::ostream* os) { *os << c.name; }
 
 class BlitUnsafeInput : public ::testing::TestWithParam<UnsafeCase> {};
 

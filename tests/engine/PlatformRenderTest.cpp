@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/CanvasMapping.h"
@@ -207,6 +208,7 @@ struct MappingCase {
   const char* name;
   Vec2 output, canvas, pixel, expected;
 };
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
 
 class PixelsToCanvasTest : public ::testing::TestWithParam<MappingCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/platform/ScaleCache.h"
@@ -79,6 +80,7 @@ struct BoxCase {
   std::string name;
   int src, dst;
 };
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class BoxScaleTest : public ::testing::TestWithParam<BoxCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/ImageIO.h"
@@ -122,6 +123,7 @@ struct BadPathCase {
   int kind;  // 0 sprite, 1 text, 2 json, 3 clip
   const char* logLine;
 };
+void PrintTo(const BadPathCase& c, std::ostream* os) { *os << c.name; }
 
 class ResourcesBadPath : public ResourcesTest, public ::testing::WithParamInterface<BadPathCase> {};
 

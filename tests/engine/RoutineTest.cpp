@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ struct WaitCase {
   int startFrame;  // frames stepped before the wait begins: frame deltas alternate 16666/16667 us
   int frames;
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class RoutineWaitTest : public RoutineTest, public testing::WithParamInterface<WaitCase> {};
 
@@ -175,6 +177,7 @@ struct TweenEndCase {
   const char* name;
   bool kill;
 };
+void PrintTo(const TweenEndCase& c, std::ostream* os) { *os << c.name; }
 
 class RoutineTweenTest : public RoutineTest, public testing::WithParamInterface<TweenEndCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,7 @@ struct SeqLoopCase {
   float xAt37, scaleAt37;
   float finalX, finalScale;
 };
+void PrintTo(const SeqLoopCase& c, std::ostream* os) { *os << c.name; }
 
 class SequenceLoopTest : public SequenceTest, public testing::WithParamInterface<SeqLoopCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <tweeny/tweeny.h>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "engine/core/Log.h"
 
 using namespace engine;
+
+namespace engine {
+void PrintTo(Ease ease, std::ostream* os) { *os << EaseName(ease); }
+}  // namespace engine
 
 namespace {
 
@@ -19,6 +24,7 @@ struct EaseCase {
   float t;
   float expected;
 };
+void PrintTo(const EaseCase& c, std::ostream* os) { *os << EaseName(c.ease) << " at " << c.t; }
 
 std::string EaseCaseName(const testing::TestParamInfo<EaseCase>& info) {
   return std::string(EaseName(info.param.ease)) + "_at_" + std::to_string(static_cast<int>(info.param.t * 100));
@@ -144,6 +150,7 @@ struct FramesCase {
   float delay;
   int frames;
 };
+void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenFramesTest : public TweenTest, public testing::WithParamInterface<FramesCase> {};
 
@@ -241,6 +248,7 @@ struct LoopCase {
   float final;
   int steps;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenLoopTest : public TweenTest, public testing::WithParamInterface<LoopCase> {};
 
@@ -417,6 +425,7 @@ struct PunchCase {
   float elasticity;
   Ease ease;
 };
+void PrintTo(const PunchCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenPunchTest : public TweenTest, public testing::WithParamInterface<PunchCase> {};
 

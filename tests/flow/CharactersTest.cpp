@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -19,7 +20,10 @@
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/screens/WinBanner.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
+
+using testsupport::StepFrames;
 
 namespace fs = std::filesystem;
 
@@ -37,9 +41,6 @@ struct ScreenWorld {
     world.Register(std::make_shared<engine::Resources>(std::move(roots), renderer));
     ui = std::make_unique<ui::UIController>(world);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
-  }
   engine::World world;
   std::unique_ptr<ui::UIController> ui;
   settings::GameSettings* settings = nullptr;
@@ -53,6 +54,7 @@ struct PlayCase {
   bool win;
   const char* skin;
 };
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.label; }
 
 class ResultCharacter : public testing::TestWithParam<PlayCase> {};
 
@@ -68,7 +70,7 @@ TEST_P(ResultCharacter, ShownCharacterPlaysItsSegmentAndOnlyItShows) {
   screen->_random = &pick;
   w.ui->ShowScreen(c.win ? flow::SingleplayerWinViewController::kCanvasName
                    : flow::SingleplayerLoseViewController::kCanvasName);
-  w.Frames(30);
+  StepFrames(w.world, 30);
   screen->Init(120, 1500, 200, 300);
 
   ASSERT_EQ(screen->_persons.size(), 2u);
@@ -87,7 +89,7 @@ TEST_P(ResultCharacter, ShownCharacterPlaysItsSegmentAndOnlyItShows) {
   // Over one loop at 60 Hz every sampled frame of the segment shows, and none outside it.
   std::set<int> seen;
   for (int i = 0; i < skin->frameCount * 6; ++i) {
-    w.Frames(1);
+    StepFrames(w.world, 1);
     seen.insert(player->CurrentFrame());
   }
   EXPECT_EQ(static_cast<int>(seen.size()), skin->frameCount);
@@ -111,6 +113,7 @@ struct BrokenCase {
   const char* label;
   const char* kingJson;  // null: no file at all
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.label; }
 
 class BrokenCharacter : public testing::TestWithParam<BrokenCase> {};
 
@@ -177,7 +180,7 @@ TEST(BannerCharacters, TheyCheerTwiceAndTheBannerLastsThatLong) {
   auto& banner = flow::BuildWinBanner(*w.ui, w.world);
   banner.playWinSound = [] {};
   w.ui->Show(flow::SingleplayerGameplayViewController::kCanvasName);
-  w.Frames(2);
+  StepFrames(w.world, 2);
 
   std::vector<engine::VectorAnimationPlayer*> players;
   for (const auto& child : banner._people->Children())
@@ -188,14 +191,14 @@ TEST(BannerCharacters, TheyCheerTwiceAndTheBannerLastsThatLong) {
 
   int ends = 0;
   banner.Show(nullptr, [&] { ++ends; });
-  w.Frames(285);  // 4.75 s: the entrance is over and the cheer starts
+  StepFrames(w.world, 285);  // 4.75 s: the entrance is over and the cheer starts
   for (auto* p : players) EXPECT_TRUE(p->IsPlaying());
   const int before = players[0]->CurrentFrame();
-  w.Frames(30);
+  StepFrames(w.world, 30);
   EXPECT_NE(players[0]->CurrentFrame(), before) << "the cheer advances";
-  w.Frames(240 - 30 - 1);
+  StepFrames(w.world, 240 - 30 - 1);
   EXPECT_EQ(ends, 0);
-  w.Frames(1);
+  StepFrames(w.world, 1);
   EXPECT_EQ(ends, 1);
 }
 
@@ -234,20 +237,20 @@ TEST_P(CharacterGallery, ResultScreensAndBanner) {
   };
 
   w.ui->Show(flow::SingleplayerGameplayViewController::kCanvasName);
-  w.Frames(30);
+  StepFrames(w.world, 30);
   banner.Show(nullptr, nullptr);
-  w.Frames(330);
+  StepFrames(w.world, 330);
   shot("Banner");
   banner.Hide();
 
   w.ui->ShowScreen(flow::SingleplayerWinViewController::kCanvasName);
   win.Init(112, 1480, 247, 296);
-  w.Frames(50);
+  StepFrames(w.world, 50);
   shot("Win");
   w.ui->ShowScreen(flow::SingleplayerLoseViewController::kCanvasName);
   lose._random = nullptr;  // the first: the king
   lose.Init(140, 620, 611, 62);
-  w.Frames(50);
+  StepFrames(w.world, 50);
   shot("Lose");
 }
 

@@ -24,6 +24,7 @@
 #include "settings/GameHelper.h"
 #include "settings/GameSettings.h"
 #include "table/Deal.h"
+#include "tests/support/TestClock.h"
 #include "ui/framework/UIController.h"
 
 namespace gameplaytest {
@@ -85,10 +86,8 @@ struct Game {
     states->PushStartingState();
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
-  }
-  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+  void Frames(int n) { testsupport::StepFrames(world, n); }
+  void Seconds(double s) { testsupport::StepSeconds(world, s); }
   std::string Current() const { return states->CurrentState() ? states->CurrentState()->Name() : "none"; }
   table::Deal& Deal() { return *gameplay->GetDeal(); }
   flow::PlayerResult& Result() { return *gameplay->Result(); }
@@ -101,8 +100,8 @@ struct Game {
   // Pushes the gameplay state and steps until the dealing has ended.
   void StartDeal() {
     states->PushState(flow::SingleplayerGameplayState::kName);
-    for (int i = 0; i < 600 && (gameplay->PauseActive() || !gameplay->GetDeal() || !Deal().AllowInput); ++i)
-      world.Step();
+    testsupport::StepUntil(
+        world, [this] { return !gameplay->PauseActive() && gameplay->GetDeal() && Deal().AllowInput; });
   }
   // A dealt game replaced by a laid-out board.
   void StartWith(const rules::model::BoardBuilder& layout) {

@@ -1,6 +1,7 @@
 // The table HUD and the gameplay popups: taps through the real event system reach the
 // actions the gameplay state gives them; counters, clock and the timed notice.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct ButtonCase {
   const char* button;  // object path
   const char* expect;  // the action recorded ("" for none)
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.label; }
 
 class GameplayButtonTest : public GameplayFixture, public ::testing::WithParamInterface<ButtonCase> {
  protected:
@@ -192,6 +194,7 @@ struct AdRestartCase {
   bool adSucceeds;
   int adsAsked, restarts, logged;
 };
+void PrintTo(const AdRestartCase& c, std::ostream* os) { *os << c.label; }
 
 class NoMovesRestartTest : public GameplayFixture, public ::testing::WithParamInterface<AdRestartCase> {};
 
@@ -233,6 +236,7 @@ struct CounterCase {
   bool badge;
   bool undoInteractable;
 };
+void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.label; }
 
 class CounterButtonTest : public GameplayFixture, public ::testing::WithParamInterface<CounterCase> {};
 
@@ -280,6 +284,7 @@ struct ClockCase {
   int seconds;
   const char* shown;
 };
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.seconds << " s"; }
 
 class ClockTest : public ::testing::TestWithParam<ClockCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/input/InputActions.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/screens/GameplayDialogs.h"
@@ -56,6 +58,7 @@ TEST(SingleplayerFlow, NoMovesEndLosesOnceThenShowsTheLoseState) {
 }
 
 enum class PauseChoice { Restart, Home };
+void PrintTo(PauseChoice c, std::ostream* os) { *os << (c == PauseChoice::Restart ? "Restart" : "Home"); }
 class PauseExit : public ::testing::TestWithParam<PauseChoice> {};
 
 TEST_P(PauseExit, RegistersOneLostGameAndLeavesTheDeal) {
@@ -165,6 +168,9 @@ struct AdCase {
   bool adWatched;
   int expectedStock;
 };
+void PrintTo(const AdCase& c, std::ostream* os) {
+  *os << (c.stock == Stock::Undo ? "Undo" : "Hint") << (c.adWatched ? "Watched" : "Skipped");
+}
 class EmptyStock : public ::testing::TestWithParam<AdCase> {};
 
 TEST_P(EmptyStock, AsksForAnAdAndRefillsByThreeOnlyWhenWatched) {
@@ -241,6 +247,7 @@ struct UndoScoreCase {
   int afterMove;
   int afterUndo;
 };
+void PrintTo(const UndoScoreCase& c, std::ostream* os) { *os << c.name; }
 class UndoScore : public ::testing::TestWithParam<UndoScoreCase> {};
 
 TEST_P(UndoScore, UndoTakesBackWhatTheMoveGaveAfterTheFloor) {
@@ -268,6 +275,10 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- refused during a drag
 
 enum class Press { Undo, Hint, Pause, AutoSolve };
+void PrintTo(Press p, std::ostream* os) {
+  constexpr const char* kNames[] = {"Undo", "Hint", "Pause", "AutoSolve"};
+  *os << kNames[static_cast<int>(p)];
+}
 class DuringDrag : public ::testing::TestWithParam<Press> {};
 
 TEST_P(DuringDrag, PressIsRefusedWhileACardIsDragged) {

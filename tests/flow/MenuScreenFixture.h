@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/framework/UIController.h"
 
@@ -34,16 +35,8 @@ class ScreensFixture : public ::testing::Test {
     engine::InputSystem::Instance().SetEventSystem(0, es);
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step();
-  }
-  bool StepUntil(const std::function<bool()>& done, int max = 600) {
-    for (int i = 0; i < max; ++i) {
-      if (done()) return true;
-      world.Step();
-    }
-    return done();
-  }
+  void Step(int frames = 1) { testsupport::StepFrames(world, frames); }
+  bool StepUntil(const std::function<bool()>& done) { return testsupport::StepUntil(world, done); }
   void Settle() { StepUntil([&] { return !ui.IsTransitioning(); }); }
 
   // Press and release at the object's centre, then let a click animation run out.

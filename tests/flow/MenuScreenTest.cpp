@@ -1,6 +1,7 @@
 // The main menu and the play-choice popup, driven by taps through the real event system
 // and the real state machine.
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/store/SettingsStore.h"
@@ -67,6 +68,7 @@ struct MenuButtonCase {
   UILayer layer;
   const char* opens;
 };
+void PrintTo(const MenuButtonCase& c, std::ostream* os) { *os << c.label; }
 
 class MenuButtonTest : public MenuFixture, public ::testing::WithParamInterface<MenuButtonCase> {};
 
@@ -161,6 +163,7 @@ struct DailyCase {
   bool playChoiceOpen;
   bool opens;
 };
+void PrintTo(const DailyCase& c, std::ostream* os) { *os << c.label; }
 
 class MenuDailyRewardTest : public MenuFixture, public ::testing::WithParamInterface<DailyCase> {};
 

@@ -13,6 +13,9 @@
 #include "flow/states/MenuState.h"
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
+#include "tests/support/TestClock.h"
+
+using testsupport::StepSeconds;
 
 using namespace flow;
 
@@ -89,9 +92,6 @@ struct ResultsFlow : ::testing::Test {
     Result().SetTime(time);
     Result().SetMoves(moves);
   }
-  void Step(int n = 60) {
-    for (int i = 0; i < n; ++i) world.Step();
-  }
   bool Up(const ui::UIViewControllerBase& c) const { return c.Canvas()->IsUp(); }
   int GoldNow() { return economy::Gold::Instance().Amount(); }
 };
@@ -100,7 +100,7 @@ TEST_F(ResultsFlow, WonGameShowsSummaryPaysOnceThenTheWinScreenWithThePaidGold) 
   const int before = GoldNow();
   EndGame(GameResultType::Win, 1234, 150.5f, 140);
   manager->PushState(SingleplayerWinState::kName);
-  Step();
+  StepSeconds(world, 1);
   EXPECT_EQ(trophyTriggers, 1);
   ASSERT_TRUE(Up(*summary));
   // 123 score + 20 fast + 50 first win today + 10 streak 1
@@ -112,7 +112,7 @@ TEST_F(ResultsFlow, WonGameShowsSummaryPaysOnceThenTheWinScreenWithThePaidGold) 
 
   summary->HandleNoThanksButton();
   summary->HandleNoThanksButton();
-  Step();
+  StepSeconds(world, 1);
   EXPECT_EQ(GoldNow(), before + 203);
   EXPECT_TRUE(Up(*winScreen));
   EXPECT_FALSE(Up(*summary));
@@ -129,7 +129,7 @@ TEST_F(ResultsFlow, ExtraAdDoublesAndAReturnVisitPaysItsOwnSummaryOnly) {
   const int before = GoldNow();
   EndGame(GameResultType::Win, 500, 400.f, 90);
   manager->PushState(SingleplayerWinState::kName);
-  Step();
+  StepSeconds(world, 1);
   summary->HandleExtraButton();
   ASSERT_EQ(pendingAds.size(), 1u);
   auto lateAd = std::move(pendingAds.front());
@@ -137,17 +137,17 @@ TEST_F(ResultsFlow, ExtraAdDoublesAndAReturnVisitPaysItsOwnSummaryOnly) {
   summary->HandleExtraButton();
   pendingAds.front()();  // 2 x (50 + 50 first win + 10 streak)
   pendingAds.clear();
-  Step();
+  StepSeconds(world, 1);
   EXPECT_EQ(GoldNow(), before + 220);
   EXPECT_EQ(winScreen->_goldText->GetText(), "220");
 
   // The next game's summary reuses the screen; the first request's late success pays nothing.
   EndGame(GameResultType::Win, 300, 400.f, 70);
   manager->PushState(SingleplayerWinState::kName);
-  Step();
+  StepSeconds(world, 1);
   EXPECT_EQ(summary->TotalGold(), 30 + 20);  // same day: no first-win bonus; streak 2
   lateAd();
-  Step();
+  StepSeconds(world, 1);
   EXPECT_EQ(GoldNow(), before + 220);
   EXPECT_FALSE(summary->IsClaimed());
   EXPECT_EQ(reviews, 1);
@@ -158,13 +158,13 @@ TEST_F(ResultsFlow, LostGameResetsTheStreakAndHomeSwitchesToTheMenu) {
   EndGame(GameResultType::Lose, 80, 4500.f, 33);
   const int before = GoldNow();
   manager->PushState(SingleplayerLoseState::kName);
-  Step();
+  StepSeconds(world, 1);
   EXPECT_EQ(trophyTriggers, 0);
   EXPECT_EQ(settings.WinStreak(), 0);
   EXPECT_FALSE(summary->_cardsContainer->ActiveSelf());
   EXPECT_TRUE(summary->_noCardsContainer->ActiveSelf());
   summary->HandleNoThanksButton();
-  Step();
+  StepSeconds(world, 1);
   EXPECT_EQ(GoldNow(), before + 8);
   ASSERT_TRUE(Up(*loseScreen));
   EXPECT_EQ(loseScreen->_timeText->GetText(), "15:00");  // 75 min: minutes component only
@@ -172,7 +172,7 @@ TEST_F(ResultsFlow, LostGameResetsTheStreakAndHomeSwitchesToTheMenu) {
   ui.Register(cards);
   loseScreen->HandleShopButton();
   EXPECT_EQ(manager->CurrentState(), menu);
-  Step();
+  StepSeconds(world, 1);
   EXPECT_TRUE(cards.IsUp());  // the menu opened on the card designs
 }
 
@@ -181,7 +181,7 @@ TEST_F(ResultsFlow, SpecialCardTilesShowFrontAndValueOnlyWhenFound) {
   Result().SetSpecialCards({std::make_shared<rules::SpecialCardData>(rules::SpecialCardData{rules::SpecialCardType::Hint, 2, true}),
                             std::make_shared<rules::SpecialCardData>(rules::SpecialCardData{rules::SpecialCardType::Gold, 25, false})});
   manager->PushState(SingleplayerLoseState::kName);
-  Step();
+  StepSeconds(world, 1);
   ASSERT_EQ(summary->_uiSpecialCards.size(), 2u);
   EXPECT_TRUE(summary->_uiSpecialCards[0]->ShowsFront());
   EXPECT_EQ(summary->_uiSpecialCards[0]->_text->GetText(), "x2");

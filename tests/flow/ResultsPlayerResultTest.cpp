@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "flow/results/PlayerResult.h"
@@ -51,6 +52,7 @@ struct MilestoneCase {
   std::vector<int> scores;
   std::vector<int> reported;  // in order
 };
+void PrintTo(const MilestoneCase& c, std::ostream* os) { *os << c.name; }
 
 class MilestoneTest : public ::testing::TestWithParam<MilestoneCase> {};
 

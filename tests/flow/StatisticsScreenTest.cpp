@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "engine/scene/World.h"
 #include "flow/screens/StatisticsViewController.h"
 #include "flow/statistics/Statistics.h"
 #include "settings/GameSettings.h"
+#include "tests/support/TestClock.h"
 #include "ui/framework/ScreenNames.h"
+
+using testsupport::StepFrames;
 
 using namespace flow;
 
@@ -16,6 +20,7 @@ struct DurationCase {
   int seconds;
   const char* text;
 };
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.seconds << " s"; }
 class DurationFormatTest : public ::testing::TestWithParam<DurationCase> {};
 TEST_P(DurationFormatTest, HoursMinutesSecondsWithoutDays) {
   EXPECT_EQ(FormatHoursMinutesSeconds(GetParam().seconds), GetParam().text);
@@ -41,7 +46,7 @@ struct StatisticsScreen : ::testing::Test {
   MiniDrawStatistic& Panel(int i) { return screen->View->_views[static_cast<std::size_t>(i)]; }
   void Open() {
     ui.ShowOverPopup(ui::ScreenNames::kStatistics);
-    for (int i = 0; i < 30; ++i) world.Step();
+    StepFrames(world, 30);
   }
 };
 
@@ -74,14 +79,14 @@ TEST_F(StatisticsScreen, EachPanelShowsItsModeAndTabsSwitch) {
   screen->View->HandleThreeDrawButton();
   EXPECT_TRUE(Panel(1).View.IsShown());
   screen->HandleBackButton();
-  for (int i = 0; i < 30; ++i) world.Step();
+  StepFrames(world, 30);
   EXPECT_FALSE(screen->Canvas()->IsUp());
 }
 
 TEST_F(StatisticsScreen, ReopeningRefreshesTheNumbers) {
   Open();
   screen->HandleBackButton();
-  for (int i = 0; i < 30; ++i) world.Step();
+  StepFrames(world, 30);
   Statistics::RegisterGame(rules::DrawMode::Single, false, 95, 10, 0, 5, 0);
   Open();
   EXPECT_EQ(Panel(0)._totalGamesText->GetText(), "1");

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -60,6 +61,7 @@ struct RegisterCase {
   Game game;
   int totalGames, wins, bestTime, bestScore, winsWithoutUndo, winsWithoutHint, totalTime, average;
 };
+void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name; }
 
 class RegisterGameTest : public StatisticsFixture, public ::testing::WithParamInterface<RegisterCase> {};
 
@@ -134,6 +136,7 @@ struct StreakCase {
   std::vector<Game> games;
   int current, longest;
 };
+void PrintTo(const StreakCase& c, std::ostream* os) { *os << c.name; }
 
 class StreakTest : public StatisticsFixture, public ::testing::WithParamInterface<StreakCase> {};
 
@@ -180,6 +183,7 @@ struct ModeCase {
   const char* name;
   DrawMode mode, other;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class StatisticsHolderTest : public ::testing::TestWithParam<ModeCase> {
  protected:

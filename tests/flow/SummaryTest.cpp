@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "flow/results/GameSummaryData.h"
@@ -38,6 +39,7 @@ struct SummaryCase {
   int streakAfter = 0;
   std::optional<DateTime> lastWinAfter{};
 };
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<std::pair<int, int>> kMap{{1, 10}, {3, 30}, {5, 50}};
 const DateTime kToday = kNow.Date();

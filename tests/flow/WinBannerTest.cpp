@@ -11,7 +11,10 @@
 #include "flow/screens/GameplayHud.h"
 #include "flow/screens/WinBanner.h"
 #include "tests/flow/GameplayFixture.h"
+#include "tests/support/TestClock.h"
 #include "ui/framework/UIController.h"
+
+using testsupport::StepFrames;
 
 namespace {
 
@@ -22,9 +25,6 @@ class WinBannerFixture : public ::testing::Test {
  protected:
   WinBannerFixture() : world({1920, 1080}), ui(world), banner(flow::BuildWinBanner(ui, world)) {
     banner.playWinSound = [this] { ++sounds; };
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
   }
   void Show() {
     banner.Show([this] { ++starts; }, [this] { ++ends; });
@@ -52,21 +52,21 @@ TEST_F(WinBannerFixture, StartsAtOnceAndEndsOnceOnItsLastFrame) {
   EXPECT_EQ(starts, 1);
   EXPECT_TRUE(banner.IsPlaying());
 
-  Frames(kStartFrames - 1);
+  StepFrames(world, kStartFrames - 1);
   EXPECT_TRUE(PartsHidden()) << "the cards celebrate alone for 4 s";
-  Frames(1);
+  StepFrames(world, 1);
   EXPECT_FALSE(PartsHidden());
   EXPECT_TRUE(banner._confetti[0]->IsEmitting());
 
-  Frames(kTotalFrames - kStartFrames - 1);
+  StepFrames(world, kTotalFrames - kStartFrames - 1);
   EXPECT_EQ(ends, 0);
-  Frames(1);
+  StepFrames(world, 1);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(sounds, 1);
   EXPECT_FALSE(banner.IsPlaying());
   EXPECT_FALSE(banner._confetti[0]->IsEmitting());
 
-  Frames(600);
+  StepFrames(world, 600);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(starts, 1);
 }
@@ -74,41 +74,41 @@ TEST_F(WinBannerFixture, StartsAtOnceAndEndsOnceOnItsLastFrame) {
 TEST_F(WinBannerFixture, EntranceEndsOnItsPoses) {
   const engine::Vec2 rest = banner.PeopleRestPosition();
   Show();
-  Frames(kStartFrames);
+  StepFrames(world, kStartFrames);
   EXPECT_LT(banner._background->alpha, 0.1f) << "the backdrop has just begun to fade in";
   EXPECT_FLOAT_EQ(banner._header->rect().localScale.x, 0.0f);
   EXPECT_FLOAT_EQ(banner._people->rect().anchoredPosition.x, rest.x - 2000);
 
-  Frames(kEntranceFrames - 1);  // header tweens end at 0.6 s, the people at 0.75 s
+  StepFrames(world, kEntranceFrames - 1);  // header tweens end at 0.6 s, the people at 0.75 s
   EXPECT_FLOAT_EQ(banner._header->rect().localScale.x, 1.1f);
   EXPECT_FLOAT_EQ(banner._header->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
-  Frames(1);
+  StepFrames(world, 1);
   EXPECT_FLOAT_EQ(banner._background->alpha, 1.0f);
   EXPECT_FLOAT_EQ(banner._people->rect().anchoredPosition.x, rest.x);
   EXPECT_EQ(sounds, 1);
 
   // The punch settles back on the entrance scale.
-  Frames(60);
+  StepFrames(world, 60);
   EXPECT_FLOAT_EQ(banner._header->rect().localScale.x, 1.1f);
 }
 
 TEST_F(WinBannerFixture, SecondShowReplacesTheFirstAndOnlyItsEndRuns) {
   int firstEnds = 0;
   banner.Show(nullptr, [&] { ++firstEnds; });
-  Frames(300);
+  StepFrames(world, 300);
   Show();
-  Frames(kTotalFrames - 1);
+  StepFrames(world, kTotalFrames - 1);
   EXPECT_EQ(ends, 0);
-  Frames(1);
+  StepFrames(world, 1);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(firstEnds, 0);
 }
 
 TEST_F(WinBannerFixture, HiddenMidwayItStopsAndComesBackClean) {
   Show();
-  Frames(300);
+  StepFrames(world, 300);
   banner.gameObject().SetActive(false);
-  Frames(kTotalFrames);
+  StepFrames(world, kTotalFrames);
   EXPECT_EQ(ends, 0);
   banner.gameObject().SetActive(true);
   EXPECT_TRUE(PartsHidden());
@@ -126,7 +126,7 @@ TEST_F(WinBannerFixture, ShownWhileInactiveRunsBothCallbacksAtOnce) {
 TEST_F(WinBannerFixture, HookOfADestroyedBannerStillLetsTheGameGoOn) {
   auto hook = banner.AsShowHook();
   world.Destroy(&banner.gameObject());
-  Frames(1);
+  StepFrames(world, 1);
   hook([this] { ++starts; }, [this] { ++ends; });
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(ends, 1);
@@ -136,9 +136,9 @@ TEST_F(WinBannerFixture, LengthFollowsTheCharactersAnimation) {
   banner._peopleAnimationSeconds = 1.5;
   EXPECT_DOUBLE_EQ(banner.TotalSeconds(), 7.75);
   Show();
-  Frames(464);
+  StepFrames(world, 464);
   EXPECT_EQ(ends, 0);
-  Frames(1);
+  StepFrames(world, 1);
   EXPECT_EQ(ends, 1);
 }
 

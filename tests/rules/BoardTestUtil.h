@@ -1,12 +1,18 @@
 #pragma once
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "rules/model/Board.h"
 #include "rules/model/BoardBuilder.h"
 #include "rules/model/Invariants.h"
+
+namespace rules {
+// Parameters print as the mode, not as raw bytes.
+inline void PrintTo(DrawMode mode, std::ostream* os) { *os << ToString(mode); }
+}  // namespace rules
 
 namespace rulestest {
 

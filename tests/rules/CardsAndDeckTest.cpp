@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "rules/ListExtensions.h"
 #include "rules/PackDeck.h"
 #include "rules/model/DeckSetup.h"
+#include "tests/support/LogSettingsGuard.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ struct ConnectCase {
   CardData top;
   bool expected;
 };
+void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
 
 class CanCardsConnectTest : public ::testing::TestWithParam<ConnectCase> {};
 
@@ -103,7 +106,8 @@ TEST(ListExtensions, GetRandomItemOfEmptyListIsNull) {
 }
 
 TEST(SpecialCards, DistributionMatchesTheChancesAndNeverRepeatsACandidate) {
-  engine::Log::SetConsoleEnabled(false);
+  testsupport::LogSettingsGuard logSettings;
+  logSettings.SetConsoleEnabled(false);
   engine::SeededRandom rng(42);
   int counts[3] = {0, 0, 0};
   const int deals = 20000;
@@ -116,7 +120,6 @@ TEST(SpecialCards, DistributionMatchesTheChancesAndNeverRepeatsACandidate) {
     }
     for (auto& d : s) EXPECT_FALSE(d->Found);
   }
-  engine::Log::SetConsoleEnabled(true);
   // Expected 0.5599 / 0.3499 / 0.0902.
   EXPECT_NEAR(counts[0] / double(deals), 0.5599, 0.015);
   EXPECT_NEAR(counts[1] / double(deals), 0.3499, 0.015);
@@ -205,6 +208,7 @@ struct DeckSizeCase {
   int specials;
   std::size_t deck;
 };
+void PrintTo(const DeckSizeCase& c, std::ostream* os) { *os << c.specials << " specials"; }
 class DeckSizeTest : public ::testing::TestWithParam<DeckSizeCase> {};
 
 TEST_P(DeckSizeTest, DeckHoldsTheOrdinaryCardsAndEachSpecialOnce) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "BoardTestUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -62,6 +64,7 @@ struct BadDeckCase {
   std::vector<CardData> (*make)();
   const char* log;
 };
+void PrintTo(const BadDeckCase& c, std::ostream* os) { *os << c.name; }
 
 class BadDeckTest : public ::testing::TestWithParam<BadDeckCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 
 #include "BoardTestUtil.h"
@@ -19,6 +20,7 @@ struct HintCase {
   bool showExtra;
   const char* extraCard;  // or nullptr
 };
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
 
 class HintSearchTest : public ::testing::TestWithParam<HintCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "BoardTestUtil.h"
 
 namespace {
@@ -65,6 +67,7 @@ struct DropCase {
   int target;
   DropResult expected;
 };
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 // Pile 0: #4C 6D (a red 6 over a face-down card); pile 1: 7H; pile 2: 7C;
 // pile 3 empty; pile 4: #2C KS; pile 5: QD JC TH; pile 6: AH. Foundation 1 holds A-2 of spades.
@@ -134,6 +137,7 @@ struct TargetCase {
   const char* card;
   int expectedPot;  // -1: none
 };
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 // Piles 1 and 4 end in a red 6; pile 3 is empty; pile 0 has a King at its bottom.
 class TargetTest : public ::testing::TestWithParam<TargetCase> {};

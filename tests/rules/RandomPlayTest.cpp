@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "BoardTestUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -7,6 +9,7 @@
 #include "rules/model/DeckSetup.h"
 #include "rules/model/RandomPlay.h"
 #include "rules/model/Scoring.h"
+#include "tests/support/LogSettingsGuard.h"
 
 namespace {
 
@@ -16,6 +19,9 @@ struct SoakCase {
   DrawMode mode;
   int specials;
 };
+void PrintTo(const SoakCase& c, std::ostream* os) {
+  *os << ToString(c.mode) << ", " << c.specials << " specials";
+}
 
 class RandomPlayAndUndoTest : public ::testing::TestWithParam<SoakCase> {};
 
@@ -23,7 +29,8 @@ class RandomPlayAndUndoTest : public ::testing::TestWithParam<SoakCase> {};
 // invariant checked after every operation, then undo all: the dealt board returns,
 // the score returns to 0 and every move event meets its undo event.
 TEST_P(RandomPlayAndUndoTest, UndoAllRestoresTheDealtBoard) {
-  engine::Log::SetConsoleEnabled(false);
+  testsupport::LogSettingsGuard logSettings;
+  logSettings.SetConsoleEnabled(false);
   const int games = 1500;
   std::map<MoveKind, int> kinds;
   std::vector<Action> actions;
@@ -102,7 +109,6 @@ TEST_P(RandomPlayAndUndoTest, UndoAllRestoresTheDealtBoard) {
     }
     for (CardId id : found) EXPECT_TRUE(b.Data(id).SpecialCardData()->Found);
   }
-  engine::Log::SetConsoleEnabled(true);
   // The soak is only worth something if it played every kind of move.
   for (MoveKind k : {MoveKind::PotToPot, MoveKind::PotToAcePot, MoveKind::AcePotToPot, MoveKind::AcePotToAcePot,
                      MoveKind::ExtraToPot, MoveKind::ExtraToAcePot,

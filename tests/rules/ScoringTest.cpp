@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "BoardTestUtil.h"
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
@@ -15,6 +17,7 @@ struct PointsCase {
   bool exposed;
   int expected;  // with the classic values
 };
+void PrintTo(const PointsCase& c, std::ostream* os) { *os << c.name; }
 
 class PointsForTest : public ::testing::TestWithParam<PointsCase> {};
 
@@ -106,6 +109,7 @@ struct BadJsonCase {
   const char* log;
   int expectedExpose;
 };
+void PrintTo(const BadJsonCase& c, std::ostream* os) { *os << c.name; }
 
 class ScorePointsJsonTest : public ::testing::TestWithParam<BadJsonCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "BoardTestUtil.h"
 #include "engine/core/Log.h"
 #include "rules/PackDeck.h"
@@ -99,6 +101,7 @@ struct TripleSpecialCase {
   std::vector<const char*> shown;  // waste additions then current, in batch order
   std::vector<const char*> left;   // ordinary cards left in the stock
 };
+void PrintTo(const TripleSpecialCase& c, std::ostream* os) { *os << c.name; }
 
 class TripleSpecialTest : public ::testing::TestWithParam<TripleSpecialCase> {};
 

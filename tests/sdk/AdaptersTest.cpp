@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Log.h"
 #include "sdk/ads/AdsNetworkAdapters.h"
 #include "sdk/ads/vendor/SimulatedAdSdks.h"
+#include "tests/support/LogSettingsGuard.h"
 
 namespace {
 
@@ -79,6 +82,7 @@ struct EndCase {
   int completed;
   int failed;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class MediationEndings : public MediationAdapter, public ::testing::WithParamInterface<EndCase> {};
 
@@ -136,7 +140,8 @@ TEST(MediationRetry, FailedLoadsBackOffUpToAMinute) {
   HeadlessAdPresenter presenter;
   SimulatedMediationSdk sdk(presenter, SimulatedAdOptions{0.0, 5.0, SimulatedFill::NoFill});
   AdsNetworkMediationSdk adapter(sdk, "key");
-  engine::Log::SetConsoleEnabled(false);
+  testsupport::LogSettingsGuard logSettings;
+  logSettings.SetConsoleEnabled(false);
   adapter.Initialize();
   std::vector<double> delays;
   for (int frame = 0; frame < 60 * 400; ++frame) {
@@ -147,7 +152,6 @@ TEST(MediationRetry, FailedLoadsBackOffUpToAMinute) {
     if (adapter.RewardedRetry().Waiting() && (!waiting || adapter.RewardedRetry().CurrentDelay() != before))
       delays.push_back(adapter.RewardedRetry().CurrentDelay());
   }
-  engine::Log::SetConsoleEnabled(true);
   ASSERT_GE(delays.size(), 9u);
   EXPECT_EQ(std::vector<double>(delays.begin(), delays.begin() + 9),
             (std::vector<double>{1, 2, 4, 8, 16, 32, 60, 60, 60}));
@@ -171,6 +175,7 @@ struct VideoCase {
   int completed;
   int failed;
 };
+void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
 
 class VideoAdapterResults : public ::testing::TestWithParam<VideoCase> {};
 
@@ -212,6 +217,7 @@ struct FillCase {
   SimulatedFill fill;
   bool ready;
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class VideoFillSwitches : public ::testing::TestWithParam<FillCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "sdk/adselection/AdsNetworksSystem.h"
@@ -21,6 +23,7 @@ struct SelectionCase {
   const char* ops;  // N = next, F = report failure of the last served, S = report its success
   std::vector<std::string> served;  // "-" = no choice
 };
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class ShowTypeTable : public ::testing::TestWithParam<SelectionCase> {};
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "sdk/configuration/ConfigurationParser.h"
 #include "sdk/core/Numbers.h"
+#include "tests/support/LogSettingsGuard.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ struct ParseCase {
   bool parseOk;
   const char* logFragment;  // "" = no error line expected
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
@@ -149,6 +153,7 @@ struct NumberCase {
   bool intOk;
   bool doubleOk;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
 
 class NumberTable : public ::testing::TestWithParam<NumberCase> {};
 
@@ -173,7 +178,8 @@ TEST(ConfigurationParserFuzz, MutatedDocumentsNeverCrash) {
     "content":[{"name":"crosspromo_a","type":"video","file":"a","url":"u","limit":"3"}],"meta":[{"key":"show_type","value":"2"}])");
   const std::string alphabet = "{}[]\",:0123456789.-+eEnatrufls \\u\x01\xff";
   engine::SeededRandom random(1234);
-  engine::Log::SetConsoleEnabled(false);
+  testsupport::LogSettingsGuard logSettings;
+  logSettings.SetConsoleEnabled(false);
   int parsed = 0;
   for (int i = 0; i < 5000; ++i) {
     std::string text = seed;
@@ -193,7 +199,6 @@ TEST(ConfigurationParserFuzz, MutatedDocumentsNeverCrash) {
     Configuration config;
     parsed += ConfigurationParser::Parse(json, config) ? 1 : 0;
   }
-  engine::Log::SetConsoleEnabled(true);
   EXPECT_GT(parsed, 0) << "mutations should leave some documents valid";
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Log.h"
 #include "tests/sdk/support/SdkFixtures.h"
 
@@ -15,6 +17,7 @@ struct TimingCase {
   // (seconds to advance, expected CanShow after it, reset the timer after the check)
   std::vector<std::tuple<double, bool, bool>> steps;
 };
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class InterstitialTiming : public ::testing::TestWithParam<TimingCase> {};
 

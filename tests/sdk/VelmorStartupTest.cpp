@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -28,6 +29,7 @@ struct StartCase {
   const char* backupAfter;   // "good", "older", "corrupt" or "" (absent)
   const char* logFragment;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupMatrix : public ::testing::TestWithParam<StartCase> {};
 

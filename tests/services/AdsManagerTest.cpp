@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "sdk/ads/AdsNetworkAdapters.h"
@@ -83,6 +84,7 @@ struct FlowCase {
   HeadlessAdPresenter::Mode mode;
   std::vector<std::string> events;
 };
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardedFlow : public ::testing::TestWithParam<FlowCase> {};
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@
 #include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/vendor/DesktopAnalyticsSdks.h"
 #include "settings/GameSettings.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
+
+using testsupport::StepFrames;
 
 namespace {
 
@@ -75,9 +79,6 @@ struct GameRun {
     obj->SetActive(true);
     world.Step();  // Start
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
-  }
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
     for (auto& c : first->calls) out.push_back(c.name);
@@ -107,6 +108,7 @@ struct EventCase {
   std::string name;
   AnalyticsParameters parameters;
 };
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.label; }
 
 class AnalyticsEvents : public ::testing::TestWithParam<EventCase> {};
 
@@ -176,9 +178,9 @@ TEST(AnalyticsStart, AnsweredAndAgreedInitsBackEndsInOrderAndLogsStartGameAfterT
   EXPECT_EQ(run.vendors.limitUser, std::vector<bool>{false});
   EXPECT_EQ(run.vendors.limitEvents, std::vector<bool>{false});
   EXPECT_EQ(run.vendors.measurement, std::vector<bool>{true});
-  run.Frames(179);
+  StepFrames(run.world, 179);
   EXPECT_TRUE(run.first->calls.empty()) << "start_game came before 3 s";
-  run.Frames(1);
+  StepFrames(run.world, 1);
   ASSERT_EQ(run.first->calls.size(), 1u);
   EXPECT_EQ(run.first->calls[0].parameters,
             (AnalyticsParameters{{"launchCount", S("5")}, {"byNotification", S("Yes_2")}}));
@@ -190,9 +192,9 @@ TEST(AnalyticsStart, DestroyedWithinTheDelayLeavesNothingBehind) {
   GameRun run(store);
   Answer(run.settings, true);
   run.Launch();
-  run.Frames(60);
+  StepFrames(run.world, 60);
   run.world.Destroy(run.obj);
-  run.Frames(200);
+  StepFrames(run.world, 200);
   EXPECT_EQ(AnalyticsManager::Current(), nullptr);
   engine::LogCapture log;
   AnalyticsManager::LogHintUse();
@@ -220,7 +222,7 @@ TEST(AnalyticsConsent, FirstLaunchStartsNothingAndDropsEventsUntilTheAnswerThenS
   run.settings.SetPrivacyPolicyAnalyticsIsAgree(false);
   run.settings.SetPrivacyPolicyAnalyticsIsAgree(true);
   EXPECT_EQ(run.vendors.measurement, (std::vector<bool>{false, false, false}));
-  run.Frames(300);
+  StepFrames(run.world, 300);
   EXPECT_TRUE(run.first->calls.empty()) << "start_game went out before the answer";
 
   Answer(run.settings, true);
@@ -229,7 +231,7 @@ TEST(AnalyticsConsent, FirstLaunchStartsNothingAndDropsEventsUntilTheAnswerThenS
   EXPECT_EQ(run.second->inits, 1);
   AnalyticsManager::LogHintUse();
   EXPECT_EQ(run.Names(), std::vector<std::string>{"hint_use"});
-  run.Frames(180);
+  StepFrames(run.world, 180);
   EXPECT_EQ(run.Names(), (std::vector<std::string>{"hint_use", "start_game"}));
 }
 
@@ -240,7 +242,7 @@ TEST(AnalyticsConsent, FirstLaunchAnsweredWithAnalyticsOffStaysSilent) {
   run.settings.SetPrivacyPolicyAnalyticsIsAgree(false);
   Answer(run.settings, false);
   AnalyticsManager::LogWinGame(10);
-  run.Frames(200);
+  StepFrames(run.world, 200);
   EXPECT_EQ(run.first->inits, 0);
   EXPECT_TRUE(run.first->calls.empty());
   EXPECT_EQ(run.vendors.measurement.back(), false);
@@ -259,7 +261,7 @@ TEST(AnalyticsConsent, OffAtStartOnLaterSendsEventsButNeverInitsInThisRun) {
   AnalyticsManager::LogHintUse();
   EXPECT_EQ(run.Names(), std::vector<std::string>{"hint_use"});
   EXPECT_EQ(run.first->inits, 0);
-  run.Frames(200);
+  StepFrames(run.world, 200);
   EXPECT_EQ(run.Names(), std::vector<std::string>{"hint_use"}) << "no start_game without a start";
 
   // Switched off again: the very next event is dropped.
@@ -342,6 +344,7 @@ struct DebugCase {
   std::function<void()> log;
   std::string line;
 };
+void PrintTo(const DebugCase& c, std::ostream* os) { *os << c.label; }
 class AnalyticsDebugLines : public ::testing::TestWithParam<DebugCase> {};
 
 TEST_P(AnalyticsDebugLines, WriteTheEventAndItsParameters) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,7 @@ struct PlayCase {
   std::function<void(SoundsManager&)> play;
   std::string clip;
 };
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.label; }
 class SoundOperations : public ::testing::TestWithParam<PlayCase> {};
 
 TEST_P(SoundOperations, PlayTheirClipOnceOnTheEffectsGroup) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "settings/DealSettings.h"
@@ -149,6 +150,9 @@ struct DateTextCase {
   const char* stored;
   const char* read;
 };
+void PrintTo(const DateTextCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.stored));
+}
 class StoredDateTest : public SettingsFixture, public ::testing::WithParamInterface<DateTextCase> {};
 TEST_P(StoredDateTest, UnreadableDateTextReadsAsTheMinimumDate) {
   store->SetString("LastWinDateKey", GetParam().stored);

@@ -5,8 +5,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 
-#include "engine/core/Log.h"
+#include "tests/support/LogSettingsGuard.h"
 
 namespace testsupport {
 
@@ -46,8 +47,13 @@ class Environment : public ::testing::Environment {
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::Log::SetConsoleMinLevel(engine::LogLevel::Warning);
+    quiet_.emplace();
+    quiet_->SetConsoleMinLevel(engine::LogLevel::Warning);
   }
+
+ private:
+  // Held for the whole run.
+  std::optional<LogSettingsGuard> quiet_;
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,7 @@ struct HintCase {
   std::vector<const char*> ghosts;  // the cards the ghosts copy; empty: the stock's back
   std::function<Vec2(const BoardScene&)> dest;
 };
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
 
 class DealHint : public ::testing::TestWithParam<HintCase> {};
 
@@ -133,6 +135,7 @@ struct NoHintCase {
   int noMoves;  // per request
   int offers;
 };
+void PrintTo(const NoHintCase& c, std::ostream* os) { *os << c.name; }
 
 class DealNoHint : public ::testing::TestWithParam<NoHintCase> {};
 
@@ -175,6 +178,7 @@ struct SolveCase {
   Layout layout;
   int moves;
 };
+void PrintTo(const SolveCase& c, std::ostream* os) { *os << c.name; }
 
 class DealAutoSolve : public ::testing::TestWithParam<SolveCase> {};
 
@@ -450,6 +454,7 @@ struct PopupCase {
   const char* tap;
   std::vector<int> scores;  // sorted
 };
+void PrintTo(const PopupCase& c, std::ostream* os) { *os << c.name; }
 
 class DealScorePopups : public ::testing::TestWithParam<PopupCase> {};
 

@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "table/BoardView.h"
 #include "table/MovesStack.h"
+#include "tests/support/TestClock.h"
 
 namespace boardtest {
 
@@ -42,16 +43,10 @@ class BoardScene {
     ASSERT_FALSE(deal->IsDealing());
     Settle();
   }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step();
-  }
+  void Step(int frames = 1) { testsupport::StepFrames(world, frames); }
   // Steps until no card moves or shakes and the board takes input again.
-  void Settle(int maxFrames = 600) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (Calm()) return;
-      world.Step();
-    }
-    ADD_FAILURE() << "board did not settle";
+  void Settle() {
+    if (!testsupport::StepUntil(world, [this] { return Calm(); })) ADD_FAILURE() << "board did not settle";
   }
   bool Calm() const {
     for (CardDisplay* c : deal->Cards())

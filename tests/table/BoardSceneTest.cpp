@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "rules/model/Invariants.h"
 #include "rules/model/RandomPlay.h"
 #include "tests/table/BoardSceneFixture.h"
+
+namespace rules {
+void PrintTo(DrawMode mode, std::ostream* os) { *os << ToString(mode); }
+}  // namespace rules
 
 using namespace boardtest;
 using rules::DrawMode;
@@ -124,6 +129,7 @@ struct DropCase {
   bool accepted;
   bool shake;
 };
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class SceneDrop : public ::testing::TestWithParam<DropCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "engine/l10n/LocalizationService.h"
@@ -49,6 +50,7 @@ struct StepCase {
   std::vector<char> steps;  // 'n' next, 'p' previous
   std::vector<std::string> expected;
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class LocalizationStepping : public LocalizationFixture, public testing::WithParamInterface<StepCase> {};
 
@@ -218,6 +220,7 @@ struct ComplexCase {
   std::vector<bool> isKey;
   std::string expected;
 };
+void PrintTo(const ComplexCase& c, std::ostream* os) { *os << c.name; }
 
 class ComplexText : public LocalizationFixture, public testing::WithParamInterface<ComplexCase> {};
 

@@ -16,12 +16,16 @@
 #include "engine/ui/EventSystem.h"
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/framework/InputGate.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIButton.h"
 #include "ui/gallery/ScreenGallery.h"
 #include "ui/options/OptionsScreens.h"
+
+using testsupport::StepFrames;
+using testsupport::StepUntil;
 
 namespace {
 
@@ -55,14 +59,11 @@ struct BuiltScreens {
   }
   // Until the show is over: transitions hold every click back.
   void Settle() {
-    for (int i = 0; i < 600 && (ui.IsTransitioning() || !ui::UIInputGate::IsOpen()); ++i) world.Step();
+    StepUntil(world, [this] { return !ui.IsTransitioning() && ui::UIInputGate::IsOpen(); });
   }
   bool Up(const char* screen) {
     engine::GameObject* o = world.Find(screen);
     return o && o->ActiveSelf();
-  }
-  void Step(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
   }
 
   engine::World world;
@@ -91,7 +92,7 @@ TEST(OptionsScreens, OptionsSwitchesWorkThroughTheirButtons) {
   s.Click("privacy.policy_linkButton");
   EXPECT_EQ(s.browser.Opened, std::vector<std::string>{"https://example.org/privacy"});
   s.Click("common.backButton");
-  s.Step(30);
+  StepFrames(s.world, 30);
   EXPECT_FALSE(s.Up(ui::ScreenNames::kOptions));
 }
 
@@ -104,7 +105,7 @@ TEST(OptionsScreens, FirstLaunchConsentChoosesAnalyticsOffThroughThePages) {
   s.Click("privacy.analyticsSwitch");      // analytics off
   s.Click("privacy.page2.yesButton");      // save -> confirm page
   s.Click("privacy.page3.yesButton");      // confirm
-  s.Step(30);
+  StepFrames(s.world, 30);
   EXPECT_FALSE(s.Up(ui::ScreenNames::kPrivacyPolicy));
   EXPECT_TRUE(s.settings->PrivacyPolicySet());
   EXPECT_FALSE(s.settings->PrivacyPolicyAnalyticsIsAgree());
@@ -134,7 +135,7 @@ TEST(OptionsScreens, HowToPlayTabsSwapThePages) {
   s.ui.ShowOverPopup(ui::ScreenNames::kHowToPlay);
   s.Settle();
   s.Click("howto.points_tabButton");
-  s.Step(20);
+  StepFrames(s.world, 20);
   auto* points = s.world.Find(ui::ScreenNames::kHowToPlay)->FindDescendant("Points")->GetComponent<engine::CanvasGroup>();
   EXPECT_EQ(points->alpha, 1.0f);
   EXPECT_TRUE(points->interactable);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/ui/Selectable.h"
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
@@ -23,6 +25,8 @@
 #include "ui/options/HowToPlayViewController.h"
 #include "ui/options/OpenURL.h"
 #include "ui/options/OptionsViewController.h"
+
+using testsupport::StepFrames;
 
 namespace {
 
@@ -73,10 +77,7 @@ struct OptionsRun {
 
   void Open() {
     ui.ShowPopup(ui::ScreenNames::kOptions);
-    Step(2);
-  }
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) world.Step();
+    StepFrames(world, 2);
   }
   bool Shown(const char* name) const {
     engine::GameObject* o = const_cast<engine::World&>(world).Find(name);
@@ -115,6 +116,7 @@ struct HandlerCase {
   std::string key;
   int storedAfter;
 };
+void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.label; }
 
 class OptionsHandlers : public ::testing::TestWithParam<HandlerCase> {};
 
@@ -138,11 +140,11 @@ TEST_P(OptionsHandlers, StoreAtOnceAndSlideTheKnobOverAQuarterSecond) {
   EXPECT_EQ(store.GetInt(c.key, -1), c.storedAfter) << "not stored at once";
   EXPECT_EQ(sw->IsOn(), !before);
 
-  run.Step(7);
+  StepFrames(run.world, 7);
   engine::Vec2 mid = OptionsRun::Knob(*sw);
   EXPECT_NE(mid, start);
   EXPECT_NE(mid, -start) << "the knob jumped instead of sliding";
-  run.Step(8);  // 15 frames = 0.25 s
+  StepFrames(run.world, 8);  // 15 frames = 0.25 s
   EXPECT_EQ(OptionsRun::Knob(*sw), -start);
 }
 
@@ -190,7 +192,7 @@ TEST(OptionsSwitches, ReopeningForcesTheStoredStateEvenIfChangedElsewhere) {
   OptionsRun run(store);
   run.Open();
   run.options->HandleBackButton();
-  run.Step(30);
+  StepFrames(run.world, 30);
   run.settings->SetMuteSfx(true);  // the pause popup's switch, for one
   run.Open();
   EXPECT_FALSE(run.options->_sfxSwitch->IsOn());
@@ -211,7 +213,7 @@ TEST(OptionsNavigation, ButtonsOpenTheirScreens) {
     OptionsRun run(store);
     run.Open();
     (run.options->*n.handler)();
-    run.Step(2);
+    StepFrames(run.world, 2);
     EXPECT_TRUE(run.Shown(n.screen)) << n.screen;
     EXPECT_TRUE(run.Shown(ui::ScreenNames::kOptions)) << "the options stay below " << n.screen;
   }
@@ -227,7 +229,7 @@ TEST(OptionsNavigation, IdPopupIsInitialisedFromTheSettingsAndBackCloses) {
   EXPECT_EQ(inits, std::vector<std::string>{ui::ScreenNames::kId});
   run.options->HandleLogo();
   run.options->HandleBackButton();
-  run.Step(30);
+  StepFrames(run.world, 30);
   EXPECT_FALSE(run.Shown(ui::ScreenNames::kOptions));
 }
 
@@ -235,7 +237,7 @@ TEST(OptionsNavigation, PrivacyLinkIsWidenedToItsParentWhenThePopupComesIn) {
   engine::MemorySettingsStore store;
   OptionsRun run(store);
   run.Open();
-  run.Step(30);
+  StepFrames(run.world, 30);
   EXPECT_FLOAT_EQ(run.options->_privacyLink->Size().x, 640.0f);
 }
 
@@ -253,10 +255,7 @@ struct HowToPlayRig {
   }
   void Open() {
     ui.ShowOverPopup(ui::ScreenNames::kHowToPlay);
-    Step(2);
-  }
-  void Step(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
+    StepFrames(world, 2);
   }
   engine::World world;
   ui::UIController ui{world};
@@ -271,19 +270,19 @@ TEST(OptionsHowToPlay, CrossFadesToPointsOverPointThreeSecondsAndBecomesInteract
   EXPECT_FALSE(r.c->_pointsContent->interactable);
   EXPECT_FALSE(r.c->_rulesContent->interactable);
   EXPECT_EQ(r.pointsInits, std::vector<int>{0});
-  r.Step(9);
+  StepFrames(r.world, 9);
   EXPECT_NEAR(r.c->_pointsContent->alpha, 0.5f, 0.02f) << "the fade is linear";
   EXPECT_NEAR(r.c->_rulesContent->alpha, 0.5f, 0.02f);
-  r.Step(8);
+  StepFrames(r.world, 8);
   EXPECT_FALSE(r.c->_pointsContent->interactable);
-  r.Step(1);  // 18 frames = 0.3 s
+  StepFrames(r.world, 1);  // 18 frames = 0.3 s
   EXPECT_EQ(r.c->_pointsContent->alpha, 1.0f);
   EXPECT_EQ(r.c->_rulesContent->alpha, 0.0f);
   EXPECT_TRUE(r.c->_pointsContent->interactable);
   EXPECT_FALSE(r.c->_rulesContent->interactable);
 
   r.c->HandleRulesButton();
-  r.Step(18);
+  StepFrames(r.world, 18);
   EXPECT_EQ(r.c->_rulesContent->alpha, 1.0f);
   EXPECT_TRUE(r.c->_rulesContent->interactable);
 }
@@ -295,7 +294,7 @@ TEST(OptionsHowToPlay, PressingPointsTwiceFadesOnceAndRulesFromRulesDoesNothing)
   EXPECT_EQ(r.c->_rulesContent->alpha, 1.0f);
   EXPECT_TRUE(r.c->_rulesContent->interactable);
   r.c->HandlePointsButton();
-  r.Step(9);
+  StepFrames(r.world, 9);
   float mid = r.c->_pointsContent->alpha;
   r.c->HandlePointsButton();  // would restart the fade from 0
   EXPECT_EQ(r.c->_pointsContent->alpha, mid);
@@ -306,15 +305,15 @@ TEST(OptionsHowToPlay, AlwaysOpensOnAnInteractiveRulesPage) {
   HowToPlayRig r;
   r.Open();
   r.c->HandlePointsButton();
-  r.Step(5);  // closed in the middle of the fade
+  StepFrames(r.world, 5);  // closed in the middle of the fade
   r.c->HandleBackButton();
-  r.Step(30);
+  StepFrames(r.world, 30);
   r.Open();
   EXPECT_EQ(r.c->_rulesContent->alpha, 1.0f);
   EXPECT_TRUE(r.c->_rulesContent->interactable);
   EXPECT_EQ(r.c->_pointsContent->alpha, 0.0f);
   EXPECT_FALSE(r.c->_pointsContent->interactable);
-  r.Step(30);
+  StepFrames(r.world, 30);
   EXPECT_EQ(r.c->_rulesContent->alpha, 1.0f) << "a stale fade went on after reopening";
 }
 
@@ -325,6 +324,7 @@ struct UrlCase {
   std::string url;
   bool opened;
 };
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.label; }
 class OptionsLinks : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(OptionsLinks, OnlyWebAddressesReachTheBrowser) {

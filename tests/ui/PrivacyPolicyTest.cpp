@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,12 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "settings/GameSettings.h"
+#include "tests/support/TestClock.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
 #include "ui/options/PrivacyPolicyViewController.h"
+
+using testsupport::StepFrames;
 
 namespace {
 
@@ -61,7 +65,7 @@ class PrivacyFixture {
 
   void Open() {
     ui.ShowOverPopup(ui::ScreenNames::kPrivacyPolicy);
-    Step(2);
+    StepFrames(world, 2);
   }
   bool IsOpen() const { return controller->gameObject().ActiveSelf(); }
   std::vector<int> VisiblePages() const {
@@ -69,9 +73,6 @@ class PrivacyFixture {
     for (int i = 0; i < PrivacyPolicyViewController::kPageCount; ++i)
       if (controller->_views[static_cast<std::size_t>(i)]->ActiveSelf()) out.push_back(i);
     return out;
-  }
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) world.Step();
   }
 
   engine::World world;
@@ -97,6 +98,7 @@ struct PageCase {
   int nextPage;  // -1: closed
   bool answered, storedAnalytics, storedAds;
 };
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.label; }
 
 class PrivacyPages : public ::testing::TestWithParam<PageCase> {};
 
@@ -111,7 +113,7 @@ TEST_P(PrivacyPages, ButtonLeadsToThePageAndStoresTheAnswer) {
     f.controller->HandleYesButton();
   else
     f.controller->HandleNoButton();
-  f.Step(30);
+  StepFrames(f.world, 30);
 
   if (c.nextPage < 0) {
     EXPECT_FALSE(f.IsOpen());
@@ -147,7 +149,7 @@ TEST(PrivacyOpen, NewPlayerMeetsPageZeroAndAnsweredPlayerPageTwo) {
   EXPECT_EQ(f.VisiblePages(), std::vector<int>{0});
   EXPECT_TRUE(f.controller->_background->ActiveSelf());
   f.controller->HandleYesButton();
-  f.Step(30);
+  StepFrames(f.world, 30);
   ASSERT_FALSE(f.IsOpen());
   f.Open();
   EXPECT_EQ(f.VisiblePages(), std::vector<int>{2}) << "reopened from the options";
@@ -166,7 +168,7 @@ TEST(PrivacyOpen, AnswerOnPageThreeThenNoStaysOffAndIsNeverAskedAgain) {
   EXPECT_EQ(f.analyticsText->GetText(), "OFF");
   f.controller->HandleYesButton();  // -> 3
   f.controller->HandleYesButton();  // answered
-  f.Step(30);
+  StepFrames(f.world, 30);
   EXPECT_FALSE(f.IsOpen());
   EXPECT_TRUE(f.settings->PrivacyPolicySet());
   EXPECT_FALSE(f.settings->PrivacyPolicyAnalyticsIsAgree());
@@ -218,7 +220,7 @@ TEST(PrivacyBackground, ATapChangesNothing) {
   PrivacyFixture f;
   f.Open();
   f.controller->HandleBackground();
-  f.Step(5);
+  StepFrames(f.world, 5);
   EXPECT_TRUE(f.IsOpen());
   EXPECT_EQ(f.VisiblePages(), std::vector<int>{0});
   EXPECT_FALSE(f.settings->PrivacyPolicySet());

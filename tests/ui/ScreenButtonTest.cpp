@@ -1,4 +1,6 @@
 // Button clicks and the game-wide input gate.
+#include <ostream>
+
 #include "engine/audio/Audio.h"
 #include "engine/ui/Selectable.h"
 #include "tests/ui/ScreenFixture.h"
@@ -70,6 +72,7 @@ struct ClickCase {
   Anim anim;
   int onClickAt;  // frame of OnClick after the tap
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.label; }
 
 class ClickTest : public ButtonFixture, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -141,6 +144,7 @@ struct SoundCase {
   bool defaultClip;
   int played;
 };
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.label; }
 
 class ClickSoundTest : public ButtonFixture, public ::testing::WithParamInterface<SoundCase> {};
 

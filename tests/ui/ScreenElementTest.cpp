@@ -1,10 +1,17 @@
 // Element animations: timing, idle loops, the initial pose, and completion when elements
 // are switched off around a transition.
 #include <cmath>
+#include <ostream>
 
 #include "engine/ui/CanvasGroup.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/framework/UIConditionalInitialTransform.h"
+
+namespace ui {
+void PrintTo(UIElement::IdleAnimationType type, std::ostream* os) {
+  *os << (type == UIElement::IdleAnimationType::Pulsing ? "Pulsing" : "PunchScale");
+}
+}  // namespace ui
 
 namespace screentest {
 namespace {
@@ -20,6 +27,7 @@ struct TimingCase {
   std::function<void(UIElement&)> configure;
   int idleAt;  // frame at which it becomes Idle (0: in the frame its canvas starts)
 };
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.label; }
 
 class TimingTest : public ScreenFixture, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -222,6 +230,7 @@ struct PoseCase {
   std::vector<engine::Vec2> resolutions;  // one conditional transform each, positions 100, 200, ...
   float expectX;                          // 0: the element's own pose (x = 7)
 };
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.label; }
 
 class InitialPoseTest : public ::testing::TestWithParam<PoseCase> {};
 
@@ -267,6 +276,7 @@ struct SwitchedOffCase {
   bool hide;         // the transition under test is a hide (else a show)
   int offAtFrame;    // -1: switched off by the screen's own set-up before its show
 };
+void PrintTo(const SwitchedOffCase& c, std::ostream* os) { *os << c.label; }
 
 class SwitchedOffTest : public ScreenFixture, public ::testing::WithParamInterface<SwitchedOffCase> {};
 

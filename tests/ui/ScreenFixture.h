@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/game/InputSystem.h"
 #include "engine/scene/World.h"
+#include "tests/support/TestClock.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
@@ -53,9 +54,7 @@ class ScreenFixture : public ::testing::Test {
   static UIElement& First(ui::UICanvas& c) { return *c.Elements().front(); }
   static bool Active(const ui::UICanvas& c) { return c.gameObject().ActiveSelf(); }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step();
-  }
+  void Step(int frames = 1) { testsupport::StepFrames(world, frames); }
   // Frames stepped until pred holds (-1 if it never did within max).
   int StepUntil(const std::function<bool()>& pred, int max = 600) {
     for (int i = 1; i <= max; ++i) {

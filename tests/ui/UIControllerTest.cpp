@@ -2,9 +2,16 @@
 // frame by frame.
 #include <algorithm>
 #include <map>
+#include <ostream>
 
 #include "tests/ui/ScreenFixture.h"
 #include "ui/framework/ScreenNames.h"
+
+namespace ui {
+void PrintTo(ShowCanvasMode mode, std::ostream* os) {
+  *os << (mode == ShowCanvasMode::SingleSync ? "Sync" : "Async");
+}
+}  // namespace ui
 
 namespace screentest {
 namespace {
@@ -34,6 +41,7 @@ struct SwitchCase {
   int menuActivatedAt;    // frame at which Menu is first active
   int menuShownAt;        // frame at which its show completes
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << ModeName(c.mode); }
 
 class SwitchTest : public ScreenFixture, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -178,6 +186,7 @@ struct UnknownCase {
   std::function<ui::UIViewControllerBase*(ui::UIController&, std::string_view)> showTyped;
   const char* name;
 };
+void PrintTo(const UnknownCase& c, std::ostream* os) { *os << c.label; }
 
 class UnknownNameTest : public ScreenFixture, public ::testing::WithParamInterface<UnknownCase> {};
 
@@ -265,6 +274,7 @@ struct InterruptCase {
   std::function<void(ui::UIController&)> second;
   std::vector<std::string> visibleAfter;
 };
+void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.label; }
 
 class InterruptTest : public ScreenFixture, public ::testing::WithParamInterface<InterruptCase> {};
 
@@ -319,6 +329,7 @@ struct ReshowCase {
   ShowCanvasMode mode;
   int outStarts;  // Sync hides it first; Async must not hide it at all
 };
+void PrintTo(const ReshowCase& c, std::ostream* os) { *os << ModeName(c.mode); }
 
 class ReshowTest : public ScreenFixture, public ::testing::WithParamInterface<ReshowCase> {};
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "engine/ui/Graphic.h"
 #include "table/effects/CardDummy.h"
 #include "table/effects/CardsWinAnimation.h"
+#include "tests/support/TestClock.h"
+
+using testsupport::StepFrames;
 
 namespace table {
 namespace {
@@ -54,9 +58,6 @@ struct Celebration {
     std::vector<WinCard> list;
     for (auto* c : cards) list.push_back({c, nullptr});
     anim->StartAnimation(list);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
   }
   int InUse() const {
     int n = 0;
@@ -136,6 +137,7 @@ struct BounceCase {
   float bounciness;
   bool bounces;
 };
+void PrintTo(const BounceCase& c, std::ostream* os) { *os << c.name; }
 
 class CelebrationBounce : public ::testing::TestWithParam<BounceCase> {};
 
@@ -199,7 +201,7 @@ TEST(Celebration, PoolThatCannotGrowLendsWhatItHasAndStaysItsSize) {
   engine::LogCapture log;
   Celebration c(2, 4, false);
   c.Start();
-  c.Frames(10);
+  StepFrames(c.world, 10);
   EXPECT_EQ(c.pool->GetAllPooledObjects(0)->size(), 4u);
   EXPECT_EQ(c.InUse(), 4);
   EXPECT_TRUE(log.Contains("no free trail copy for Card1"));
@@ -208,7 +210,7 @@ TEST(Celebration, PoolThatCannotGrowLendsWhatItHasAndStaysItsSize) {
 TEST(Celebration, PoolThatMayGrowGivesEveryCardItsThreeTrails) {
   Celebration c(2, 4, true);
   c.Start();
-  c.Frames(10);
+  StepFrames(c.world, 10);
   EXPECT_EQ(c.pool->GetAllPooledObjects(0)->size(), 6u);
   EXPECT_EQ(c.InUse(), 6);
 }
@@ -216,7 +218,7 @@ TEST(Celebration, PoolThatMayGrowGivesEveryCardItsThreeTrails) {
 TEST(Celebration, DestroyedCardGivesItsTrailsBackAndItsContainerGoes) {
   Celebration c(2);
   c.Start();
-  c.Frames(8);
+  StepFrames(c.world, 8);
   GameObject* container = c.cards[0]->Parent();
   auto weakContainer = container->WeakRef();
   ASSERT_EQ(c.InUse(), 6);
@@ -233,7 +235,7 @@ TEST(Celebration, DestroyedCardGivesItsTrailsBackAndItsContainerGoes) {
 TEST(Celebration, DestroyedBoardKeepsThePoolWholeForTheNextDeal) {
   Celebration c(3);
   c.Start();
-  c.Frames(20);
+  StepFrames(c.world, 20);
   ASSERT_EQ(c.InUse(), 9);
   c.world.Destroy(c.board);
   c.world.Step();
@@ -249,9 +251,9 @@ TEST(Celebration, DestroyedBoardKeepsThePoolWholeForTheNextDeal) {
 TEST(Celebration, StartingAgainStopsTheRunningOne) {
   Celebration c(4);
   c.Start();
-  c.Frames(2);
+  StepFrames(c.world, 2);
   c.anim->StartAnimation({});
-  c.Frames(30);
+  StepFrames(c.world, 30);
   int launched = 0;
   for (auto* card : c.cards) launched += card->GetComponent<CardPhysics>() ? 1 : 0;
   EXPECT_EQ(launched, 1);

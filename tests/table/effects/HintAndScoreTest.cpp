@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "engine/ui/Text.h"
 #include "table/effects/Hint.h"
 #include "table/effects/Score.h"
+#include "tests/support/TestClock.h"
+
+using testsupport::StepFrames;
 
 namespace table {
 namespace {
@@ -31,9 +35,6 @@ struct HintBoard {
     board->rect().Stretch();
     hint = &HintHandler::Create(*board, ghosts, {126, 180});
     world.Step();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
   }
   std::vector<HintCard*> Shown() const {
     std::vector<HintCard*> out;
@@ -55,16 +56,16 @@ TEST(HintHandler, GhostsStartHiddenAndTransparentRunGlidesAndCleansUp) {
   EXPECT_EQ(shown[1]->gameObject().rect().anchoredPosition, Vec2(0, -40));
   EXPECT_EQ(shown[2]->gameObject().rect().anchoredPosition, Vec2(0, -80));
   EXPECT_FLOAT_EQ(shown[0]->Alpha(), 0.0f);
-  b.Frames(6);  // fade-in 0.1 s
+  StepFrames(b.world, 6);  // fade-in 0.1 s
   EXPECT_FLOAT_EQ(shown[0]->Alpha(), 0.75f);
   EXPECT_FLOAT_EQ(shown[2]->_frame->color.a, 0.75f);
   EXPECT_EQ(b.hint->gameObject().rect().anchoredPosition, Vec2(100, 300));
-  b.Frames(60);  // glide 1 s, InOutSine
+  StepFrames(b.world, 60);  // glide 1 s, InOutSine
   EXPECT_EQ(b.hint->gameObject().rect().anchoredPosition, Vec2(700, 500));
   EXPECT_TRUE(b.hint->Working);
-  b.Frames(11);
+  StepFrames(b.world, 11);
   EXPECT_TRUE(b.hint->Working);
-  b.Frames(1);  // fade-out 0.2 s, then everything hidden
+  StepFrames(b.world, 1);  // fade-out 0.2 s, then everything hidden
   EXPECT_FALSE(b.hint->Working);
   EXPECT_EQ(b.Shown().size(), 0u);
   EXPECT_EQ(b.world.Tweens().ActiveCount(), 0u);
@@ -73,9 +74,9 @@ TEST(HintHandler, GhostsStartHiddenAndTransparentRunGlidesAndCleansUp) {
 TEST(HintHandler, GlideIsEasedInAndOut) {
   HintBoard b;
   b.hint->Show({{FakeSprite(), {0, 0}}}, {0, 0}, {600, 0});
-  b.Frames(6 + 15);  // a quarter of the glide
+  StepFrames(b.world, 6 + 15);  // a quarter of the glide
   float quarter = b.hint->gameObject().rect().anchoredPosition.x;
-  b.Frames(15);
+  StepFrames(b.world, 15);
   float half = b.hint->gameObject().rect().anchoredPosition.x;
   EXPECT_LT(quarter, 150.0f - 30.0f);
   EXPECT_NEAR(half, 300.0f, 1.0f);
@@ -84,12 +85,12 @@ TEST(HintHandler, GlideIsEasedInAndOut) {
 TEST(HintHandler, BoardMoveFadesGhostsEarlyButHintEndsOnItsOwnTime) {
   HintBoard b;
   b.hint->Show({{FakeSprite(), {0, 0}}, {FakeSprite(), {0, -40}}}, {0, 0}, {300, 0});
-  b.Frames(3);  // still fading in
+  StepFrames(b.world, 3);  // still fading in
   b.hint->FadeCards();
-  b.Frames(12);
+  StepFrames(b.world, 12);
   for (auto* g : b.Shown()) EXPECT_FLOAT_EQ(g->Alpha(), 0.0f);
   EXPECT_TRUE(b.hint->Working);
-  b.Frames(66 + 12 - 15);
+  StepFrames(b.world, 66 + 12 - 15);
   EXPECT_FALSE(b.hint->Working);
   EXPECT_EQ(b.Shown().size(), 0u);
 }
@@ -110,23 +111,23 @@ TEST(HintHandler, StockHintShowsOneBackFromStockToWaste) {
   auto shown = b.Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->_display->sprite, back);
-  b.Frames(66);
+  StepFrames(b.world, 66);
   EXPECT_EQ(b.hint->gameObject().rect().anchoredPosition, Vec2(-650, 350));
-  b.Frames(12);
+  StepFrames(b.world, 12);
   EXPECT_FALSE(b.hint->Working);
 }
 
 TEST(HintHandler, NewHintReplacesARunningOneAndDisableStopsTheGlide) {
   HintBoard b;
   b.hint->Show({{FakeSprite(), {0, 0}}, {FakeSprite(), {0, -40}}}, {0, 0}, {300, 0});
-  b.Frames(30);
+  StepFrames(b.world, 30);
   b.hint->ShowExtra(FakeSprite(), {50, 50}, {100, 50});
   EXPECT_EQ(b.Shown().size(), 1u);
-  b.Frames(66);
+  StepFrames(b.world, 66);
   EXPECT_EQ(b.hint->gameObject().rect().anchoredPosition, Vec2(100, 50));
   b.hint->DisableCards();
   EXPECT_FALSE(b.hint->Working);
-  b.Frames(30);
+  StepFrames(b.world, 30);
   EXPECT_EQ(b.Shown().size(), 0u);
   EXPECT_EQ(b.world.Tweens().ActiveCount(), 0u);
 }
@@ -134,9 +135,9 @@ TEST(HintHandler, NewHintReplacesARunningOneAndDisableStopsTheGlide) {
 TEST(HintHandler, DestroyedMidGlideLeavesNoTweenBehind) {
   HintBoard b;
   b.hint->Show({{FakeSprite(), {0, 0}}}, {0, 0}, {300, 0});
-  b.Frames(20);
+  StepFrames(b.world, 20);
   b.world.Destroy(b.board);
-  b.Frames(100);
+  StepFrames(b.world, 100);
   EXPECT_EQ(b.world.Tweens().ActiveCount(), 0u);
 }
 
@@ -156,9 +157,6 @@ struct ScoreWorld {
     d._text = &t;
     return d;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
-  }
 };
 
 struct BestCase {
@@ -167,6 +165,7 @@ struct BestCase {
   bool stored;
   int lastAdded;
 };
+void PrintTo(const BestCase& c, std::ostream* os) { *os << c.name; }
 
 class BestScore : public ::testing::TestWithParam<BestCase> {};
 
@@ -201,12 +200,12 @@ TEST(ScoreDisplay, CountsUpAfterItsDelayAndEndsOnTheValue) {
   Score::Instance().RegisterScore(160, true, 0.5f);
   EXPECT_EQ(a.ValueShown(), 100);
   EXPECT_EQ(b.Target(), 160);
-  w.Frames(30);
+  StepFrames(w.world, 30);
   EXPECT_EQ(a.ValueShown(), 100);
-  w.Frames(15);
+  StepFrames(w.world, 15);
   EXPECT_GT(a.ValueShown(), 100);
   EXPECT_LT(a.ValueShown(), 160);
-  w.Frames(15);
+  StepFrames(w.world, 15);
   EXPECT_EQ(a.ValueShown(), 160);
   EXPECT_EQ(b.ValueShown(), 160);
   EXPECT_EQ(b._text->GetText(), "160");
@@ -217,7 +216,7 @@ TEST(ScoreDisplay, DestroyedLabelLeavesTheList) {
   auto& a = w.Label();
   std::size_t before = ScoreDisplay::Instances().size();
   w.world.DestroyImmediate(&a.gameObject());
-  w.Frames(1);
+  StepFrames(w.world, 1);
   EXPECT_EQ(ScoreDisplay::Instances().size(), before - 1);
   ScoreDisplay::UpdateInstances(9);  // must not reach the dead label
 }
@@ -235,16 +234,16 @@ TEST(ScoreNotification, PopupReadsPlusNRisesFadesAndGoes) {
   EXPECT_EQ(n->_uiParticleSystem->texture->texture, icon->texture);  // ...of the suit's picture
   EXPECT_GT(n->_uiParticleSystem->Alive(), 0);
   Vec2 start = n->_text->gameObject().rect().anchoredPosition;
-  w.Frames(36);
+  StepFrames(w.world, 36);
   EXPECT_FLOAT_EQ(n->_text->color.a, 1.0f);
-  w.Frames(12);
+  StepFrames(w.world, 12);
   EXPECT_EQ(n->_text->gameObject().rect().anchoredPosition, start + Vec2(0, 30));
   EXPECT_FLOAT_EQ(n->_text->color.a, 0.0f);
   EXPECT_EQ(n->_uiParticleSystem->Alive(), 0);
   EXPECT_FALSE(weak.expired());
   ScoreNotification* gone = ScoreNotification::Spawn(*board, {0, 0}, 10, nullptr);
   auto weakGone = gone->gameObject().WeakRef();
-  w.Frames(48);
+  StepFrames(w.world, 48);
   EXPECT_TRUE(weakGone.expired());
 }
 
@@ -252,7 +251,7 @@ TEST(ScoreNotification, PopupNeverChangesTheScore) {
   ScoreWorld w(70);
   GameObject* board = w.world.CreateObject("Board");
   ScoreNotification::Spawn(*board, {0, 0}, 10, nullptr);
-  w.Frames(60);
+  StepFrames(w.world, 60);
   EXPECT_EQ(w.store.GetInt("SCORE_KEY", -1), 70);
 }
 

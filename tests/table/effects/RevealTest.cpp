@@ -10,6 +10,9 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
 #include "table/effects/SpecialCards.h"
+#include "tests/support/TestClock.h"
+
+using testsupport::StepFrames;
 
 namespace table {
 namespace {
@@ -58,9 +61,6 @@ struct RevealBoard {
   void Reveal(Card& c) {
     reveal->Start({c.obj, c.frame, c.data, [&c] { return c.moving; }});
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step();
-  }
 };
 
 void ExpectAt(const GameObject* o, Vec2 p, float tol = 0.01f) {
@@ -74,25 +74,25 @@ TEST(SpecialCardReveal, WaitsForTheFlightThenShowsLargeThenParks) {
   card->moving = true;
   b.Reveal(*card);
   EXPECT_FALSE(b.boardInput);
-  b.Frames(15);  // the flight that uncovered it
+  StepFrames(b.world, 15);  // the flight that uncovered it
   ExpectAt(card->obj, {-300, -200});
   EXPECT_EQ(b.reveal->Running(), 0);
   card->moving = false;
-  b.Frames(1);  // the wait ends; the sequence gets its first time on the next frame
+  StepFrames(b.world, 1);  // the wait ends; the sequence gets its first time on the next frame
   ASSERT_EQ(b.reveal->Running(), 1);
   EXPECT_EQ(card->obj->SiblingIndex(), b.board->ChildCount() - 1);
-  b.Frames(60);  // phase 1: 1 s
+  StepFrames(b.world, 60);  // phase 1: 1 s
   ExpectAt(card->obj, {0, 0});
   EXPECT_FLOAT_EQ(card->obj->rect().localScale.x, 2.5f);
   EXPECT_TRUE(card->frame->gameObject().ActiveSelf());
   EXPECT_FLOAT_EQ(card->frame->color.a, 1.0f);
-  b.Frames(30);  // the hold
+  StepFrames(b.world, 30);  // the hold
   ExpectAt(card->obj, {0, 0});
   EXPECT_FLOAT_EQ(card->obj->rect().localScale.x, 2.5f);
-  b.Frames(29);
+  StepFrames(b.world, 29);
   EXPECT_FALSE(b.boardInput);
   EXPECT_EQ(b.reveal->Running(), 1);
-  b.Frames(1);  // 0.5 s to the slot
+  StepFrames(b.world, 1);  // 0.5 s to the slot
   ExpectAt(card->obj, {800, 300});
   EXPECT_FLOAT_EQ(card->obj->rect().localScale.x, 1.0f);
   EXPECT_FLOAT_EQ(card->frame->color.a, 0.0f);
@@ -107,10 +107,10 @@ TEST(SpecialCardReveal, FlightStartedLaterInTheSameFrameIsWaitedFor) {
   auto card = b.MakeCard({100, 100});
   b.Reveal(*card);      // turned face up...
   card->moving = true;  // ...then sent flying in the same call chain
-  b.Frames(10);
+  StepFrames(b.world, 10);
   EXPECT_EQ(b.reveal->Running(), 0);
   card->moving = false;
-  b.Frames(2);
+  StepFrames(b.world, 2);
   EXPECT_EQ(b.reveal->Running(), 1);
 }
 
@@ -119,17 +119,17 @@ TEST(SpecialCardReveal, TwoAtOnceShowSideBySideAndFillBothSlots) {
   auto first = b.MakeCard({-500, -300});
   auto second = b.MakeCard({300, -300});
   b.Reveal(*first);
-  b.Frames(40);
+  StepFrames(b.world, 40);
   b.Reveal(*second);  // while the first is still growing
-  b.Frames(62);
+  StepFrames(b.world, 62);
   ExpectAt(second->obj, {-400, 0});
   EXPECT_FLOAT_EQ(second->obj->rect().localScale.x, 2.5f);
-  b.Frames(20);
+  StepFrames(b.world, 20);
   // The first has parked; the second, still showing, keeps the input closed.
   ExpectAt(first->obj, {800, 300});
   EXPECT_FALSE(b.boardInput);
   EXPECT_EQ(b.inputOpens, 0);
-  b.Frames(40);
+  StepFrames(b.world, 40);
   ExpectAt(second->obj, {800, 250});
   EXPECT_TRUE(b.boardInput);
   EXPECT_EQ(b.inputOpens, 1);
@@ -140,10 +140,10 @@ TEST(SpecialCardReveal, StoppedWhileWaitingNeverMovesTheCard) {
   auto card = b.MakeCard({10, 20});
   card->moving = true;
   b.Reveal(*card);
-  b.Frames(5);
+  StepFrames(b.world, 5);
   b.reveal->StopWaiting();
   card->moving = false;
-  b.Frames(200);
+  StepFrames(b.world, 200);
   ExpectAt(card->obj, {10, 20});
   EXPECT_TRUE(b.row->Cards().empty());
 }
@@ -152,9 +152,9 @@ TEST(SpecialCardReveal, CardDestroyedMidRevealIsLeftAloneAndInputOpens) {
   RevealBoard b;
   auto card = b.MakeCard({0, 0});
   b.Reveal(*card);
-  b.Frames(30);
+  StepFrames(b.world, 30);
   b.world.Destroy(card->obj);
-  b.Frames(150);
+  StepFrames(b.world, 150);
   EXPECT_EQ(b.reveal->Running(), 0);
   EXPECT_TRUE(b.boardInput);
 }

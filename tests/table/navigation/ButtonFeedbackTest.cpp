@@ -4,6 +4,9 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
 #include "table/navigation/ButtonFeedback.h"
+#include "tests/support/TestClock.h"
+
+using testsupport::StepSeconds;
 
 namespace {
 
@@ -25,9 +28,6 @@ struct Screen {
     world.Step();
     return b;
   }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) world.Step();
-  }
   engine::World world;
   table::MyEventSystem* es = nullptr;
   engine::GameObject* other = nullptr;
@@ -41,14 +41,14 @@ TEST(MyButton, GrowsWhileSelectedAndTellsItsSelectable) {
   s.selectable->OnSelect.Add([&] { ++selects; });
   s.selectable->OnDeselect.Add([&] { ++deselects; });
   s.es->SetSelectedGameObject(&b.gameObject());
-  s.Seconds(0.1);
+  StepSeconds(s.world, 0.1);
   EXPECT_GT(b.rect().localScale.x, 1.0f);
   EXPECT_LT(b.rect().localScale.x, MyButton::kSelectedScale);
-  s.Seconds(0.15);
+  StepSeconds(s.world, 0.15);
   EXPECT_FLOAT_EQ(b.rect().localScale.x, MyButton::kSelectedScale);
   // Leaving mid-way stops the growth and shrinks back from where it was.
   s.es->SetSelectedGameObject(s.other);
-  s.Seconds(0.25);
+  StepSeconds(s.world, 0.25);
   EXPECT_FLOAT_EQ(b.rect().localScale.x, 1.0f);
   EXPECT_EQ(selects, 1);
   EXPECT_EQ(deselects, 1);
@@ -59,9 +59,9 @@ TEST(MyButton, WithoutScaleSelectKeepsItsOwnScale) {
   MyButton& b = s.AddButton(false);
   b.rect().localScale = {0.8f, 0.8f};
   s.es->SetSelectedGameObject(&b.gameObject());
-  s.Seconds(0.3);
+  StepSeconds(s.world, 0.3);
   s.es->SetSelectedGameObject(s.other);
-  s.Seconds(0.3);
+  StepSeconds(s.world, 0.3);
   EXPECT_FLOAT_EQ(b.rect().localScale.x, 0.8f);
 }
 

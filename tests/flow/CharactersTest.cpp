@@ -18,6 +18,7 @@
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/screens/WinBanner.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -230,6 +231,7 @@ TEST_P(CharacterGallery, ResultScreensAndBanner) {
     w.world.Render(ctx);
     const auto file = dir / (name + "_" + c.label + ".png");
     ASSERT_TRUE(renderer->SavePng(file));
+    testsupport::ExpectMatchesGolden(file, "flow/CharacterGallery_" + name + "_" + c.label);
   };
 
   w.ui->Show(flow::SingleplayerGameplayViewController::kCanvasName);

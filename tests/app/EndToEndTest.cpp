@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/platform/ImageIO.h"
 #include "engine/store/SettingsStore.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -24,6 +26,8 @@ TEST(EndToEndTest, BootsIntoTheMenuCountsLaunchesAndSavesAScreenshot) {
   EXPECT_EQ(RunGame(dir, "wait 0.5\nexpect state MenuState\nexpect launches 1\nscreenshot menu\nquit 0\n"), 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "shots/menu.png"));
   EXPECT_GT(std::filesystem::file_size(dir / "shots/menu.png"), 1000u);
+  if (auto menu = engine::LoadImageFile(dir / "shots/menu.png"))
+    testsupport::ExpectMatchesGolden(*menu, "app/EndToEnd_BootsIntoTheMenu", testsupport::BinaryDir() / "screens");
   EXPECT_EQ(RunGame(dir, "expect launches 2\nquit 0\n"), 0);
   auto store = engine::SqliteSettingsStore::Open(dir / "data/settings.db");
   EXPECT_EQ(store->GetInt("GameLaunchCountKey", 0), 2);

@@ -16,6 +16,7 @@
 #include "settings/GameHelper.h"
 #include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "tests/support/Golden.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST_P(PowerUpShopGalleryTest, ShopRendersFullyShown) {
   const auto file = dir / (std::string("Shop_") + p.label + ".png");
   ASSERT_TRUE(renderer->SavePng(file));
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
+  testsupport::ExpectMatchesGolden(file, std::string("economy/PowerUpShopGallery_") + p.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shots, PowerUpShopGalleryTest,

@@ -7,6 +7,7 @@
 #include "engine/platform/ImageIO.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/World.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace engine {
@@ -147,6 +148,8 @@ TEST_F(ApplicationTest, ScreenshotShowsTheScene) {
   EXPECT_EQ(green(10, 80), 255);
   EXPECT_EQ(green(100, 80), 0);
   EXPECT_EQ(green(10, 10), 0);
+  testsupport::ExpectMatchesGolden(*img, "engine/ApplicationTest_ScreenshotShowsTheScene",
+                                   testsupport::BinaryDir() / "screens");
 }
 
 TEST(ApplicationBindings, MalformedBindingsFileStillGivesWorkingActions) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/support/UiTestScene.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestEnvironment.h"
 
 using namespace engine;
@@ -95,6 +96,7 @@ TEST_P(UiRealRenderTest, PanelsAndLabelsAtThisAspect) {
   PixelImage img = renderer->ReadPixels();
   ASSERT_EQ(img.width, width);
   renderer->SavePng(testsupport::BinaryDir() / ("ui_widgets_" + std::to_string(width) + ".png"));
+  testsupport::ExpectMatchesGolden(img, "engine/UiRealRender_Width" + std::to_string(width), testsupport::BinaryDir());
 
   // 9-slice: the panel occupies pixels x 100..500, y (top-down) 780..980.
   Rgba corner00 = At(img, 102, 782), centre = At(img, 300, 880), leftEdge = At(img, 103, 880),

@@ -20,6 +20,7 @@
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/screens/WinBanner.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -234,6 +235,7 @@ TEST_P(CharacterGallery, ResultScreensAndBanner) {
     w.world.Render(ctx);
     const auto file = dir / (name + "_" + c.label + ".png");
     ASSERT_TRUE(renderer->SavePng(file));
+    testsupport::ExpectMatchesGolden(file, "flow/CharacterGallery_" + name + "_" + c.label);
   };
 
   w.ui->Show(flow::SingleplayerGameplayViewController::kCanvasName);

@@ -12,6 +12,7 @@
 #include "flow/states/MenuState.h"
 #include "services/ads/ScreenAdPresenter.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "tests/support/Golden.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/gallery/ScreenGallery.h"
 
@@ -57,6 +58,7 @@ TEST_P(MenuScreenGalleryTest, EveryScreenRendersAloneAndFullyShown) {
     auto file = dir / (name + "_" + p.label + ".png");
     EXPECT_TRUE(renderer->SavePng(file));
     EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
+    testsupport::ExpectMatchesGolden(file, "flow/MenuScreenGallery_" + name + "_" + p.label);
   };
 
   ui::ScreenGallery gallery(world, ui);

@@ -13,6 +13,7 @@
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/WinBanner.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "tests/support/Golden.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ TEST_P(WinBannerGalleryTest, BannerOverTheTable) {
   const auto file = dir / (std::string("WinBanner_") + p.label + ".png");
   ASSERT_TRUE(renderer->SavePng(file));
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
+  testsupport::ExpectMatchesGolden(file, std::string("flow/WinBannerGallery_") + p.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shots, WinBannerGalleryTest,

@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Graphic.h"
 #include "table/effects/CardsWinAnimation.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/table/BoardSceneFixture.h"
 
@@ -52,7 +53,9 @@ TEST_P(BoardScreenshot, DealtBoard) {
   s.world.Render(ctx);
   const auto dir = testsupport::BinaryDir() / "screens";
   std::filesystem::create_directories(dir);
-  ASSERT_TRUE(renderer->SavePng(dir / (std::string("board_") + c.name + ".png")));
+  const auto file = dir / (std::string("board_") + c.name + ".png");
+  ASSERT_TRUE(renderer->SavePng(file));
+  testsupport::ExpectMatchesGolden(file, std::string("table/BoardScreenshot_") + c.name);
 
   // Every pile's top card lies inside the canvas, clear of the side columns.
   for (table::Pot* p : s.view.pots) {
@@ -112,7 +115,9 @@ TEST(BoardScreenshotCelebration, WonDealMidCelebration) {
     engine::RenderContext ctx(*renderer, s.world.CanvasSize());
     renderer->Clear(engine::Color{0, 0, 0, 1});
     s.world.Render(ctx);
-    ASSERT_TRUE(renderer->SavePng(dir / ("board_celebration_" + std::to_string(frame) + ".png")));
+    const auto file = dir / ("board_celebration_" + std::to_string(frame) + ".png");
+    ASSERT_TRUE(renderer->SavePng(file));
+    testsupport::ExpectMatchesGolden(file, "table/BoardScreenshotCelebration_" + std::to_string(frame));
   }
   EXPECT_TRUE(s.deal->GetCardsWinAnimation()->IsRunning());
 }

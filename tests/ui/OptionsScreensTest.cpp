@@ -16,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/framework/InputGate.h"
@@ -177,6 +178,9 @@ TEST_P(OptionsScreenShots, EveryLabelIsTranslatedInEveryLanguage) {
           EXPECT_TRUE(renderer->SavePng((keep ? std::filesystem::path(keep) : dir.Path()) /
                                         (file + "_" + language + "_" + p.label + ".png")));
         }
+        if (language == "English")
+          testsupport::ExpectMatchesGolden(renderer->ReadPixels(), "ui/OptionsScreenShots_" + file + "_" + p.label,
+                                           testsupport::BinaryDir() / "screens" / "options");
       };
       save(name);
       if (name == ui::ScreenNames::kPrivacyPolicy) {  // the page with the two switches

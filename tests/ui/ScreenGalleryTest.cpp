@@ -5,6 +5,7 @@
 
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/RenderContext.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/framework/ScreenBuilder.h"
@@ -116,6 +117,8 @@ TEST_P(ScreenGalleryTest, ShotsEveryScreenAloneAndFullyShown) {
     auto file = (keep ? std::filesystem::path(keep) : dir.Path()) / (name + "_" + p.label + ".png");
     EXPECT_TRUE(renderer->SavePng(file));
     saved.push_back(file.string());
+    testsupport::ExpectMatchesGolden(px, "ui/ScreenGallery_" + name + "_" + p.label,
+                                     testsupport::BinaryDir() / "screens" / "gallery");
   });
   EXPECT_EQ(shot, (std::vector<std::string>{names::kMenu, names::kPause}));
   for (const auto& f : saved) EXPECT_GT(std::filesystem::file_size(f), 1000u) << f;

@@ -15,6 +15,7 @@
 #include "engine/ui/Graphic.h"
 #include "table/effects/CardDummy.h"
 #include "table/effects/CardsWinAnimation.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace table {
@@ -66,6 +67,7 @@ TEST(CelebrationShot, BouncingCardsWithTrails) {
       world.Render(ctx);
       auto file = shots / ("celebration_" + std::to_string(frame) + ".png");
       ASSERT_TRUE(renderer->SavePng(file));
+      testsupport::ExpectMatchesGolden(file, "table/CelebrationShot_" + std::to_string(frame));
       renderer->Present();
     }
   }

@@ -2,6 +2,8 @@
 // due and counting down, into <build>/screens/shop/ to be looked at.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@ struct ShotCase {
   engine::Vec2 canvas;
   bool claimed;
 };
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.label; }
 
 class PowerUpShopGalleryTest : public ::testing::TestWithParam<ShotCase> {};
 

@@ -2,6 +2,8 @@
 // catches, on synthetic screens with a panel over a gradient.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -45,6 +47,7 @@ struct Case {
   std::function<void(PixelImage&)> change;
   bool passes;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class GoldenCompare : public ::testing::TestWithParam<Case> {};
 

@@ -209,6 +209,7 @@ struct ShotCase {
   const char* label;
   engine::Vec2 canvas;
 };
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.label; }
 
 class CharacterGallery : public testing::TestWithParam<ShotCase> {};
 

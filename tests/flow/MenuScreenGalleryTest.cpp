@@ -23,6 +23,7 @@ struct AspectCase {
   const char* label;
   engine::Vec2 canvas;
 };
+void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.label; }
 
 class MenuScreenGalleryTest : public ::testing::TestWithParam<AspectCase> {};
 

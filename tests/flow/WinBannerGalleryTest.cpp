@@ -2,6 +2,8 @@
 // aspect, into <build>/screens/banner/ to be looked at.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ struct ShotCase {
   engine::Vec2 canvas;
   int frames;  // after Show
 };
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.label; }
 
 class WinBannerGalleryTest : public ::testing::TestWithParam<ShotCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 
@@ -21,6 +23,7 @@ struct BoardCase {
   const char* name;
   std::function<void(Board&)> call;
 };
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
 
 // A dealt board of the 52 ordinary cards: ids 0..51, every pile and foundation there.
 class BoardContractDeathTest : public ::testing::TestWithParam<BoardCase> {
@@ -102,6 +105,7 @@ struct BuilderCase {
   const char* name;
   std::function<void(BoardBuilder&)> call;
 };
+void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.name; }
 
 class BoardBuilderContractDeathTest : public ::testing::TestWithParam<BuilderCase> {
  protected:

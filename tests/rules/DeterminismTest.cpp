@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -45,6 +47,7 @@ struct DealCase {
   bool specials;  // drawn from the same generator before the deck, as a game does
   std::array<const char*, PotCount + 1> expected;  // piles 0..6 bottom to top, then the stock top first
 };
+void PrintTo(const DealCase& c, std::ostream* os) { *os << c.name; }
 
 class SeededDealTest : public ::testing::TestWithParam<DealCase> {};
 

@@ -1,6 +1,8 @@
 // A dealt board drawn by the software renderer in both layouts, saved for a look.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 #include "engine/platform/SdlRenderer.h"
@@ -23,6 +25,7 @@ struct ShotCase {
   int width;
   int height = 1080;  // a tablet's canvas is the 16:9 width, taller
 };
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
 
 class BoardScreenshot : public ::testing::TestWithParam<ShotCase> {};
 

@@ -2,6 +2,8 @@
 // never pass stops the developer build at once instead of reading past an array.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "tests/table/BoardSceneFixture.h"
@@ -27,6 +29,7 @@ struct BadCardId {
   const char* name;
   rules::model::CardId id;
 };
+void PrintTo(const BadCardId& c, std::ostream* os) { *os << c.name; }
 
 class DealCardDeathTest : public ::testing::TestWithParam<BadCardId> {};
 
@@ -59,6 +62,7 @@ struct BadPileIndex {
   Pile pile;
   int index;
 };
+void PrintTo(const BadPileIndex& c, std::ostream* os) { *os << c.name; }
 
 class PileIndexDeathTest : public ::testing::TestWithParam<BadPileIndex> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +151,7 @@ struct ShotCase {
   engine::Vec2 canvas;
   int width, height;
 };
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.label; }
 class OptionsScreenShots : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(OptionsScreenShots, EveryLabelIsTranslatedInEveryLanguage) {

@@ -83,6 +83,7 @@ struct AspectCase {
   engine::Vec2 canvas;
   int width, height;  // output pixels
 };
+void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.label; }
 
 class ScreenGalleryTest : public ::testing::TestWithParam<AspectCase> {};
 

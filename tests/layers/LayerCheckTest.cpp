@@ -134,6 +134,34 @@ TEST(Layers, EveryModuleFolderIsDeclared) {
   }
 }
 
+// The README's module map is the one a newcomer reads first: it must say what the build says.
+TEST(Layers, TheReadmeModuleMapMatchesTheBuild) {
+  std::ifstream in(KLONDIKE_LAYERS_FILE);
+  const Layers layers = ParseLayers(in);
+  std::ifstream readme(fs::path(KLONDIKE_SOURCE_DIR) / "README.md");
+  ASSERT_TRUE(readme);
+  static const std::regex kRow(R"(^\| `([a-z]+)/` \|[^|]*\| ([^|]*) \|\s*$)");
+  std::map<std::string, std::set<std::string>> documented;
+  std::string line;
+  while (std::getline(readme, line)) {
+    std::smatch m;
+    if (!std::regex_match(line, m, kRow)) continue;
+    std::set<std::string>& deps = documented[m[1]];
+    const std::string may = m[2];
+    if (may == "all") {
+      for (const auto& [mod, d] : layers)
+        if (mod != m[1].str()) deps.insert(mod);
+      continue;
+    }
+    static const std::regex kName("[a-z]+");
+    for (auto it = std::sregex_iterator(may.begin(), may.end(), kName); it != std::sregex_iterator(); ++it)
+      if (it->str() != "third" && it->str() != "party" && it->str() != "only") deps.insert(it->str());
+  }
+  std::map<std::string, std::set<std::string>> built;
+  for (const auto& [mod, deps] : layers) built[mod] = {deps.begin(), deps.end()};
+  EXPECT_EQ(documented, built) << "README.md's module map and the build's klondike_module lines disagree";
+}
+
 // The check itself, on a small tree with one include planted where it does not belong.
 struct PlantedTree : ::testing::Test {
   testsupport::TempDir dir;

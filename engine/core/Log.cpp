@@ -55,6 +55,8 @@ void Log::RemoveSink(int id) {
 }
 void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
 void Log::SetConsoleMinLevel(LogLevel level) { State().minLevel = level; }
+bool Log::ConsoleEnabled() { return State().console; }
+LogLevel Log::ConsoleMinLevel() { return State().minLevel; }
 
 LogCapture::LogCapture() {
   id_ = Log::AddSink([this](const LogRecord& r) { records_.push_back(r); });

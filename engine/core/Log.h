@@ -29,6 +29,8 @@ class Log {
   static void RemoveSink(int id);
   static void SetConsoleEnabled(bool enabled);
   static void SetConsoleMinLevel(LogLevel level);
+  static bool ConsoleEnabled();
+  static LogLevel ConsoleMinLevel();
 };
 
 // Records every line written while it lives.

@@ -7,8 +7,7 @@ namespace testsupport {
 
 // Log settings changed for one scope: the destructor puts back the console switch and
 // level found on entry and removes the sinks added through the guard, also when an
-// assertion leaves the test early. Log offers no getters, so the settings are tracked
-// here: tests change them through a guard only. Guards nest.
+// assertion leaves the test early. Guards nest.
 class LogSettingsGuard {
  public:
   LogSettingsGuard();

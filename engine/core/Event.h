@@ -52,6 +52,7 @@ class Event {
   // Add, held by the returned subscription.
   [[nodiscard]] Subscription Subscribe(Handler handler) {
     Id id = Add(std::move(handler));
+    if (!token_) token_ = std::make_shared<Token>(Token{this});
     return Subscription([weak = std::weak_ptr<Token>(token_), id] {
       if (auto t = weak.lock()) t->owner->Remove(id);
     });
@@ -63,13 +64,14 @@ class Event {
   // ended) is silent in the copy too. Subscriptions stay with the original.
   Event(const Event& o) : entries_(o.entries_), nextId_(o.nextId_) {}
   Event& operator=(const Event& o) {
+    if (this == &o) return *this;
     entries_ = o.entries_;
     nextId_ = o.nextId_;
+    token_.reset();  // the listeners replaced: their subscriptions have nothing left to end
     return *this;
   }
   Event(Event&& o) noexcept : entries_(std::move(o.entries_)), nextId_(o.nextId_), token_(std::move(o.token_)) {
     if (token_) token_->owner = this;
-    o.token_ = std::make_shared<Token>(Token{&o});
   }
   Event& operator=(Event&& o) noexcept {
     if (this == &o) return *this;
@@ -77,7 +79,6 @@ class Event {
     nextId_ = o.nextId_;
     token_ = std::move(o.token_);
     if (token_) token_->owner = this;
-    o.token_ = std::make_shared<Token>(Token{&o});
     return *this;
   }
 
@@ -112,13 +113,14 @@ class Event {
     Handler handler;
     bool alive;
   };
-  // Subscriptions find their event through this; it dies with the event.
+  // Subscriptions find their event through this; it dies with the event (made on the
+  // first Subscribe, so an event nobody subscribes to costs no allocation).
   struct Token {
     Event* owner;
   };
   std::vector<std::pair<Id, std::shared_ptr<Entry>>> entries_;
   Id nextId_ = 1;
-  std::shared_ptr<Token> token_ = std::make_shared<Token>(Token{this});
+  std::shared_ptr<Token> token_;
 };
 
 }  // namespace engine

@@ -73,6 +73,24 @@ TEST(EventSubscription, ACopySharesTheListenersSoAnEndedOneIsSilentInBoth) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(EventSubscription, AnEventAssignedOverLeavesItsOldSubscriptionsNothingToEnd) {
+  engine::Event<> target, source;
+  int oldCalls = 0, newCalls = 0;
+  engine::Subscription old = target.Subscribe([&] { ++oldCalls; });
+  source.Add([&] { ++newCalls; });  // the same id as the old listener's
+  target = source;
+  old.Reset();
+  target.Invoke();
+  EXPECT_EQ(oldCalls, 0);
+  EXPECT_EQ(newCalls, 1) << "ending the old subscription removed a listener it never had";
+  engine::Event<> moved;
+  engine::Subscription gone = moved.Subscribe([&] { ++oldCalls; });
+  moved = std::move(source);
+  gone.Reset();
+  moved.Invoke();
+  EXPECT_EQ(newCalls, 2);
+}
+
 // The world's clocks run in the frame; routines stop before the world's services go.
 TEST(WorldClocks, TweensThenRoutinesOnceAFrameAndRoutinesEndBeforeServices) {
   struct Service {

@@ -99,6 +99,29 @@ std::vector<std::string> IncludeFaults(const fs::path& root, const Layers& layer
   return faults;
 }
 
+// "services depends on sdk, which none of its files includes": a dependency kept only by
+// habit widens what the module may reach.
+std::vector<std::string> UnusedDependencies(const fs::path& root, const Layers& layers) {
+  static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"/]+)/[^"]*")");
+  std::vector<std::string> faults;
+  for (const auto& [mod, deps] : layers) {
+    std::set<std::string> used;
+    if (fs::is_directory(root / mod)) {
+      for (const auto& e : fs::recursive_directory_iterator(root / mod)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path());
+        for (std::string line; std::getline(in, line);) {
+          std::smatch m;
+          if (std::regex_search(line, m, kInclude)) used.insert(m[1]);
+        }
+      }
+    }
+    for (const std::string& d : deps)
+      if (!used.count(d)) faults.push_back(mod + " depends on " + d + ", which none of its files includes");
+  }
+  return faults;
+}
+
 std::string Join(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& x : v) s += "  " + x + "\n";
@@ -113,6 +136,13 @@ TEST(Layers, EveryIncludeStaysWithinTheDeclaredModules) {
   EXPECT_EQ(OrderFaults(layers), std::vector<std::string>{});
   const auto faults = IncludeFaults(KLONDIKE_SOURCE_DIR, layers);
   EXPECT_TRUE(faults.empty()) << "includes across undeclared modules:\n" << Join(faults);
+}
+
+TEST(Layers, EveryDeclaredDependencyIsUsed) {
+  std::ifstream in(KLONDIKE_LAYERS_FILE);
+  const Layers layers = ParseLayers(in);
+  const auto faults = UnusedDependencies(KLONDIKE_SOURCE_DIR, layers);
+  EXPECT_TRUE(faults.empty()) << Join(faults);
 }
 
 TEST(Layers, EveryModuleFolderIsDeclared) {
@@ -194,6 +224,15 @@ TEST_F(PlantedTree, TestsMayUseWhatTheirModuleBringsButNotMore) {
   const auto faults = IncludeFaults(dir.Path(), layers);
   ASSERT_EQ(faults.size(), 1u) << Join(faults);
   EXPECT_NE(faults[0].find("tests/flow/FlowTest.cpp:3"), std::string::npos);
+}
+
+TEST_F(PlantedTree, ADependencyThatNoFileUsesIsNamed) {
+  Write("rules/Board.h", "#include \"engine/Core.h\"\n");
+  Write("ui/Screen.h", "#include <string>\n");
+  Write("table/Deal.h", "#include \"rules/Board.h\"\n");
+  EXPECT_EQ(UnusedDependencies(dir.Path(), layers),
+            (std::vector<std::string>{"ui depends on engine, which none of its files includes",
+                                      "table depends on engine, which none of its files includes"}));
 }
 
 TEST(LayerOrder, ADependencyOnAModuleDeclaredLaterIsAFault) {

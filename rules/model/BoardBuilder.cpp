@@ -91,9 +91,9 @@ bool BoardBuilder::Build(Board& board) const {
   // write past the piles (a negative leftovers pile still means the stock).
   bool inRange = leftoversPot_ < PotCount;
   for (const auto& e : entries_) inRange &= e.area != Area::Pot || IsPotIndex(e.index);
-  for (const auto& [acePot, spec] : acePots_) {
-    const int suit = static_cast<int>(spec.first);
-    inRange &= IsAcePotIndex(acePot) && spec.second <= 13 && (spec.second <= 0 || (suit >= 0 && suit < 4));
+  for (const auto& [acePot, laid] : acePots_) {
+    const int suit = static_cast<int>(laid.first);
+    inRange &= IsAcePotIndex(acePot) && laid.second <= 13 && (laid.second <= 0 || (suit >= 0 && suit < 4));
   }
   if (!inRange) {
     engine::Log::Error("BoardBuilder: a pile, foundation or count out of range");
@@ -123,12 +123,12 @@ bool BoardBuilder::Build(Board& board) const {
       default: break;
     }
   };
-  for (const auto& [acePot, spec] : acePots_) {
+  for (const auto& [acePot, laid] : acePots_) {
     auto& f = b.acePots_[static_cast<std::size_t>(acePot)];
-    f.Prepared = spec.second > 0;
-    f.Color = spec.first;
-    for (int i = 0; i < spec.second; ++i) {
-      CardData c(i, spec.first);
+    f.Prepared = laid.second > 0;
+    f.Color = laid.first;
+    for (int i = 0; i < laid.second; ++i) {
+      CardData c(i, laid.first);
       if (!mark(c)) {
         engine::Log::Error("BoardBuilder: card named twice: " + c.ToString());
         board.Clear();

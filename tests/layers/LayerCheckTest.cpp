@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -58,41 +59,48 @@ std::vector<std::string> OrderFaults(const Layers& layers) {
   return faults;
 }
 
+// Every project include ("module/…") in the sources under dir, in file order:
+// visit(file, line number, the included module, the include as written).
+void ForEachInclude(const fs::path& dir,
+                    const std::function<void(const fs::path&, int, const std::string&, const std::string&)>& visit) {
+  static const std::regex kInclude(R"(^\s*#\s*include\s*("([^"/]+)/[^"]*"))");
+  if (!fs::is_directory(dir)) return;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const auto ext = e.path().extension();
+    if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    std::ifstream in(f);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      std::smatch m;
+      if (std::regex_search(line, m, kInclude)) visit(f, n, m[2], m[1]);
+    }
+  }
+}
+
 // "table/Deal.cpp:12 includes ui/framework/UIController.h (table may use: engine rules settings)"
 std::vector<std::string> IncludeFaults(const fs::path& root, const Layers& layers) {
   std::map<std::string, std::set<std::string>> direct;
   for (const auto& [mod, deps] : layers) direct[mod] = {deps.begin(), deps.end()};
   const auto closure = Closure(layers);
-  static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"/]+)/[^"]*")");
   std::vector<std::string> faults;
   auto scan = [&](const fs::path& dir, const std::string& mod, std::set<std::string> allowed) {
     allowed.insert(mod);
-    if (!fs::is_directory(dir)) return;
-    std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-      const auto ext = e.path().extension();
-      if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) {
-      std::ifstream in(f);
-      std::string line;
-      for (int n = 1; std::getline(in, line); ++n) {
-        std::smatch m;
-        if (!std::regex_search(line, m, kInclude)) continue;
-        const std::string target = m[1];
-        if (!direct.count(target) || allowed.count(target)) continue;
-        std::string may;
-        for (const std::string& a : allowed)
-          if (a != mod && direct.count(a)) may += " " + a;
-        faults.push_back(fs::relative(f, root).string() + ":" + std::to_string(n) + " includes " +
-                         m[0].str().substr(m[0].str().find('"')) + " (" + mod + " may use:" + may + ")");
-      }
-    }
+    std::string may;
+    for (const std::string& a : allowed)
+      if (a != mod && direct.count(a)) may += " " + a;
+    ForEachInclude(dir, [&](const fs::path& f, int n, const std::string& target, const std::string& written) {
+      if (!direct.count(target) || allowed.count(target)) return;
+      faults.push_back(fs::relative(f, root).string() + ":" + std::to_string(n) + " includes " + written + " (" +
+                       mod + " may use:" + may + ")");
+    });
   };
   for (const auto& [mod, deps] : layers) {
     scan(root / mod, mod, direct[mod]);
-    std::set<std::string> reach = closure.at(mod);
+    const std::set<std::string>& reach = closure.at(mod);
     scan(root / "tests" / mod, mod, reach);
     scan(root / "bench" / mod, mod, reach);
   }
@@ -102,24 +110,22 @@ std::vector<std::string> IncludeFaults(const fs::path& root, const Layers& layer
 // "services depends on sdk, which none of its files includes": a dependency kept only by
 // habit widens what the module may reach.
 std::vector<std::string> UnusedDependencies(const fs::path& root, const Layers& layers) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"/]+)/[^"]*")");
   std::vector<std::string> faults;
   for (const auto& [mod, deps] : layers) {
     std::set<std::string> used;
-    if (fs::is_directory(root / mod)) {
-      for (const auto& e : fs::recursive_directory_iterator(root / mod)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path());
-        for (std::string line; std::getline(in, line);) {
-          std::smatch m;
-          if (std::regex_search(line, m, kInclude)) used.insert(m[1]);
-        }
-      }
-    }
+    ForEachInclude(root / mod, [&](const fs::path&, int, const std::string& target, const std::string&) {
+      used.insert(target);
+    });
     for (const std::string& d : deps)
       if (!used.count(d)) faults.push_back(mod + " depends on " + d + ", which none of its files includes");
   }
   return faults;
+}
+
+// The module list of the build these tests belong to.
+Layers BuiltLayers() {
+  std::ifstream in(KLONDIKE_LAYERS_FILE);
+  return ParseLayers(in);
 }
 
 std::string Join(const std::vector<std::string>& v) {
@@ -129,9 +135,8 @@ std::string Join(const std::vector<std::string>& v) {
 }
 
 TEST(Layers, EveryIncludeStaysWithinTheDeclaredModules) {
-  std::ifstream in(KLONDIKE_LAYERS_FILE);
-  ASSERT_TRUE(in) << "no layer list at " << KLONDIKE_LAYERS_FILE;
-  const Layers layers = ParseLayers(in);
+  ASSERT_TRUE(fs::exists(KLONDIKE_LAYERS_FILE)) << "no layer list at " << KLONDIKE_LAYERS_FILE;
+  const Layers layers = BuiltLayers();
   ASSERT_GE(layers.size(), 10u) << "the build declares fewer modules than the tree holds";
   EXPECT_EQ(OrderFaults(layers), std::vector<std::string>{});
   const auto faults = IncludeFaults(KLONDIKE_SOURCE_DIR, layers);
@@ -139,15 +144,13 @@ TEST(Layers, EveryIncludeStaysWithinTheDeclaredModules) {
 }
 
 TEST(Layers, EveryDeclaredDependencyIsUsed) {
-  std::ifstream in(KLONDIKE_LAYERS_FILE);
-  const Layers layers = ParseLayers(in);
+  const Layers layers = BuiltLayers();
   const auto faults = UnusedDependencies(KLONDIKE_SOURCE_DIR, layers);
   EXPECT_TRUE(faults.empty()) << Join(faults);
 }
 
 TEST(Layers, EveryModuleFolderIsDeclared) {
-  std::ifstream in(KLONDIKE_LAYERS_FILE);
-  const Layers layers = ParseLayers(in);
+  const Layers layers = BuiltLayers();
   std::set<std::string> declared;
   for (const auto& l : layers) declared.insert(l.first);
   // Folders of code that are not modules: the generators, the tests and the benchmarks.
@@ -166,8 +169,7 @@ TEST(Layers, EveryModuleFolderIsDeclared) {
 
 // The README's module map is the one a newcomer reads first: it must say what the build says.
 TEST(Layers, TheReadmeModuleMapMatchesTheBuild) {
-  std::ifstream in(KLONDIKE_LAYERS_FILE);
-  const Layers layers = ParseLayers(in);
+  const Layers layers = BuiltLayers();
   std::ifstream readme(fs::path(KLONDIKE_SOURCE_DIR) / "README.md");
   ASSERT_TRUE(readme);
   static const std::regex kRow(R"(^\| `([a-z]+)/` \|[^|]*\| ([^|]*) \|\s*$)");

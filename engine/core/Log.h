@@ -33,6 +33,12 @@ class Log {
   static LogLevel ConsoleMinLevel();
 };
 
+// Lines may carry rich-text tags meant for consoles that draw them: <color=NAME> or
+// <color=#RRGGBB>, </color>, <b>, </b>, <i>, </i>. The console shows them as ANSI
+// colours when stderr is a terminal (and NO_COLOR is not set), and drops them otherwise;
+// sinks receive the text as written. Other text in angle brackets is left alone.
+std::string RenderConsoleMarkup(std::string_view text, bool colours);
+
 // Records every line written while it lives.
 class LogCapture {
  public:

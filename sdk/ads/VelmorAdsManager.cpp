@@ -11,7 +11,10 @@ void VelmorAdsManager::Initialize() {
   _sdkAds.Initialize();
   if (_initialized) return;
   if (!_velmor.Initialized()) {
-    Logger::Error("velmor plugin is not initialized! Call Velmor.Initialize first.");
+    // Reached whenever there is no usable configuration (offline, no backup): the default
+    // behaviour serves ads, so this is said once and only as a warning.
+    if (!_reportedDefault) Logger::Warning("velmor plugin is not initialized! Call Velmor.Initialize first.");
+    _reportedDefault = true;
     return;
   }
   _cachedComponents = _sdkAds.GetCachedComponentsBundle();

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <concepts>
 #include <optional>
 #include <vector>
@@ -14,18 +16,30 @@ concept Weighted = requires(const T& t) {
 
 // Weighted choice: r uniform in [0, total] (both ends), walk subtracting weights,
 // the first item that brings r below 0 wins. r equal to the total, or all weights 0,
-// gives no choice.
+// gives no choice. The draw is in double precision: a weight beyond the float range
+// (the configuration's text allows "1" and 39 zeros) would make a single-precision total
+// infinite and every draw fail. A sum beyond even the double range is taken in units of
+// the largest weight, which keeps every ratio.
 template <Weighted T>
 class RandomWeightedPicker {
  public:
   RandomWeightedPicker(std::vector<T> items, engine::IRandom& random) : _items(std::move(items)), _random(&random) {
-    for (const auto& item : _items) _totalWeight += Clamped(item.Weight);
+    double largest = 0;
+    for (const auto& item : _items) {
+      _totalWeight += Clamped(item.Weight);
+      largest = std::max(largest, Clamped(item.Weight));
+    }
+    if (!std::isfinite(_totalWeight)) {
+      _unit = largest;
+      _totalWeight = 0;
+      for (const auto& item : _items) _totalWeight += Clamped(item.Weight) / _unit;
+    }
   }
 
   std::optional<std::size_t> NextIndex() const {
-    float r = _random->Range(0.0f, static_cast<float>(_totalWeight));
+    double r = static_cast<double>(_random->Range(0.0f, 1.0f)) * _totalWeight;
     for (std::size_t i = 0; i < _items.size(); ++i) {
-      r -= static_cast<float>(Clamped(_items[i].Weight));
+      r -= Clamped(_items[i].Weight) / _unit;
       if (r < 0) return i;
     }
     return std::nullopt;
@@ -35,13 +49,16 @@ class RandomWeightedPicker {
     if (!i) return std::nullopt;
     return _items[*i];
   }
+  // The sum of the weights, in units of the largest one when the plain sum overflows.
   double TotalWeight() const { return _totalWeight; }
 
  private:
-  // A negative weight would raise r and skew every later item; it counts as 0.
-  static double Clamped(double w) { return w > 0 ? w : 0.0; }
+  // A negative weight would raise r and skew every later item, and one that is not
+  // finite would poison the sum: either counts as 0.
+  static double Clamped(double w) { return std::isfinite(w) && w > 0 ? w : 0.0; }
   std::vector<T> _items;
   double _totalWeight = 0;
+  double _unit = 1;
   engine::IRandom* _random;
 };
 

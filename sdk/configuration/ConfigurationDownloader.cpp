@@ -33,14 +33,18 @@ bool ConfigurationDownloader::LoadJson(const std::string& text, ConfigurationJso
 void ConfigurationDownloader::OnDownloadCompleted(const VelmorDataDownloader::DownloadedData& data) {
   if (data.DataId != kDataId) return;
   DownloadConfigResult result;
+  std::string stored;
+  const std::string* text = &stored;
   if (data.Success && data.Data && !data.Data->empty()) {
     result.FromNetwork = true;
-    result.Text = *data.Data;
+    text = &*data.Data;
   } else {
     Logger::Info("Couldn't download config file, trying to reach a backup");
-    result.Text = _backup.GetLastSavedConfig();
+    stored = _backup.GetLastSavedConfig();
   }
-  result.Success = LoadJson(result.Text, result.Json);
+  result.Success = LoadJson(*text, result.Json);
+  // Only a text that was read is kept (and so can become the backup); a refused one may be huge.
+  if (result.Success) result.Text = result.FromNetwork ? *text : std::move(stored);
   _downloader.OnDataDownloadCompleted.Remove(_subscription);
   _subscription = 0;
   OnDownloadConfigCompleted.Invoke(result);

@@ -19,7 +19,7 @@ class ConfigurationDownloader {
     bool Success = false;
     ConfigurationJson Json;
     bool FromNetwork = false;  // false when the stored copy was used
-    std::string Text;          // the document text as read
+    std::string Text;          // the document text when it was read, else empty
   };
 
   static constexpr const char* kDataId = "_velmor_config";

@@ -12,6 +12,11 @@ void Logger::Info(std::string_view message) {
   engine::Log::Info(std::string(VelmorSettings::LoggerPrefix) + std::string(message));
 }
 
+void Logger::Warning(std::string_view message) {
+  if (!EnableErrors) return;
+  engine::Log::Warn(std::string(VelmorSettings::LoggerPrefix) + std::string(message));
+}
+
 void Logger::Error(std::string_view message) {
   if (!EnableErrors) return;
   engine::Log::Error(std::string(VelmorSettings::LoggerPrefix) + std::string(message));

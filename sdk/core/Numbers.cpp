@@ -4,15 +4,17 @@
 #include <cmath>
 #include <string>
 
+#include "sdk/core/LogText.h"
+
 namespace velmor {
 
 namespace {
 // "'text' is …", built by appending (g++ 12 misreads the operator+ chain as overlapping).
+// The text comes from the server: only an escaped excerpt of it is quoted.
 std::string Refusal(std::string_view text, std::string_view what) {
   std::string out;
-  out.reserve(text.size() + what.size() + 3);
   out.push_back('\'');
-  out.append(text);
+  out.append(LogExcerpt(text));
   out.append("' ");
   out.append(what);
   return out;

@@ -57,7 +57,7 @@ void Velmor::OnDownloadConfigCompleted(const ConfigurationDownloader::DownloadCo
     OnInitializationCompleted.Invoke(false);
     return;
   }
-  Logger::Info(result.Json.Document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+  Logger::Info(result.Json.IndentedExcerpt(kDocumentLogBytes));
   bool parsed = ConfigurationParser::Parse(result.Json, *_configuration);
   if (parsed) {
     // Stored only now: a document that does not parse must not replace the last good one.

@@ -49,6 +49,9 @@ class Velmor final : public IMetadata {
   Velmor(const Velmor&) = delete;
   Velmor& operator=(const Velmor&) = delete;
 
+  // How much of the received document the start-up logs: a working one fits whole.
+  static constexpr std::size_t kDocumentLogBytes = 8192;
+
   static Velmor* Instance() { return s_instance; }
   static void SetInstance(Velmor* instance) { s_instance = instance; }
 

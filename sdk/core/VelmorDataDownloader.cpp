@@ -1,5 +1,6 @@
 #include "sdk/core/VelmorDataDownloader.h"
 
+#include "sdk/core/LogText.h"
 #include "sdk/core/Logger.h"
 
 namespace velmor {
@@ -16,7 +17,7 @@ void VelmorDataDownloader::Download(const std::string& dataId, const std::string
     DownloadedData data;
     data.DataId = dataId;
     if (!response.Ok) {
-      Logger::Error("error occurred while downloading: " + response.Error);
+      Logger::Error("error occurred while downloading: " + LogExcerpt(response.Error));
     } else {
       data.Data = response.Body;
       data.Success = true;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "sdk/adselection/AdsNetworksSystem.h"
+#include "tests/sdk/support/SdkFixtures.h"
 
 namespace {
 
@@ -97,6 +100,55 @@ TEST(RandomBehaviour, ScriptedDrawsPickByCumulativeWeight) {
   EXPECT_EQ(drawAt(0.24), "a");
   EXPECT_EQ(drawAt(0.26), "b") << "a weight of 0 is never picked";
   EXPECT_EQ(drawAt(1.0), "") << "r equal to the total is no choice";
+}
+
+// Weights outside the single-precision range, or past the double range in sum, still
+// pick by their ratios; weights that are not numbers at all count as 0.
+struct WeightDrawCase {
+  const char* name;
+  std::vector<double> weights;  // networks "a", "b", "c", ...
+  std::vector<std::pair<double, std::string>> draws;  // draw position in [0, 1] -> network
+};
+void PrintTo(const WeightDrawCase& c, std::ostream* os) { *os << c.name; }
+
+class WeightDrawTable : public ::testing::TestWithParam<WeightDrawCase> {};
+
+TEST_P(WeightDrawTable, PicksByRatio) {
+  const auto& c = GetParam();
+  std::vector<AdsNetworkInfo> networks;
+  for (std::size_t i = 0; i < c.weights.size(); ++i)
+    networks.push_back({static_cast<int>(i), 1, std::string(1, static_cast<char>('a' + i)), "video", c.weights[i]});
+  MetadataView meta;
+  engine::ScriptedRandom random;
+  AdsNetworksSystem system(networks, meta, random);
+  for (const auto& [at, expected] : c.draws) {
+    random.Set(static_cast<std::uint32_t>(at * 16777215.0) << 8);
+    EXPECT_EQ(system.NextAdNetworkForType(1).NetworkName, expected) << "draw at " << at;
+  }
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Weights, WeightDrawTable,
+    ::testing::Values(
+        WeightDrawCase{"BeyondFloatRange", {1e39, 1e39}, {{0.0, "a"}, {0.49, "a"}, {0.51, "b"}, {0.99, "b"}}},
+        WeightDrawCase{"BeyondFloatBesideSmall", {1, 3e39}, {{0.001, "b"}, {0.5, "b"}, {0.999, "b"}}},
+        WeightDrawCase{"SumBeyondDoubleRange", {1e308, 1e308, 0.5e308}, {{0.3, "a"}, {0.5, "b"}, {0.79, "b"}, {0.81, "c"}}},
+        WeightDrawCase{"InfiniteCountsAsZero", {kInf, 1}, {{0.0, "b"}, {0.99, "b"}}},
+        WeightDrawCase{"NanCountsAsZero", {std::nan(""), 1, 1}, {{0.0, "b"}, {0.49, "b"}, {0.51, "c"}}},
+        WeightDrawCase{"OnlyNonFiniteGivesNoChoice", {kInf, std::nan("")}, {{0.0, ""}, {0.5, ""}}}),
+    [](const ::testing::TestParamInfo<WeightDrawCase>& p) { return std::string(p.param.name); });
+
+// The configuration's text allows a weight a float cannot hold; the type stays served.
+TEST(RandomBehaviour, HugeWeightTextFromTheConfigurationIsServed) {
+  sdktest::IdleHttp http;
+  sdktest::VelmorRig rig(http);
+  const std::string huge = "1" + std::string(39, '0');
+  ASSERT_TRUE(rig.Feed(sdktest::Document({{1, 2, "big", "video", huge}, {2, 2, "small", "video", "1"}})));
+  engine::LogCapture log;
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(rig.velmor->NextAdNetworkForType("video").NetworkName, "big") << i;
+  EXPECT_EQ(log.Count("couldn't find ad type"), 0) << log.Dump();
 }
 
 TEST(RandomBehaviour, AllZeroWeightsGiveNoChoiceAndOneLine) {

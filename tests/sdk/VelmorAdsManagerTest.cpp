@@ -148,7 +148,6 @@ TEST_F(ConfiguredAds, BeforeConfigurationTheSdkRefuses) {
 TEST_F(ConfiguredAds, FailedConfigurationServesByDefaultBehaviour) {
   engine::LogCapture log;
   rig.FeedFailure();
-  EXPECT_TRUE(log.Contains("velmor plugin is not initialized! Call Velmor.Initialize first."));
   EXPECT_FALSE(rig.velmor->AdsManager().Initialized());
   EXPECT_EQ(rig.A->Initialized + rig.B->Initialized, 2);
   rig.A->CanShow = false;
@@ -158,6 +157,27 @@ TEST_F(ConfiguredAds, FailedConfigurationServesByDefaultBehaviour) {
   EXPECT_FALSE(rig.velmor->AdsManager().ShowRewardedVideo(onCompleted, onFailed));
   EXPECT_EQ(failed, 1);
   EXPECT_FALSE(rig.velmor->SdkAdsManager().ShowBanner()) << "fake adapters have no banner";
+}
+
+// No configuration is an expected state (offline, nothing stored): one warning, not an
+// error per start of the ads.
+TEST(VelmorAdsManagerStart, MissingConfigurationIsOneWarning) {
+  sdktest::IdleHttp http;
+  for (bool parseFailure : {false, true}) {
+    sdktest::VelmorRig fresh{http};
+    engine::LogCapture log;
+    if (parseFailure) EXPECT_FALSE(fresh.Feed(R"({"app_id":"x"})"));
+    else fresh.FeedFailure();
+    fresh.velmor->AdsManager().Initialize();
+    fresh.velmor->AdsManager().Initialize();
+    int warnings = 0;
+    for (const auto& r : log.Records()) {
+      if (r.text.find("velmor plugin is not initialized! Call Velmor.Initialize first.") == std::string::npos) continue;
+      EXPECT_EQ(r.level, engine::LogLevel::Warning) << r.text;
+      ++warnings;
+    }
+    EXPECT_EQ(warnings, 1) << log.Dump();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "sdk/core/LogText.h"
 #include "sdk/core/Logger.h"
 #include "sdk/core/TimeUtils.h"
 #include "sdk/core/Velmor.h"
@@ -19,14 +20,14 @@ const std::string kGood = sdktest::Document({{1, 2, "unity_ads", "video", "3"}},
 const std::string kOlderGood = sdktest::Document({{9, 2, "older", "video", "1"}});
 constexpr const char* kBackupKey = "_velmor_config_backup";
 
-enum class Stored { None, Good, Corrupt };
+enum class Stored { None, Good, Corrupt, Oversized };
 
 struct StartCase {
   const char* name;
   const char* path;  // "" = refused connection
   Stored stored;
   bool completed;            // OnInitializationCompleted's value
-  const char* backupAfter;   // "good", "older", "corrupt" or "" (absent)
+  const char* backupAfter;   // "good", "older", "corrupt", "oversized" or "" (absent)
   const char* logFragment;
 };
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -35,11 +36,14 @@ class StartupMatrix : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartupMatrix, FetchBackupAndFallback) {
   const auto& c = GetParam();
-  LoopbackServer server(kGood);
+  LoopbackServer server(kGood, {{"/huge/config.json", sdktest::Oversized(kGood)},
+                                {"/hostile/config.json", sdktest::HostileBody()}});
   engine::CurlHttpClient http(std::chrono::milliseconds(250));
   sdktest::VelmorRig rig(http, server.Base());
   if (c.stored == Stored::Good) rig.store.SetString(kBackupKey, kOlderGood);
   if (c.stored == Stored::Corrupt) rig.store.SetString(kBackupKey, "{broken");
+  const std::string oversized = sdktest::Oversized(kOlderGood);
+  if (c.stored == Stored::Oversized) rig.store.SetString(kBackupKey, oversized);
 
   engine::LogCapture log;
   std::vector<bool> results;
@@ -60,11 +64,20 @@ TEST_P(StartupMatrix, FetchBackupAndFallback) {
   std::string backup = rig.store.GetString(kBackupKey, "<absent>");
   std::string expected = std::string(c.backupAfter) == "good"      ? kGood
                          : std::string(c.backupAfter) == "older"   ? kOlderGood
-                         : std::string(c.backupAfter) == "corrupt" ? "{broken"
-                                                                   : "<absent>";
-  EXPECT_EQ(backup, expected);
-  EXPECT_TRUE(log.Contains(c.logFragment)) << log.Dump();
+                         : std::string(c.backupAfter) == "corrupt"   ? "{broken"
+                         : std::string(c.backupAfter) == "oversized" ? oversized
+                                                                     : "<absent>";
+  EXPECT_TRUE(backup == expected) << "backup of " << backup.size() << " bytes, expected " << expected.size();
+  EXPECT_TRUE(log.Contains(c.logFragment)) << log.Dump().substr(0, 4000);
   EXPECT_TRUE(log.Contains("<color=white>velmor</color>: Downloading from: " + url));
+
+  // Whatever the server sent, the log gets a bounded, escaped account of it.
+  std::size_t logged = 0;
+  for (const auto& r : log.Records()) {
+    logged += r.text.size();
+    EXPECT_EQ(velmor::LogSafe(r.text, velmor::LineBreaks::Keep), r.text) << "unescaped bytes in: " << r.text.substr(0, 300);
+  }
+  EXPECT_LT(logged, velmor::Velmor::kDocumentLogBytes + 4096);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"ServerErrorNoBackup", "/error", Stored::None, false, "", "couldn't download any config. default behaviour is enabled."},
         StartCase{"RefusedUsesBackup", "", Stored::Good, true, "older", "Couldn't download config file, trying to reach a backup"},
         StartCase{"TimeoutUsesBackup", "/slow", Stored::Good, true, "older", "successfully initialized"},
-        StartCase{"CorruptBackupFails", "/missing", Stored::Corrupt, false, "corrupt", "couldn't download any config. default behaviour is enabled."}),
+        StartCase{"CorruptBackupFails", "/missing", Stored::Corrupt, false, "corrupt", "couldn't download any config. default behaviour is enabled."},
+        StartCase{"OversizedIgnoresBackup", "/huge/config.json", Stored::Good, false, "older", "bytes is larger than the limit of "},
+        StartCase{"OversizedStoresNothing", "/huge/config.json", Stored::None, false, "", "couldn't download any config. default behaviour is enabled."},
+        StartCase{"OversizedBackupRefusedOffline", "", Stored::Oversized, false, "oversized", "bytes is larger than the limit of "},
+        StartCase{"HostileBytesEscaped", "/hostile/config.json", Stored::Good, false, "older", "\\xc2\\x9b2J\\xff"}),
     [](const ::testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
 
 TEST(VelmorStartup, NormalModeFetchesTheAppKeysDocument) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -16,10 +17,17 @@ namespace sdktest {
 // cpp-httplib server on 127.0.0.1 with an ephemeral port, running on its own thread.
 // Routes every test uses:
 //   /good/config.json, /bad/config.json (JSON that does not parse as a configuration),
-//   /notjson/config.json, /empty/config.json, /missing (404), /error (500), /slow (2 s).
+//   /notjson/config.json, /empty/config.json, /missing (404), /error (500), /slow (2 s),
+// plus the fixed bodies a test passes in `extra` (path -> body).
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::string goodDocument = {}) : good_(std::move(goodDocument)) {
+  explicit LoopbackServer(std::string goodDocument = {}, std::map<std::string, std::string> extra = {})
+      : good_(std::move(goodDocument)), extra_(std::move(extra)) {
+    for (const auto& [path, body] : extra_) {
+      server_.Get(path, [&body = body](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/json");
+      });
+    }
     server_.Get("/good/config.json", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(good_, "application/json");
     });
@@ -56,6 +64,7 @@ class LoopbackServer {
  private:
   httplib::Server server_;
   std::string good_;
+  std::map<std::string, std::string> extra_;
   int port_ = 0;
   std::thread thread_;
   volatile bool stopping_ = false;

@@ -31,6 +31,19 @@ inline std::string Document(const std::vector<Net>& networks, const std::vector<
   return doc.dump();
 }
 
+// `document` (an object, or nothing) with a padding key that makes it exactly one byte
+// longer than the SDK reads: still a well-formed configuration.
+inline std::string Oversized(const std::string& document) {
+  std::string rest = document.size() > 2 ? "," + document.substr(1) : "}";
+  std::string head = "{\"padding\":\"";
+  std::size_t fill = velmor::ConfigurationJson::MaxBytes() + 1 - head.size() - 1 - rest.size();
+  return head + std::string(fill, 'x') + "\"" + rest;
+}
+
+// A string the reader cannot finish, holding a command a terminal obeys (CSI as U+009B)
+// and a byte that is not UTF-8: the reader quotes both back in its error.
+inline std::string HostileBody() { return "{\"app_id\":\"\xc2\x9b" "2J\xff\x1b[0m"; }
+
 // Scripted adapter: shows or refuses as told and records what it was asked.
 class FakeAdapter final : public velmor::ads::IAdsNetwork,
                           public velmor::ads::IHasInterstitial,

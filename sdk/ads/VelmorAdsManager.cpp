@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sdk/core/LogText.h"
 #include "sdk/core/Logger.h"
 #include "sdk/core/Velmor.h"
 
@@ -123,7 +124,7 @@ bool VelmorAdsManager::ShowInterstitial(ads::AdCallback onCompleted, ads::AdCall
       return true;
     }
     _velmor.ReportAdNetworkFail(type, network.NetworkName);
-    Logger::Error("Cant show " + network.NetworkName);
+    Logger::Error("Cant show " + LogExcerpt(network.NetworkName));  // the name is the server's
   }
   if (onFailed) onFailed();
   return false;
@@ -160,7 +161,7 @@ bool VelmorAdsManager::ShowRewardedVideo(ads::AdCallback onCompleted, ads::AdCal
       return true;
     }
     _velmor.ReportAdNetworkFail(type, network.NetworkName);
-    Logger::Error("Cant show " + network.NetworkName);
+    Logger::Error("Cant show " + LogExcerpt(network.NetworkName));
   }
   if (onFailed) onFailed();
   return false;

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "engine/core/Log.h"
+#include "sdk/core/LogText.h"
 #include "tests/sdk/support/SdkFixtures.h"
 
 namespace {
@@ -157,6 +158,17 @@ TEST_F(ConfiguredAds, FailedConfigurationServesByDefaultBehaviour) {
   EXPECT_FALSE(rig.velmor->AdsManager().ShowRewardedVideo(onCompleted, onFailed));
   EXPECT_EQ(failed, 1);
   EXPECT_FALSE(rig.velmor->SdkAdsManager().ShowBanner()) << "fake adapters have no banner";
+}
+
+// Network names are the server's text: a failed attempt quotes them escaped and bounded.
+TEST_F(ConfiguredAds, FailedAttemptsQuoteTheServersNameSafely) {
+  const std::string name = "\x1b]0;owned\x07" + std::string(20'000, 'n');
+  ASSERT_TRUE(rig.Feed(Document({{1, 2, name, "video", "1"}})));
+  engine::LogCapture log;
+  EXPECT_FALSE(rig.velmor->AdsManager().ShowRewardedVideo(onCompleted, onFailed));
+  EXPECT_EQ(log.Count("Cant show \\x1b]0;owned\\x07nnn"), velmor::VelmorAdsManager::kMaxAttempts) << log.Dump().substr(0, 2000);
+  for (const auto& r : log.Records()) EXPECT_LT(r.text.size(), 2 * velmor::kLogExcerptBytes) << r.text.substr(0, 200);
+  EXPECT_EQ(failed, 1);
 }
 
 // No configuration is an expected state (offline, nothing stored): one warning, not an

@@ -19,8 +19,9 @@ namespace {
 
 const std::string& HostileDocument() {
   static const std::string text = [] {
-    std::string t = R"({"app_id":"0123456789abcdef0123456789abcdef","config_ts":"1","adn_ts":"1","cdn_ts":"1","meta_ts":"1",)"
-                    R"("networks":[{"network_id":"1","type_id":"2","network_iid":"n","type_iid":"video","weight":"1"}],"x":[)";
+    std::string t =
+        R"({"app_id":"0123456789abcdef0123456789abcdef","config_ts":"1","adn_ts":"1","cdn_ts":"1","meta_ts":"1",)"
+        R"("networks":[{"network_id":"1","type_id":"2","network_iid":"n","type_iid":"video","weight":"1"}],"x":[)";
     t.reserve(t.size() + 30'000'010);
     for (int i = 0; i < 10'000'000; ++i) t += i ? ",{}" : "{}";
     return t + "]}";
@@ -93,8 +94,9 @@ void BM_HostileConfigurationFrame(benchmark::State& state) {
     engine::SeededRandom random(1);
     velmor::VelmorSettings settings;
     settings.ProductionBaseUrl = "http://127.0.0.1:1";
-    auto sdk = std::make_unique<velmor::Velmor>(velmor::VelmorServices{
-        store, random, http, settings, [] { return std::vector<std::unique_ptr<velmor::ads::IAdsNetwork>>{}; }});
+    auto sdk = std::make_unique<velmor::Velmor>(
+        velmor::VelmorServices{store, random, http, settings,
+                               [] { return std::vector<std::unique_ptr<velmor::ads::IAdsNetwork>>{}; }});
     sdk->Initialize("http://127.0.0.1:1/config.json", true);
     engine::FrameTime time;
     time.Advance();
@@ -108,7 +110,8 @@ void BM_HostileConfigurationFrame(benchmark::State& state) {
     state.PauseTiming();
     peakMb = std::max(peakMb, static_cast<double>(StatusKb("VmHWM") - before) / 1024.0);
     loggedMb = static_cast<double>(logBytes) / (1024.0 * 1024.0);
-    backupMb = static_cast<double>(store.GetString(velmor::VelmorSettings::ConfigPrefsKey, "").size()) / (1024.0 * 1024.0);
+    backupMb = static_cast<double>(store.GetString(velmor::VelmorSettings::ConfigPrefsKey, "").size()) /
+               (1024.0 * 1024.0);
     sdk.reset();
     state.ResumeTiming();
   }
@@ -119,6 +122,11 @@ void BM_HostileConfigurationFrame(benchmark::State& state) {
   state.counters["backup_MB"] = backupMb;
   state.counters["body_MB"] = static_cast<double>(HostileDocument().size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_HostileConfigurationFrame)->ArgName("offline")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileConfigurationFrame)
+    ->ArgName("offline")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,8 +14,8 @@ void VelmorAdsManager::Initialize() {
   if (!_velmor.Initialized()) {
     // Reached whenever there is no usable configuration (offline, no backup): the default
     // behaviour serves ads, so this is said once and only as a warning.
-    if (!_reportedDefault) Logger::Warning("velmor plugin is not initialized! Call Velmor.Initialize first.");
-    _reportedDefault = true;
+    if (!reportedDefault_) Logger::Warning("velmor plugin is not initialized! Call Velmor.Initialize first.");
+    reportedDefault_ = true;
     return;
   }
   _cachedComponents = _sdkAds.GetCachedComponentsBundle();

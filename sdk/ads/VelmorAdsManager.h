@@ -50,7 +50,7 @@ class VelmorAdsManager {
   std::map<std::string, std::string, std::less<>> _idMap;
   std::map<std::string, float> _nextTimes;
   bool _initialized = false;
-  bool _reportedDefault = false;
+  bool reportedDefault_ = false;
 };
 
 }  // namespace velmor

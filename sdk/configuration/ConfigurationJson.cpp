@@ -17,52 +17,52 @@ using nlohmann::json;
 // Writes nlohmann's dump(2) layout, but stops once `limit` bytes are out.
 class BoundedWriter {
  public:
-  BoundedWriter(std::string& out, std::size_t limit) : _out(out), _limit(limit) {}
-  bool Full() const { return _out.size() > _limit; }
+  BoundedWriter(std::string& out, std::size_t limit) : out_(out), limit_(limit) {}
+  bool Full() const { return out_.size() > limit_; }
 
   void Value(const json& value, int depth) {
     if (Full()) return;
     if (!value.is_object() && !value.is_array()) return Scalar(value);
     const bool object = value.is_object();
     if (value.empty()) {
-      _out += object ? "{}" : "[]";
+      out_ += object ? "{}" : "[]";
       return;
     }
-    _out.push_back(object ? '{' : '[');
+    out_.push_back(object ? '{' : '[');
     bool first = true;
     for (auto it = value.begin(); it != value.end(); ++it) {
       if (Full()) return;
-      if (!first) _out.push_back(',');
+      if (!first) out_.push_back(',');
       first = false;
       Indent(depth + 1);
       if (object) {
         String(it.key());
-        _out += ": ";
+        out_ += ": ";
       }
       Value(*it, depth + 1);
     }
     Indent(depth);
-    _out.push_back(object ? '}' : ']');
+    out_.push_back(object ? '}' : ']');
   }
 
  private:
   void Indent(int depth) {
-    _out.push_back('\n');
-    _out.append(static_cast<std::size_t>(2 * depth), ' ');
+    out_.push_back('\n');
+    out_.append(static_cast<std::size_t>(2 * depth), ' ');
   }
   // A string longer than what is left is cut first, so a megabyte-long value is not copied whole.
   void String(const std::string& text) {
-    std::size_t room = _limit + 1 - std::min(_out.size(), _limit + 1);
+    std::size_t room = limit_ + 1 - std::min(out_.size(), limit_ + 1);
     Dump(json(text.size() > room ? text.substr(0, room) : text));
   }
   void Scalar(const json& value) {
     if (value.is_string()) return String(value.get_ref<const std::string&>());
     Dump(value);
   }
-  void Dump(const json& value) { _out += value.dump(-1, ' ', false, json::error_handler_t::replace); }
+  void Dump(const json& value) { out_ += value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-  std::string& _out;
-  std::size_t _limit;
+  std::string& out_;
+  std::size_t limit_;
 };
 }  // namespace
 

@@ -5,7 +5,8 @@
 namespace velmor {
 
 namespace {
-bool Continuation(std::string_view text, std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+bool Continuation(std::string_view text, std::size_t at, unsigned char low = 0x80,
+                  unsigned char high = 0xBF) {
   if (at >= text.size()) return false;
   auto c = static_cast<unsigned char>(text[at]);
   return c >= low && c <= high;
@@ -23,7 +24,9 @@ std::size_t SequenceLength(std::string_view text, std::size_t at) {
   }
   if (c >= 0xF0 && c <= 0xF4) {
     unsigned char low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
-    return Continuation(text, at + 1, low, high) && Continuation(text, at + 2) && Continuation(text, at + 3) ? 4 : 0;
+    return Continuation(text, at + 1, low, high) && Continuation(text, at + 2) && Continuation(text, at + 3)
+               ? 4
+               : 0;
   }
   return 0;
 }
@@ -50,11 +53,16 @@ std::string LogExcerpt(std::string_view text, std::size_t maxBytes, LineBreaks l
       continue;
     }
     if (length == 1) {
-      if (c == '\n') out += lineBreaks == LineBreaks::Keep ? "\n" : "\\n";
-      else if (c == '\t') out += "\\t";
-      else if (c == '\r') out += "\\r";
-      else if (c < 0x20 || c == 0x7F) Hex(out, c);
-      else out.push_back(static_cast<char>(c));
+      if (c == '\n')
+        out += lineBreaks == LineBreaks::Keep ? "\n" : "\\n";
+      else if (c == '\t')
+        out += "\\t";
+      else if (c == '\r')
+        out += "\\r";
+      else if (c < 0x20 || c == 0x7F)
+        Hex(out, c);
+      else
+        out.push_back(static_cast<char>(c));
     } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
       // U+0080..U+009F: C1 controls, which some terminals obey (U+009B starts a command).
       Hex(out, c);

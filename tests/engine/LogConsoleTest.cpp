@@ -27,8 +27,8 @@ TEST_P(MarkupTable, RendersForTheConsole) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, MarkupTable,
     ::testing::Values(
-        MarkupCase{"SdkTag", "<color=white>velmor</color>: Downloading from: x", "velmor: Downloading from: x",
-                   "\x1b[37mvelmor\x1b[39m: Downloading from: x\x1b[0m"},
+        MarkupCase{"SdkTag", "<color=white>velmor</color>: Downloading from: x",
+                   "velmor: Downloading from: x", "\x1b[37mvelmor\x1b[39m: Downloading from: x\x1b[0m"},
         MarkupCase{"NamedColour", "<color=blue>ANALYTICS MANAGER:</color> hi", "ANALYTICS MANAGER: hi",
                    "\x1b[34mANALYTICS MANAGER:\x1b[39m hi\x1b[0m"},
         MarkupCase{"HexColour", "<color=#FF8000>o</color>", "o", "\x1b[38;2;255;128;0mo\x1b[39m\x1b[0m"},
@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1b[31ma\x1b[32mb\x1b[31mc\x1b[39m\x1b[0m"},
         MarkupCase{"UnknownColourOnlyDropped", "<color=sunset>s</color>", "s", "s\x1b[39m\x1b[0m"},
         MarkupCase{"BoldAndItalic", "<b>B</b><i>I</i>", "BI", "\x1b[1mB\x1b[22m\x1b[3mI\x1b[23m\x1b[0m"},
-        MarkupCase{"OtherAngleBracketsKept", "<html>not json</html> a<b c>d 1 < 2", "<html>not json</html> a<b c>d 1 < 2",
-                   "<html>not json</html> a<b c>d 1 < 2"},
+        MarkupCase{"OtherAngleBracketsKept", "<html>not json</html> a<b c>d 1 < 2",
+                   "<html>not json</html> a<b c>d 1 < 2", "<html>not json</html> a<b c>d 1 < 2"},
         MarkupCase{"UnclosedTagKept", "<color=white velmor", "<color=white velmor", "<color=white velmor"},
         MarkupCase{"NoMarkup", "plain line", "plain line", "plain line"}),
     [](const ::testing::TestParamInfo<MarkupCase>& p) { return std::string(p.param.name); });

@@ -30,16 +30,16 @@ class RandomWeightedPicker {
       largest = std::max(largest, Clamped(item.Weight));
     }
     if (!std::isfinite(_totalWeight)) {
-      unit_ = largest;
+      _unit = largest;
       _totalWeight = 0;
-      for (const auto& item : _items) _totalWeight += Clamped(item.Weight) / unit_;
+      for (const auto& item : _items) _totalWeight += Clamped(item.Weight) / _unit;
     }
   }
 
   std::optional<std::size_t> NextIndex() const {
     double r = static_cast<double>(_random->Range(0.0f, 1.0f)) * _totalWeight;
     for (std::size_t i = 0; i < _items.size(); ++i) {
-      r -= Clamped(_items[i].Weight) / unit_;
+      r -= Clamped(_items[i].Weight) / _unit;
       if (r < 0) return i;
     }
     return std::nullopt;
@@ -58,7 +58,7 @@ class RandomWeightedPicker {
   static double Clamped(double w) { return std::isfinite(w) && w > 0 ? w : 0.0; }
   std::vector<T> _items;
   double _totalWeight = 0;
-  double unit_ = 1;
+  double _unit = 1;
   engine::IRandom* _random;
 };
 

@@ -79,6 +79,7 @@ BoardView BoardView::Build(engine::World& world, engine::GameObject* parent, boo
     for (Pot* p : v.pots) p->SetTheme(art->potMarker);
     for (AcePot* a : v.acePots) a->SetTheme(art->acePotMarker);
     v.extra->SetTheme(art->stockMarker);
+    v.extra->SetEmptyTheme(art->potMarker);
   }
   v.ApplyLayout(rightSide);
   return v;

@@ -41,6 +41,7 @@ void SingleplayerGameplayView::ApplyTheme(const economy::Pack* themePack) {
   for (table::Pot* p : board_.pots) p->SetTheme(potMarker);
   for (table::AcePot* a : board_.acePots) a->SetTheme(aceMarker);
   board_.extra->SetTheme(stockMarker);
+  board_.extra->SetEmptyTheme(potMarker);
 }
 
 void SingleplayerGameplayView::Init(int cardsCount, int /*specialCardsCount*/, bool rightSide,

@@ -55,10 +55,13 @@ void CardDisplay::Build() {
   _highLight->gameObject().SetActive(false);
   back_ = ChildImage(go, "Back", {kWidth, kHeight}, engine::Color{0.12f, 0.22f, 0.5f, 1});
   front_ = ChildImage(go, "Front", {kWidth, kHeight}, engine::Color::White());
+  // A special card's front carries its word low and its symbol in the middle: the value
+  // reads in the free band above the symbol, so "20" stands over "GOLD", never on it.
   engine::GameObject* label = go.world().CreateObject("Value", &go);
-  label->rect().sizeDelta = {kWidth, 50};
-  label->rect().anchoredPosition = {0, -52};
-  _text = &label->AddComponent<engine::Text>("", 34.0f);
+  label->rect().sizeDelta = {kWidth - 24, kValueBand};
+  label->rect().anchoredPosition = {0, kHeight / 2 - 8 - kValueBand / 2};
+  _text = &label->AddComponent<engine::Text>("", 32.0f);
+  _text->bold = true;
   _text->alignment = engine::TextAnchor::MiddleCenter;
   _text->color = engine::Color{0.35f, 0.2f, 0, 1};
   label->SetActive(false);

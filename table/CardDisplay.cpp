@@ -294,7 +294,7 @@ void CardDisplay::BackToBeforeDragPosition(std::function<void()> onEnd) {
     if (f) f();
   };
   if (!tweens_) {
-    gameObject().SetWorldPosition(_onBeginDragPosition);
+    rect().anchoredPosition = beforeDragAnchored_;
     arrive();
     return;
   }
@@ -310,7 +310,11 @@ void CardDisplay::BackToBeforeDragPosition(std::function<void()> onEnd) {
         go->world().MarkDirty();
       }, _onBeginDragPosition, kBack)
       .SetTarget(this, TweenProperty::Position)
-      .OnComplete(arrive)
+      // Back where it was to the unit: the way through world space rounds on a scaled board.
+      .OnComplete([this, arrive] {
+        rect().anchoredPosition = beforeDragAnchored_;
+        arrive();
+      })
       .OnKill(arrive);
 }
 
@@ -324,6 +328,7 @@ void CardDisplay::SaveBeforeDragData() {
   _onBeginDragSiblingIndex = gameObject().SiblingIndex();
   _beforeMoveSiblingIndex = _onBeginDragSiblingIndex;
   _onBeginDragPosition = gameObject().WorldPosition();
+  beforeDragAnchored_ = rect().anchoredPosition;
 }
 
 void CardDisplay::SaveBeforeMoveSibling() { _beforeMoveSiblingIndex = gameObject().SiblingIndex(); }

@@ -155,6 +155,7 @@ class CardDisplay : public engine::Component,
   engine::Vec2 target_{};
   int _onBeginDragSiblingIndex = 0;
   engine::Vec2 _onBeginDragPosition{};
+  engine::Vec2 beforeDragAnchored_{};
   int _beforeMoveSiblingIndex = 0;
 };
 

@@ -26,7 +26,11 @@ void SingleplayerGameplayView::Build(bool rightSide) {
   SingleplayerGameplayView* self = this;
   BoardSideSwitch::Attach(*board_.root, [self] { return self->rightSide_; },
                           [self](bool right) { self->board_.ApplyLayout(right); });
+  PlaceTools();
 }
+
+// The tools follow the board: next to the foundations, whatever the screen's shape.
+void SingleplayerGameplayView::PlaceTools() { hud_->PlaceTools(board_.layout.tools, board_.layout.toolsInRow); }
 
 void SingleplayerGameplayView::ApplyTheme(const economy::Pack* themePack) {
   std::shared_ptr<engine::Sprite> table = art_.background, potMarker = art_.potMarker, aceMarker = art_.acePotMarker,
@@ -69,6 +73,7 @@ void SingleplayerGameplayView::PrepareForSide(bool rightSide) {
   rightSide_ = rightSide;
   // The HUD places every two-sided part first, then lets each (the board too) re-lay.
   hud_->PrepareForSide(rightSide);
+  PlaceTools();
 }
 
 table::DealSetup SingleplayerGameplayView::MakeSetup(rules::DrawMode mode) const {

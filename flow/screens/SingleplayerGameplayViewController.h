@@ -61,6 +61,7 @@ class SingleplayerGameplayView : public engine::Component {
 
  private:
   void Build(bool rightSide);
+  void PlaceTools();
   void ApplyTheme(const economy::Pack* themePack);
 
   SingleplayerGameplayViewController* hud_ = nullptr;

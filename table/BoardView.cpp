@@ -55,10 +55,11 @@ BoardLayout BoardLayout::Compute(Vec2 canvas, bool rightSide) {
   for (int a = 0; a < 4; ++a) l.acePots[static_cast<std::size_t>(a)] = {aceX, top - kRowPitch * static_cast<float>(a)};
   l.stock = {stockX, top};
   l.singleFirst = {stockX, top - kRowPitch};
-  l.triple = {Vec2{stockX, top - kRowPitch - 2 * kFan}, Vec2{stockX, top - kRowPitch - kFan}, Vec2{stockX, top - kRowPitch}};
+  l.triple = {Vec2{stockX, top - kRowPitch - 2 * kFan}, Vec2{stockX, top - kRowPitch - kFan},
+              Vec2{stockX, top - kRowPitch}};
   // The found special cards: the last slot level with the last foundation.
-  l.specials = {stockX, top - 3 * kRowPitch +
-                            SpecialCardsContainer::kSlotSpacing * static_cast<float>(SpecialCardsContainer::kSlotCount - 1)};
+  constexpr float kRise = SpecialCardsContainer::kSlotSpacing * (SpecialCardsContainer::kSlotCount - 1.0f);
+  l.specials = {stockX, top - 3 * kRowPitch + kRise};
   l.contentMin = {-halfWidth, top - below};
   l.contentMax = {halfWidth, top + kCardH / 2};
   if (l.toolsInRow) {

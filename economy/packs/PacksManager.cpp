@@ -135,7 +135,9 @@ const Pack* PacksManager::GetPack(int index) const {
 int PacksManager::ResolveIndex(settings::PackPart part, int stored) const {
   if (stored >= 0 && stored < PackCount()) return stored;
   if (refusedIndices_.insert({part, stored}).second) {
-    const char* what = part == settings::PackPart::Back ? kBacks : part == settings::PackPart::Background ? kBackgrounds : kFaces;
+    const char* what = part == settings::PackPart::Back         ? kBacks
+                       : part == settings::PackPart::Background ? kBackgrounds
+                                                                : kFaces;
     engine::Log::Warn(std::string("PacksManager: the chosen ") + what + " " + std::to_string(stored) +
                       " is outside the catalogue of " + std::to_string(PackCount()) + "; pack 0 is shown");
   }

@@ -161,7 +161,8 @@ void SingleplayerGameplayViewController::PlaceTools(Vec2 centre, bool row) {
   // The canvas's world origin is its lower left corner.
   toolsColumn->SetWorldPosition(centre + world().CanvasSize() * 0.5f);
   // Hint first (top, or left), then undo, then finish.
-  GameObject* buttons[] = {hintButton ? &hintButton->gameObject() : nullptr, undoButton ? &undoButton->gameObject() : nullptr,
+  GameObject* buttons[] = {hintButton ? &hintButton->gameObject() : nullptr,
+                           undoButton ? &undoButton->gameObject() : nullptr,
                            autosolveButton ? &autosolveButton->gameObject() : nullptr};
   for (int i = 0; i < 3; ++i) {
     if (!buttons[i]) continue;
@@ -332,15 +333,15 @@ SingleplayerGameplayViewController* BuildGameplayHud(ui::UIController& ui, engin
   MirrorWithAnchors(*column, {105, 280}, 0);
   c.toolsColumn = column;
 
-  ui::UIButton& hint = Tool(b, *column, "game.hint", screenparts::LoadPicture(world, "ui/rewards/hint"), "?", {0, table::kToolStep},
-                            [hud] { hud->HandleHintButton(); });
+  ui::UIButton& hint = Tool(b, *column, "game.hint", screenparts::LoadPicture(world, "ui/rewards/hint"), "?",
+                            {0, table::kToolStep}, [hud] { hud->HandleHintButton(); });
   c.hintButton = &Counter<HintButton>(b, hint);
   ui::UIButton& undo = Tool(b, *column, "game.undo", screenparts::LoadPicture(world, "ui/rewards/undo"), "\u21B6",
                             {0, 0}, [hud] { hud->HandleUndoButton(); });
   c.undoButton = &Counter<UndoButton>(b, undo);
 
-  ui::UIButton& finish = b.Button("game.autosolve", {0, -table::kToolStep}, [hud] { hud->HandleAutoSolveButton(); }, column, true,
-                                  {150, 150});
+  ui::UIButton& finish = b.Button("game.autosolve", {0, -table::kToolStep}, [hud] { hud->HandleAutoSolveButton(); },
+                                  column, true, {150, 150});
   finish.gameObject().SetName("AutosolveButton");
   Recolour(finish, kGold);
   if (engine::Text* caption = screenparts::ButtonCaption(finish)) {

@@ -213,7 +213,8 @@ void SingleplayerGameplayState::LoadCardArt() {
   auto* resources = world().Resolve<engine::Resources>();
   if (!resources || !_viewController) return;
   auto chosen = [this](settings::PackPart part, int stored) {
-    return _packsManager ? _packsManager->ResolveIndex(part, stored) : economy::PacksManager::ResolveIndex(world(), part, stored);
+    return _packsManager ? _packsManager->ResolveIndex(part, stored)
+                         : economy::PacksManager::ResolveIndex(world(), part, stored);
   };
   const int face = chosen(settings::PackPart::Front, _gameSettings->CardFaceIndex());
   const int back = chosen(settings::PackPart::Back, _gameSettings->CardBackIndex());

@@ -27,6 +27,11 @@ void SingleplayerGameplayView::Build(bool rightSide) {
   BoardSideSwitch::Attach(*board_.root, [self] { return self->rightSide_; },
                           [self](bool right) { self->board_.ApplyLayout(right); });
   PlaceTools();
+  // A window made taller or wider re-fits the board and its tools at once.
+  resized_ = w.OnCanvasResized.Subscribe([self](engine::Vec2) {
+    self->board_.ApplyLayout(self->rightSide_);
+    self->PlaceTools();
+  });
 }
 
 // The tools follow the board: next to the foundations, whatever the screen's shape.

@@ -69,6 +69,7 @@ class SingleplayerGameplayView : public engine::Component {
   table::CardArt art_;
   table::HintHandler* hintHandler_ = nullptr;
   bool rightSide_ = true;
+  engine::Subscription resized_;
 };
 
 }  // namespace flow

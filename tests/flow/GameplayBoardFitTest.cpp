@@ -92,6 +92,16 @@ TEST_P(GameplayShape, HintAndUndoStandByTheFoundationsOnEitherHand) {
   EXPECT_EQ(undos, 1);
 }
 
+TEST_P(GameplayShape, AResizedWindowRefitsTheBoardAndItsTools) {
+  view->Init(52, 0, false, nullptr);
+  const Vec2 other = GetParam().canvas == Vec2{1920, 1440} ? Vec2{2400, 1080} : Vec2{1920, 1440};
+  world.SetCanvasSize(other);
+  const table::BoardLayout fitted = table::BoardLayout::Compute(other, false);
+  EXPECT_EQ(view->Board().layout.scale, fitted.scale);
+  EXPECT_EQ(view->Board().root->rect().localScale.x, fitted.scale);
+  ExpectToolsNextToTheFoundations(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, GameplayShape,
                          ::testing::Values(ShapeCase{"Tablet4x3", {1920, 1440}}, ShapeCase{"Wide16x9", {1920, 1080}},
                                            ShapeCase{"Phone20x9", {2400, 1080}}),

@@ -12,14 +12,17 @@ namespace table {
 using engine::Vec2;
 
 namespace {
-// Canvas units.
+// Board units (the scale turns them into canvas units).
 constexpr float kCardW = CardDisplay::kWidth;
 constexpr float kCardH = CardDisplay::kHeight;
-constexpr float kMargin = 36;
-constexpr float kSideGap = 56;
-constexpr float kTopBar = 120;  // room for the score, clock and move counter
-constexpr float kRowPitch = 200;
-constexpr float kFan = 45;
+constexpr float kPitch = 144;     // between two piles
+constexpr float kSideGap = 48;    // between the tableau and a side column
+constexpr float kRowPitch = 200;  // between two foundations, and the stock column's steps
+constexpr float kFan = 45;        // the draw-three waste fan
+// Canvas units.
+constexpr float kEdge = 20;       // kept clear at the screen's edges
+constexpr float kToolsGap = 16;   // between the board and its tools
+constexpr float kMinScale = 0.5f, kMaxScale = 2.0f;
 
 engine::GameObject* Layer(engine::World& w, engine::GameObject* parent, const char* name) {
   engine::GameObject* o = w.CreateObject(name, parent);
@@ -30,18 +33,43 @@ engine::GameObject* Layer(engine::World& w, engine::GameObject* parent, const ch
 
 BoardLayout BoardLayout::Compute(Vec2 canvas, bool rightSide) {
   BoardLayout l;
-  const float w = std::clamp(canvas.x, 1440.0f, 2400.0f);
-  l.pitch = std::clamp((w - 2 * kMargin - 3 * kCardW - 2 * kSideGap) / 6, 140.0f, 160.0f);
-  const float top = canvas.y / 2 - kTopBar - kCardH / 2;
-  const float side = std::min(canvas.x / 2 - kMargin - kCardW / 2, 3 * l.pitch + kCardW + 90);
+  l.pitch = kPitch;
+  const float side = 3 * kPitch + kCardW + kSideGap;  // from the centre to a side column
+  const float halfWidth = side + kCardW / 2;
+  // Below the top row's centre the foundation column reaches furthest; a pile's longest
+  // run (a King to an Ace over six face-down cards) and the stock column end above it.
+  const float below = std::max(3 * kRowPitch, kPileFanHeight) + kCardH / 2;
+  const float height = kCardH / 2 + below;
+  const float room = canvas.y - kTopBarHeight - 2 * kEdge;
+  // The tools beside the foundations take width, under them height: the board takes
+  // whichever leaves it larger.
+  const float beside = std::min((canvas.x / 2 - kEdge - kToolsGap - kToolsShort) / halfWidth, room / height);
+  const float under = std::min((canvas.x / 2 - kEdge) / halfWidth, (room - kToolsGap - kToolsShort) / height);
+  l.toolsInRow = under > beside;
+  l.scale = std::clamp(l.toolsInRow ? under : beside, kMinScale, kMaxScale);
+  const float s = l.scale;
+  const float top = (canvas.y / 2 - kTopBarHeight - kEdge) / s - kCardH / 2;
   for (int p = 0; p < 7; ++p) l.pots[static_cast<std::size_t>(p)] = {(static_cast<float>(p) - 3) * l.pitch, top};
   const float stockX = rightSide ? side : -side;
   const float aceX = -stockX;
   for (int a = 0; a < 4; ++a) l.acePots[static_cast<std::size_t>(a)] = {aceX, top - kRowPitch * static_cast<float>(a)};
   l.stock = {stockX, top};
   l.singleFirst = {stockX, top - kRowPitch};
-  l.triple = {Vec2{stockX, top - kRowPitch - 2 * kFan}, Vec2{stockX, top - kRowPitch - kFan}, Vec2{stockX, top - kRowPitch}};
-  l.specials = {stockX, top - 3 * kRowPitch};
+  l.triple = {Vec2{stockX, top - kRowPitch - 2 * kFan}, Vec2{stockX, top - kRowPitch - kFan},
+              Vec2{stockX, top - kRowPitch}};
+  // The found special cards: the last slot level with the last foundation.
+  constexpr float kRise = SpecialCardsContainer::kSlotSpacing * (SpecialCardsContainer::kSlotCount - 1.0f);
+  l.specials = {stockX, top - 3 * kRowPitch + kRise};
+  l.contentMin = {-halfWidth, top - below};
+  l.contentMax = {halfWidth, top + kCardH / 2};
+  if (l.toolsInRow) {
+    const float half = kToolsLong / 2;
+    const float x = std::clamp(aceX * s, -canvas.x / 2 + kEdge + half, canvas.x / 2 - kEdge - half);
+    l.tools = {x, l.contentMin.y * s - kToolsGap - kToolsShort / 2};
+  } else {
+    const float toward = aceX < 0 ? -1.0f : 1.0f;
+    l.tools = {toward * (halfWidth * s + kToolsGap + kToolsShort / 2), -canvas.y / 2 + kEdge + kToolsLong / 2};
+  }
   return l;
 }
 
@@ -79,6 +107,7 @@ BoardView BoardView::Build(engine::World& world, engine::GameObject* parent, boo
     for (Pot* p : v.pots) p->SetTheme(art->potMarker);
     for (AcePot* a : v.acePots) a->SetTheme(art->acePotMarker);
     v.extra->SetTheme(art->stockMarker);
+    v.extra->SetEmptyTheme(art->potMarker);
   }
   v.ApplyLayout(rightSide);
   return v;
@@ -86,6 +115,9 @@ BoardView BoardView::Build(engine::World& world, engine::GameObject* parent, boo
 
 void BoardView::ApplyLayout(bool rightSide) {
   layout = BoardLayout::Compute(root->world().CanvasSize(), rightSide);
+  root->rect().localScale = {layout.scale, layout.scale};
+  // The table picture keeps filling the screen whatever the board's scale.
+  if (background) background->gameObject().rect().localScale = {1 / layout.scale, 1 / layout.scale};
   for (int p = 0; p < 7; ++p) pots[static_cast<std::size_t>(p)]->rect().anchoredPosition = layout.pots[static_cast<std::size_t>(p)];
   for (int a = 0; a < 4; ++a) acePots[static_cast<std::size_t>(a)]->rect().anchoredPosition = layout.acePots[static_cast<std::size_t>(a)];
   extra->rect().anchoredPosition = layout.stock;

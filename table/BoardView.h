@@ -8,9 +8,12 @@
 
 namespace table {
 
-// Where everything lies on a landscape canvas (1920x1080 at 16:9, wider up to 2400 at
-// 20:9, taller at 4:3), relative to the board's centre: the tableau in the middle, the stock and waste
-// in a column on the chosen side, the foundations in a column on the other.
+// Where everything lies on a landscape canvas (1920x1080 at 16:9, wider up to 20:9,
+// taller at 4:3): the tableau in the middle, the stock and waste in a column on the
+// chosen side, the foundations in a column on the other, the hint and undo buttons next
+// to the foundations. The board is drawn at `scale`, the largest at which it fits under
+// the top bar with its tools: positions are in board units (before the scale) from the
+// canvas centre, the tools' in canvas units.
 struct BoardLayout {
   std::array<engine::Vec2, 7> pots{};
   std::array<engine::Vec2, 4> acePots{};
@@ -18,6 +21,12 @@ struct BoardLayout {
   std::array<engine::Vec2, 3> triple{};  // front, middle, back
   engine::Vec2 specials{};
   float pitch = 0;  // between two piles
+  float scale = 1;  // canvas units per board unit
+  // The board's extent in board units, every card it can hold included (a pile's
+  // longest run, the foundation column, the found special cards).
+  engine::Vec2 contentMin{}, contentMax{};
+  engine::Vec2 tools{};       // the tool buttons' centre, canvas units from the centre
+  bool toolsInRow = false;    // a row under the foundations, else a column beside them
 
   static BoardLayout Compute(engine::Vec2 canvas, bool rightSide);
 };

@@ -55,10 +55,13 @@ void CardDisplay::Build() {
   _highLight->gameObject().SetActive(false);
   back_ = ChildImage(go, "Back", {kWidth, kHeight}, engine::Color{0.12f, 0.22f, 0.5f, 1});
   front_ = ChildImage(go, "Front", {kWidth, kHeight}, engine::Color::White());
+  // A special card's front carries its word low and its symbol in the middle: the value
+  // reads in the free band above the symbol, so "20" stands over "GOLD", never on it.
   engine::GameObject* label = go.world().CreateObject("Value", &go);
-  label->rect().sizeDelta = {kWidth, 50};
-  label->rect().anchoredPosition = {0, -52};
-  _text = &label->AddComponent<engine::Text>("", 34.0f);
+  label->rect().sizeDelta = {kWidth - 24, kValueBand};
+  label->rect().anchoredPosition = {0, kHeight / 2 - 8 - kValueBand / 2};
+  _text = &label->AddComponent<engine::Text>("", 32.0f);
+  _text->bold = true;
   _text->alignment = engine::TextAnchor::MiddleCenter;
   _text->color = engine::Color{0.35f, 0.2f, 0, 1};
   label->SetActive(false);
@@ -291,7 +294,7 @@ void CardDisplay::BackToBeforeDragPosition(std::function<void()> onEnd) {
     if (f) f();
   };
   if (!tweens_) {
-    gameObject().SetWorldPosition(_onBeginDragPosition);
+    rect().anchoredPosition = beforeDragAnchored_;
     arrive();
     return;
   }
@@ -307,7 +310,11 @@ void CardDisplay::BackToBeforeDragPosition(std::function<void()> onEnd) {
         go->world().MarkDirty();
       }, _onBeginDragPosition, kBack)
       .SetTarget(this, TweenProperty::Position)
-      .OnComplete(arrive)
+      // Back where it was to the unit: the way through world space rounds on a scaled board.
+      .OnComplete([this, arrive] {
+        rect().anchoredPosition = beforeDragAnchored_;
+        arrive();
+      })
       .OnKill(arrive);
 }
 
@@ -321,6 +328,7 @@ void CardDisplay::SaveBeforeDragData() {
   _onBeginDragSiblingIndex = gameObject().SiblingIndex();
   _beforeMoveSiblingIndex = _onBeginDragSiblingIndex;
   _onBeginDragPosition = gameObject().WorldPosition();
+  beforeDragAnchored_ = rect().anchoredPosition;
 }
 
 void CardDisplay::SaveBeforeMoveSibling() { _beforeMoveSiblingIndex = gameObject().SiblingIndex(); }

@@ -45,6 +45,8 @@ class CardDisplay : public engine::Component,
   static constexpr engine::Color _aimHighlighColor{1, 0.5f, 0, 1};
   static constexpr float kWidth = 126;
   static constexpr float kHeight = 180;
+  // The height of the band above a special card's symbol where its value is written.
+  static constexpr float kValueBand = 36;
 
   // Connected by the deal: follow the pointer, resolve the drop, a card back in place.
   engine::Event<CardDisplay&, engine::Vec2> OnDragEvent;
@@ -153,6 +155,7 @@ class CardDisplay : public engine::Component,
   engine::Vec2 target_{};
   int _onBeginDragSiblingIndex = 0;
   engine::Vec2 _onBeginDragPosition{};
+  engine::Vec2 beforeDragAnchored_{};
   int _beforeMoveSiblingIndex = 0;
 };
 

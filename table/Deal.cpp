@@ -74,8 +74,9 @@ void Deal::ConnectModelEvents() {
     if (CardDisplay* c = Card(id)) c->SetHidden(hidden);
   });
   board_.OnMoveRecorded.Add([this](const rules::model::MoveData& m) {
+    // The uncover's popup shows on the card left face up; a found special card has none.
     if (m.ExposedCard != rules::model::NoCard && (m.Kind == MoveKind::PotToPot || m.Kind == MoveKind::PotToAcePot))
-      exposed_.push_back(m.ExposedCard);
+      exposed_.push_back(m.TurnedCard != rules::model::NoCard ? m.TurnedCard : m.ExposedCard);
     lastRecord_ = m;
     hasLastRecord_ = true;
   });

@@ -285,8 +285,11 @@ void Deal::FollowDraggedSet(Vec2 pointer) {
   float k = std::clamp(world().Time().DeltaSeconds() * kFollowRate, 0.0f, 1.0f);
   p = p + (pointer - p) * k;
   first->gameObject().SetWorldPosition(p);
+  // The run's spacing is in board units; the board may be drawn scaled.
+  const engine::GameObject* parent = first->gameObject().Parent();
+  const float scale = parent ? parent->LocalToWorld().ApplyVector({0, 1}).Length() : 1.0f;
   for (std::size_t i = 1; i < cards.size(); ++i)
-    cards[i]->gameObject().SetWorldPosition({p.x, p.y - kRunOffset * static_cast<float>(i)});
+    cards[i]->gameObject().SetWorldPosition({p.x, p.y - kRunOffset * scale * static_cast<float>(i)});
   world().MarkDirty();
 }
 

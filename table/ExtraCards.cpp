@@ -30,6 +30,7 @@ void ExtraCards::Init(Deal* deal, rules::DrawMode mode) {
   _cards.clear();
   _tempCards.clear();
   _currentCard = nullptr;
+  RefreshMarker();
 }
 
 void ExtraCards::TryShowCard() {
@@ -56,6 +57,7 @@ void ExtraCards::SetCards(std::vector<CardDisplay*> stock, std::vector<CardDispl
   _cards = std::move(stock);
   _tempCards = std::move(waste);
   _currentCard = current;
+  RefreshMarker();
 }
 
 void ExtraCards::UpdateCardsPositionsForce() {
@@ -75,9 +77,23 @@ void ExtraCards::UpdateCardsPositionsForce() {
 }
 
 void ExtraCards::SetTheme(std::shared_ptr<engine::Sprite> picture) {
+  recycleMarker_ = std::move(picture);
+  RefreshMarker();
+}
+
+void ExtraCards::SetEmptyTheme(std::shared_ptr<engine::Sprite> picture) {
+  emptyMarker_ = std::move(picture);
+  RefreshMarker();
+}
+
+void ExtraCards::RefreshMarker() {
   if (!_image) return;
-  _image->SetSprite(std::move(picture));
-  if (_image->sprite) _image->color = engine::Color::White();
+  const auto& picture = ShowsRecycle() ? recycleMarker_ : emptyMarker_;
+  if (_image->sprite == picture && _image->sprite) return;
+  _image->SetSprite(picture);
+  // Without a picture the click area stays a faint card outline.
+  _image->color = picture ? engine::Color::White() : engine::Color{1, 1, 1, ShowsRecycle() ? 0.35f : 0.15f};
+  world().MarkDirty();
 }
 
 void ExtraCards::Clear() {
@@ -85,6 +101,7 @@ void ExtraCards::Clear() {
   _tempCards.clear();
   _currentCard = nullptr;
   OnChangeCard.Clear();
+  RefreshMarker();
 }
 
 }  // namespace table

@@ -52,14 +52,22 @@ class ExtraCards : public engine::Component, public engine::IPointerClickHandler
   engine::Vec2 WastePosition(int wasteIndex, int wasteCount) const;
 
   void UpdateCardsPositionsForce();
+  // The stock marker (the recycle arrow), seen while the stock is empty and the waste
+  // holds cards to turn back; with nothing left to recycle the empty-pile look shows.
   void SetTheme(std::shared_ptr<engine::Sprite> picture);
+  void SetEmptyTheme(std::shared_ptr<engine::Sprite> picture);
   void Clear();
   engine::Image* Marker() const { return _image; }
+  // The waste can be turned back into the stock: the marker shows the recycle arrow.
+  bool ShowsRecycle() const { return _cards.empty() && (!_tempCards.empty() || _currentCard); }
 
   void SetCards(std::vector<CardDisplay*> stock, std::vector<CardDisplay*> waste, CardDisplay* current);
 
  private:
+  void RefreshMarker();
+
   Deal* deal_ = nullptr;
+  std::shared_ptr<engine::Sprite> recycleMarker_, emptyMarker_;
   rules::DrawMode _mode = rules::DrawMode::Single;
   engine::Image* _image = nullptr;
   std::vector<CardDisplay*> _cards, _tempCards;

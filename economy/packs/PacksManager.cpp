@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
 
 namespace economy {
 namespace {
@@ -129,6 +130,23 @@ const Pack* PacksManager::GetPack(int index) const {
     return nullptr;
   }
   return &_packs[static_cast<std::size_t>(index)];
+}
+
+int PacksManager::ResolveIndex(settings::PackPart part, int stored) const {
+  if (stored >= 0 && stored < PackCount()) return stored;
+  if (refusedIndices_.insert({part, stored}).second) {
+    const char* what = part == settings::PackPart::Back         ? kBacks
+                       : part == settings::PackPart::Background ? kBackgrounds
+                                                                : kFaces;
+    engine::Log::Warn(std::string("PacksManager: the chosen ") + what + " " + std::to_string(stored) +
+                      " is outside the catalogue of " + std::to_string(PackCount()) + "; pack 0 is shown");
+  }
+  return 0;
+}
+
+int PacksManager::ResolveIndex(engine::World& world, settings::PackPart part, int stored) {
+  if (const auto* packs = world.Resolve<PacksManager>()) return packs->ResolveIndex(part, stored);
+  return stored < 0 ? 0 : stored;
 }
 
 std::vector<const Pack*> PacksManager::GetPacks(PackType type) const {

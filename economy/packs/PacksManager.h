@@ -1,17 +1,21 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "economy/packs/Pack.h"
 #include "engine/store/SettingsStore.h"
+#include "settings/SettingsEnums.h"
 
 namespace engine {
 class Resources;
-}
+class World;
+}  // namespace engine
 
 namespace economy {
 
@@ -46,6 +50,15 @@ class PacksManager {
   // Null (with a log line) outside the catalogue.
   const Pack* GetPack(int index) const;
   std::vector<const Pack*> GetPacks(PackType type) const;
+
+  // A chosen design as stored (face, back or background index): a position outside the
+  // catalogue, from an old or damaged file, reads as pack 0, with one log line per part
+  // and value. The store keeps what it holds.
+  int ResolveIndex(settings::PackPart part, int stored) const;
+  const Pack* ChosenPack(settings::PackPart part, int stored) const { return GetPack(ResolveIndex(part, stored)); }
+  // The same through the world's catalogue; with none registered only a negative index
+  // is refused (it reads as 0).
+  static int ResolveIndex(engine::World& world, settings::PackPart part, int stored);
 
   // Fills the unlock flags from the catalogue and the store.
   void LoadProducts();
@@ -86,6 +99,7 @@ class PacksManager {
   std::string _specialCardBackSprite;
   std::string _specialCardBackAnimation;
   std::vector<bool> _cardFaceUnlocked, _cardBackUnlocked, _backgroundUnlocked;
+  mutable std::set<std::pair<settings::PackPart, int>> refusedIndices_;  // logged once each
 };
 
 }  // namespace economy

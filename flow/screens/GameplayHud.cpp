@@ -5,6 +5,7 @@
 #include "engine/ui/Selectable.h"
 #include "flow/screens/ScreenParts.h"
 #include "flow/screens/TwoSidedObject.h"
+#include "table/TableLayout.h"
 
 namespace flow {
 using engine::Color;
@@ -152,6 +153,25 @@ void SingleplayerGameplayViewController::PrepareForSide(bool rightSide) {
   for (TwoSidedObject* o : objects) o->UpdateOnSetup();
 }
 
+void SingleplayerGameplayViewController::PlaceTools(Vec2 centre, bool row) {
+  if (!toolsColumn) return;
+  engine::RectTransform& r = toolsColumn->rect();
+  r.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  r.sizeDelta = row ? Vec2{table::kToolsLong, table::kToolsShort} : Vec2{table::kToolsShort, table::kToolsLong};
+  // The canvas's world origin is its lower left corner.
+  toolsColumn->SetWorldPosition(centre + world().CanvasSize() * 0.5f);
+  // Hint first (top, or left), then undo, then finish.
+  GameObject* buttons[] = {hintButton ? &hintButton->gameObject() : nullptr,
+                           undoButton ? &undoButton->gameObject() : nullptr,
+                           autosolveButton ? &autosolveButton->gameObject() : nullptr};
+  for (int i = 0; i < 3; ++i) {
+    if (!buttons[i]) continue;
+    const float along = (static_cast<float>(i) - 1) * table::kToolStep;
+    buttons[i]->rect().anchoredPosition = row ? Vec2{along, 0} : Vec2{0, -along};
+  }
+  world().MarkDirty();
+}
+
 void SingleplayerGameplayViewController::InvokeHide(float delay) {
   StopRoutines();
   ui::UIController* uiController = _uiController;
@@ -282,7 +302,7 @@ SingleplayerGameplayViewController* BuildGameplayHud(ui::UIController& ui, engin
   GameObject* bar = b.Root().CreateChild("TopBar");
   bar->rect().SetAnchors({0, 1}, {1, 1});
   bar->rect().pivot = {0.5f, 1};
-  bar->rect().sizeDelta = {0, 96};
+  bar->rect().sizeDelta = {0, table::kTopBarHeight};
   auto& barImg = bar->AddComponent<engine::Image>();
   barImg.color = kHudBar;
   barImg.raycastTarget = false;
@@ -309,18 +329,19 @@ SingleplayerGameplayViewController* BuildGameplayHud(ui::UIController& ui, engin
   tools->rect().sizeDelta = {0, 0};
   GameObject* column = tools->CreateChild("Column");
   column->rect().SetAnchors({0, 0}, {0, 0});
-  column->rect().sizeDelta = {170, 520};
+  column->rect().sizeDelta = {table::kToolsShort, table::kToolsLong};
   MirrorWithAnchors(*column, {105, 280}, 0);
+  c.toolsColumn = column;
 
-  ui::UIButton& hint = Tool(b, *column, "game.hint", screenparts::LoadPicture(world, "ui/rewards/hint"), "?", {0, 175},
-                            [hud] { hud->HandleHintButton(); });
+  ui::UIButton& hint = Tool(b, *column, "game.hint", screenparts::LoadPicture(world, "ui/rewards/hint"), "?",
+                            {0, table::kToolStep}, [hud] { hud->HandleHintButton(); });
   c.hintButton = &Counter<HintButton>(b, hint);
   ui::UIButton& undo = Tool(b, *column, "game.undo", screenparts::LoadPicture(world, "ui/rewards/undo"), "\u21B6",
                             {0, 0}, [hud] { hud->HandleUndoButton(); });
   c.undoButton = &Counter<UndoButton>(b, undo);
 
-  ui::UIButton& finish = b.Button("game.autosolve", {0, -175}, [hud] { hud->HandleAutoSolveButton(); }, column, true,
-                                  {150, 150});
+  ui::UIButton& finish = b.Button("game.autosolve", {0, -table::kToolStep}, [hud] { hud->HandleAutoSolveButton(); },
+                                  column, true, {150, 150});
   finish.gameObject().SetName("AutosolveButton");
   Recolour(finish, kGold);
   if (engine::Text* caption = screenparts::ButtonCaption(finish)) {

@@ -114,6 +114,11 @@ class SingleplayerGameplayViewController : public ui::UIViewControllerBase {
   int ShownScore() const;
   void SetAutosolveButtonEnable(bool v);
   void PrepareForSide(bool rightSide);
+  // Puts the hint, undo and finish buttons where the board wants them (canvas units from
+  // the centre), in a row or a column. Until then they stand at the bottom corner away
+  // from the stock.
+  void PlaceTools(engine::Vec2 centre, bool row);
+  engine::GameObject* toolsColumn = nullptr;
   // Hides the table after delay seconds (a newer call or ResetHud cancels it).
   void InvokeHide(float delay);
 

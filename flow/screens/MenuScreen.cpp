@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/gold/GoldDisplay.h"
+#include "economy/packs/PacksManager.h"
 #include "flow/screens/ScreenParts.h"
 #include "flow/screens/PlayChoiceScreen.h"
 #include "flow/states/MenuState.h"
@@ -175,7 +176,9 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
   auto& c = b.AddController<SingleplayerMenuViewController>();
   c.Init({&menuState, &ui});
   auto* me = &c;
-  Table(b, world, options.backgroundPack);
+  const int facePack = economy::PacksManager::ResolveIndex(world, settings::PackPart::Front, options.cardFacePack);
+  const int backPack = economy::PacksManager::ResolveIndex(world, settings::PackPart::Back, options.cardBackPack);
+  Table(b, world, economy::PacksManager::ResolveIndex(world, settings::PackPart::Background, options.backgroundPack));
 
   // Title with the four suits under it.
   engine::Text& title = b.Label("menu.title", {1000, 110}, {0, 392}, nullptr, 80);
@@ -194,7 +197,7 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
     screenparts::Glyph(b, kSuits[i], {70, 60}, {(i - 1.5f) * 80, 0}, suits, 50, colour);
   }
 
-  CardFan(b, world, options.cardFacePack);
+  CardFan(b, world, facePack);
 
   ui::UIButton& play = b.Button("menu.play", {0, -175}, [me] { me->HandlePlayButton(); }, nullptr, true, {600, 150});
   play.gameObject().SetName("PlayButton");
@@ -206,7 +209,7 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
   }
   screenparts::Glyph(b, "\u25B6", {90, 90}, {-200, 0}, &play.gameObject(), 60, Color::White());
 
-  MenuTile(b, "menu.cards", -420, screenparts::LoadPicture(world, PackPath(options.cardBackPack, "back/back")),
+  MenuTile(b, "menu.cards", -420, screenparts::LoadPicture(world, PackPath(backPack, "back/back")),
            "\u2660", [me] { me->HandleCardsButton(); });
   MenuTile(b, "menu.trophies", -140, nullptr, "\u2605", [me] { me->HandleTrophyButton(); });
   MenuTile(b, "menu.shop", 140, screenparts::LoadPicture(world, "ui/rewards/pack"), "\u25C6",

@@ -26,7 +26,16 @@ void SingleplayerGameplayView::Build(bool rightSide) {
   SingleplayerGameplayView* self = this;
   BoardSideSwitch::Attach(*board_.root, [self] { return self->rightSide_; },
                           [self](bool right) { self->board_.ApplyLayout(right); });
+  PlaceTools();
+  // A window made taller or wider re-fits the board and its tools at once.
+  resized_ = w.OnCanvasResized.Subscribe([self](engine::Vec2) {
+    self->board_.ApplyLayout(self->rightSide_);
+    self->PlaceTools();
+  });
 }
+
+// The tools follow the board: next to the foundations, whatever the screen's shape.
+void SingleplayerGameplayView::PlaceTools() { hud_->PlaceTools(board_.layout.tools, board_.layout.toolsInRow); }
 
 void SingleplayerGameplayView::ApplyTheme(const economy::Pack* themePack) {
   std::shared_ptr<engine::Sprite> table = art_.background, potMarker = art_.potMarker, aceMarker = art_.acePotMarker,
@@ -41,6 +50,7 @@ void SingleplayerGameplayView::ApplyTheme(const economy::Pack* themePack) {
   for (table::Pot* p : board_.pots) p->SetTheme(potMarker);
   for (table::AcePot* a : board_.acePots) a->SetTheme(aceMarker);
   board_.extra->SetTheme(stockMarker);
+  board_.extra->SetEmptyTheme(potMarker);
 }
 
 void SingleplayerGameplayView::Init(int cardsCount, int /*specialCardsCount*/, bool rightSide,
@@ -68,6 +78,7 @@ void SingleplayerGameplayView::PrepareForSide(bool rightSide) {
   rightSide_ = rightSide;
   // The HUD places every two-sided part first, then lets each (the board too) re-lay.
   hud_->PrepareForSide(rightSide);
+  PlaceTools();
 }
 
 table::DealSetup SingleplayerGameplayView::MakeSetup(rules::DrawMode mode) const {

@@ -61,6 +61,7 @@ class SingleplayerGameplayView : public engine::Component {
 
  private:
   void Build(bool rightSide);
+  void PlaceTools();
   void ApplyTheme(const economy::Pack* themePack);
 
   SingleplayerGameplayViewController* hud_ = nullptr;
@@ -68,6 +69,7 @@ class SingleplayerGameplayView : public engine::Component {
   table::CardArt art_;
   table::HintHandler* hintHandler_ = nullptr;
   bool rightSide_ = true;
+  engine::Subscription resized_;
 };
 
 }  // namespace flow

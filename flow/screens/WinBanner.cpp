@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "economy/packs/PacksManager.h"
 #include "engine/anim/TweenManager.h"
 #include "engine/anim2d/VectorAnimation.h"
 #include "engine/core/Log.h"
@@ -325,7 +326,8 @@ SinglePlayerWinAnim& BuildWinBanner(ui::UIController& ui, engine::World& world, 
   people->rect().anchoredPosition = {0, -330};
   // The result screens' characters cheer side by side; a missing one is its court card.
   static const char* kCourt[] = {"Hearts/12", "Diamonds/11"};
-  const std::string pack = "cards/pack_" + std::to_string(options.cardFacePack) + "/cards/";
+  const int facePack = economy::PacksManager::ResolveIndex(world, settings::PackPart::Front, options.cardFacePack);
+  const std::string pack = "cards/pack_" + std::to_string(facePack) + "/cards/";
   for (int i = 0; i < 2; ++i) {
     GameObject* person = people->CreateChild("Person" + std::to_string(i));
     person->rect().anchoredPosition = {(i == 0 ? -1 : 1) * 170.0f, 0};

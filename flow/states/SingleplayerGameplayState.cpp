@@ -115,9 +115,9 @@ void SingleplayerGameplayState::ClearPreviousDeal() {
 
 void SingleplayerGameplayState::LoadPacks() {
   if (_packsManager) {
-    _cardFacePack = _packsManager->GetPack(_gameSettings->CardFaceIndex());
-    _cardBackPack = _packsManager->GetPack(_gameSettings->CardBackIndex());
-    _backgroundPack = _packsManager->GetPack(_gameSettings->BackgroundIndex());
+    _cardFacePack = _packsManager->ChosenPack(settings::PackPart::Front, _gameSettings->CardFaceIndex());
+    _cardBackPack = _packsManager->ChosenPack(settings::PackPart::Back, _gameSettings->CardBackIndex());
+    _backgroundPack = _packsManager->ChosenPack(settings::PackPart::Background, _gameSettings->BackgroundIndex());
   }
   LoadCardArt();
 }
@@ -212,7 +212,12 @@ void SingleplayerGameplayState::CountGame() {
 void SingleplayerGameplayState::LoadCardArt() {
   auto* resources = world().Resolve<engine::Resources>();
   if (!resources || !_viewController) return;
-  const int face = _gameSettings->CardFaceIndex(), back = _gameSettings->CardBackIndex();
+  auto chosen = [this](settings::PackPart part, int stored) {
+    return _packsManager ? _packsManager->ResolveIndex(part, stored)
+                         : economy::PacksManager::ResolveIndex(world(), part, stored);
+  };
+  const int face = chosen(settings::PackPart::Front, _gameSettings->CardFaceIndex());
+  const int back = chosen(settings::PackPart::Back, _gameSettings->CardBackIndex());
   if (artLoaded_ && face == artFace_ && back == artBack_) return;
   _viewController->SetCardArt(table::CardArt::Load(*resources, face, back, world().Resolve<engine::IRenderer>()));
   artLoaded_ = true;

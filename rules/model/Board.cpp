@@ -356,19 +356,24 @@ void Board::Found(CardId id) {
 }
 
 // Turns the last face-down card up when no face-up card is left. A special card met
-// this way is found and the next one turned; the result is the ordinary card that
-// ended face up, which is what an undo must hide again.
-CardId Board::ExposeLastHidedCard(int pot) {
+// this way is found and the next one turned. The move uncovered the first card turned;
+// the ordinary card that ended face up is what an undo must hide again.
+Board::Exposed Board::ExposeLastHidedCard(int pot) {
   KL_ASSERT(IsPotIndex(pot), "tableau pile outside 0..6");
   auto& p = pots_[static_cast<std::size_t>(pot)];
+  Exposed out;
   while (!p.empty() && IsHidden(p.back())) {
     CardId last = p.back();
     SetHidden(last, false);
-    if (!Data(last).IsSpecial()) return last;
+    if (out.first == NoCard) out.first = last;
+    if (!Data(last).IsSpecial()) {
+      out.turned = last;
+      return out;
+    }
     p.pop_back();
     Found(last);
   }
-  return NoCard;
+  return out;
 }
 
 void Board::RemoveFromAcePot(int acePot) {
@@ -480,7 +485,9 @@ void Board::MoveRunToPot(CardId first, int pot, bool saveMove) {
     from.resize(i);
     m.Kind = MoveKind::PotToPot;
     m.From = src.Index;
-    m.ExposedCard = ExposeLastHidedCard(src.Index);
+    const Exposed exposed = ExposeLastHidedCard(src.Index);
+    m.ExposedCard = exposed.first;
+    m.TurnedCard = exposed.turned;
   } else if (src.Kind == Area::Current) {
     run[count++] = first;
     RemoveCurrentCard();
@@ -517,7 +524,9 @@ void Board::MoveCardToAcePot(CardId id, int acePot, bool saveMove) {
     from.pop_back();
     m.Kind = MoveKind::PotToAcePot;
     m.From = src.Index;
-    m.ExposedCard = ExposeLastHidedCard(src.Index);
+    const Exposed exposed = ExposeLastHidedCard(src.Index);
+    m.ExposedCard = exposed.first;
+    m.TurnedCard = exposed.turned;
   } else if (src.Kind == Area::Current) {
     RemoveCurrentCard();
     m.Kind = MoveKind::ExtraToAcePot;
@@ -544,7 +553,9 @@ void Board::MoveCardToAcePotFast(CardId id, int acePot) {
     pots_[static_cast<std::size_t>(src.Index)].pop_back();
     m.Kind = MoveKind::PotToAcePot;
     m.From = src.Index;
-    m.ExposedCard = ExposeLastHidedCard(src.Index);
+    const Exposed exposed = ExposeLastHidedCard(src.Index);
+    m.ExposedCard = exposed.first;
+    m.TurnedCard = exposed.turned;
     OnCardMovePotToAcePot.Invoke();
     if (m.ExposedCard != NoCard) OnExposeCard.Invoke();
   } else {
@@ -809,10 +820,8 @@ bool Board::Undo() {
         from.push_back(m.Cards[k]);
         SetPlace(m.Cards[k], {Area::Pot, m.From});
       }
-      if (m.ExposedCard != NoCard) {
-        SetHidden(m.ExposedCard, true);
-        OnUnExposeCard.Invoke();
-      }
+      if (m.TurnedCard != NoCard) SetHidden(m.TurnedCard, true);
+      if (m.ExposedCard != NoCard) OnUnExposeCard.Invoke();
       break;
     }
     case MoveKind::PotToAcePot:
@@ -821,10 +830,8 @@ bool Board::Undo() {
       pots_[static_cast<std::size_t>(m.From)].push_back(m.Card);
       SetPlace(m.Card, {Area::Pot, m.From});
       OnCardUndoMovePotToAcePot.Invoke();
-      if (m.ExposedCard != NoCard) {
-        SetHidden(m.ExposedCard, true);
-        OnUnExposeCard.Invoke();
-      }
+      if (m.TurnedCard != NoCard) SetHidden(m.TurnedCard, true);
+      if (m.ExposedCard != NoCard) OnUnExposeCard.Invoke();
       break;
     case MoveKind::AcePotToPot:
       KL_ASSERT(IsPotIndex(m.To) && !pots_[static_cast<std::size_t>(m.To)].empty(),

@@ -185,7 +185,11 @@ class Board {
   void SetPlace(CardId id, Place to);
   void SetHidden(CardId id, bool hidden);
   void Found(CardId id);
-  CardId ExposeLastHidedCard(int pot);
+  struct Exposed {
+    CardId first = NoCard;   // the first card turned, special or not
+    CardId turned = NoCard;  // the ordinary card left face up
+  };
+  Exposed ExposeLastHidedCard(int pot);
   void RemoveFromPot(int pot, std::size_t from);
   void RemoveFromAcePot(int acePot);
   void AddToAcePot(int acePot, CardId id);

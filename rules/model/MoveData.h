@@ -29,8 +29,8 @@ const char* MoveKindName(MoveKind kind);
 
 // One undoable move. Plain data, so a history costs no allocation per move.
 // Field use by kind:
-//  PotToPot        From pile, To pile, Cards (moved run), ExposedCard
-//  PotToAcePot     From pile, To foundation, Card, ExposedCard
+//  PotToPot        From pile, To pile, Cards (moved run), ExposedCard, TurnedCard
+//  PotToAcePot     From pile, To foundation, Card, ExposedCard, TurnedCard
 //  AcePotToPot     From foundation, To pile, Card, ExposedCard (foundation's new top)
 //  AcePotToAcePot  From foundation, To foundation, Card
 //  ExtraToPot      To pile, Card;   ExtraToAcePot  To foundation, Card
@@ -44,7 +44,11 @@ struct MoveData {
   int From = -1;
   int To = -1;
   CardId Card = NoCard;
+  // The card the move uncovered, the first one turned (a special card is found at once,
+  // and still earns the uncover); TurnedCard is the ordinary card that ended face up,
+  // the one an undo turns face down again (none when the special card was the last).
   CardId ExposedCard = NoCard;
+  CardId TurnedCard = NoCard;
   CardId LastTemp = NoCard;
   int LastSelected = -1;  // opaque keyboard-highlight tag kept for the scene
   std::uint8_t Count = 0;

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "BoardTestUtil.h"
+#include "rules/model/Scoring.h"
 
 namespace {
 
@@ -233,31 +234,78 @@ TEST(Moves, SpecialCardsNeverFitAnywhere) {
   EXPECT_FALSE(b.IsInteractive(special));
 }
 
-TEST(Moves, UncoveredSpecialIsFoundAndItsUndoHidesTheCardThatCameUp) {
+// A move that uncovers a special card: the card is found at once and is the move's
+// uncovered card, so it earns the uncover (event and points) whether or not a card
+// lies under it; the undo hides again only the ordinary card that came up.
+struct SpecialUncoverCase {
+  const char* name;
+  const char* cameUp;   // a face-down ordinary card under the special card, or null
+  const char* special;  // face down under the moved card
+  const char* moved;    // the top card, moved away
+  bool toFoundation;    // to foundation 0, else onto pile 1 (the 6 of clubs)
+};
+void PrintTo(const SpecialUncoverCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialUncover : public ::testing::TestWithParam<SpecialUncoverCase> {};
+
+TEST_P(SpecialUncover, EarnsTheUncoverAndItsUndoHidesOnlyTheCardThatCameUp) {
+  const SpecialUncoverCase& c = GetParam();
   Board b;
-  ASSERT_TRUE(BoardBuilder().Pot(0, {"#9H", "#*U1", "5D"}).Pot(1, {"6C"}).Build(b));
-  const CardId special = b.PotCards(0)[1];
-  const CardId nine = Id(b, "9H");
+  BoardBuilder layout;
+  if (c.cameUp) {
+    layout.Pot(0, {std::string("#") + c.cameUp, c.special, c.moved});
+  } else {
+    layout.Pot(0, {c.special, c.moved});
+  }
+  ASSERT_TRUE(layout.Pot(1, {"6C"}).Build(b));
+  const CardId special = c.cameUp ? b.PotCards(0)[1] : b.PotCards(0)[0];
+  ASSERT_TRUE(b.Data(special).IsSpecial());
+  const CardId cameUp = c.cameUp ? Id(b, c.cameUp) : NoCard;
+  RunningScore score;
+  score.Attach(b);
   EventCounter ev(b);
   int foundEvents = 0;
   b.OnSpecialCardFound.Add([&](CardId id) { foundEvents += id == special; });
-  ASSERT_EQ(b.TryConnectOnPot(Id(b, "5D"), 1), DropResult::Accepted);
+
+  const DropResult r = c.toFoundation ? b.TryConnectOnAcePot(Id(b, c.moved), 0) : b.TryConnectOnPot(Id(b, c.moved), 1);
+  ASSERT_EQ(r, DropResult::Accepted);
   EXPECT_EQ(foundEvents, 1);
-  EXPECT_TRUE(b.Data(special).SpecialCardData()->Found);
   EXPECT_EQ(b.PlaceOf(special).Kind, Area::Found);
   EXPECT_FALSE(b.IsInteractive(special));
-  EXPECT_FALSE(b.IsHidden(nine));
-  EXPECT_EQ(b.History().Moves().back().ExposedCard, nine);
+  const MoveData& m = b.History().Moves().back();
+  EXPECT_EQ(m.ExposedCard, special);
+  EXPECT_EQ(m.TurnedCard, cameUp);
+  EXPECT_EQ(ev["Expose"], 1);
+  const int moveOnly = c.toFoundation ? score.Points().ScoreForMovePotToAcePot : 0;
+  EXPECT_EQ(score.Value(), moveOnly + score.Points().ScoreForExposeCard);
+  if (cameUp != NoCard) {
+    EXPECT_FALSE(b.IsHidden(cameUp));
+  }
   EXPECT_BOARD_OK(b);
 
   ASSERT_TRUE(b.Undo());
-  EXPECT_TRUE(b.IsHidden(nine));
-  EXPECT_EQ(b.PotCards(0), (std::vector<CardId>{nine, Id(b, "5D")}));
+  EXPECT_EQ(ev["UnExpose"], 1);
+  EXPECT_EQ(score.Value(), 0);
+  std::vector<CardId> restored;
+  if (cameUp != NoCard) restored.push_back(cameUp);
+  restored.push_back(Id(b, c.moved));
+  EXPECT_EQ(b.PotCards(0), restored);
+  if (cameUp != NoCard) {
+    EXPECT_TRUE(b.IsHidden(cameUp));
+  }
+  // The found card stays found: it is no longer on the board.
   EXPECT_TRUE(b.Data(special).SpecialCardData()->Found);
   EXPECT_EQ(b.PlaceOf(special).Kind, Area::Found);
-  EXPECT_EQ(ev["Expose"], ev["UnExpose"]);
   EXPECT_BOARD_OK(b);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, SpecialUncover,
+    ::testing::Values(SpecialUncoverCase{"OverAFaceDownCard", "9H", "#*U1", "5D", false},
+                      SpecialUncoverCase{"LastFaceDownCard", nullptr, "#*G20", "5D", false},
+                      SpecialUncoverCase{"LastFaceDownCardUnderAnAce", nullptr, "#*H1", "AS", true},
+                      SpecialUncoverCase{"OverAFaceDownCardUnderAnAce", "9H", "#*H1", "AS", true}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Moves, UndoCannotMakeAFaceDownCardInteractive) {
   // Move B, then move A uncovering Y, a refused tap in between, undo both: Y must be

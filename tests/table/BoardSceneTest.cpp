@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "rules/model/Invariants.h"
 #include "rules/model/RandomPlay.h"
 #include "tests/table/BoardSceneFixture.h"
@@ -325,6 +327,102 @@ TEST_P(SceneStock, TurnsEveryCardThenRecyclesInDealtOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, SceneStock, ::testing::Values(DrawMode::Single, DrawMode::Triple),
                          [](const auto& i) { return i.param == DrawMode::Single ? "DrawOne" : "DrawThree"; });
+
+// The stock's marker shows the recycle arrow only while there is a waste to turn back.
+struct MarkerCase {
+  const char* name;
+  std::function<void(BoardBuilder&)> layout;
+  bool recycle;
+};
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
+class SceneStockMarker : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(SceneStockMarker, RecycleArrowOnlyWithAWasteToTurnBack) {
+  BoardScene s;
+  auto recycle = std::make_shared<engine::Sprite>(), empty = std::make_shared<engine::Sprite>();
+  s.view.extra->SetTheme(recycle);
+  s.view.extra->SetEmptyTheme(empty);
+  s.DealAndWait();
+  BoardBuilder layout;
+  layout.LeftoversUnder(0);
+  GetParam().layout(layout);
+  ASSERT_TRUE(s.deal->LoadBoard(layout));
+  EXPECT_EQ(s.view.extra->ShowsRecycle(), GetParam().recycle);
+  EXPECT_EQ(s.view.extra->Marker()->sprite, GetParam().recycle ? recycle : empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SceneStockMarker,
+    ::testing::Values(MarkerCase{"StockAndWasteEmpty", [](BoardBuilder& b) { b.Pot(0, {"KS"}); }, false},
+                      MarkerCase{"OnlyACurrentCard", [](BoardBuilder& b) { b.Pot(0, {"KS"}).Current("QH"); }, true},
+                      MarkerCase{"WasteUnderTheCurrentCard",
+                                 [](BoardBuilder& b) { b.Pot(0, {"KS"}).Waste({"2C", "3C"}).Current("QH"); }, true},
+                      MarkerCase{"StockLeft", [](BoardBuilder& b) { b.Pot(0, {"KS"}).Stock({"QH"}); }, false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(SceneStockMarker, PlayingTheLastWasteCardTakesTheArrowAway) {
+  BoardScene s;
+  auto recycle = std::make_shared<engine::Sprite>(), empty = std::make_shared<engine::Sprite>();
+  s.view.extra->SetTheme(recycle);
+  s.view.extra->SetEmptyTheme(empty);
+  s.DealAndWait();
+  BoardBuilder layout;
+  layout.Pot(0, {"KS"}).Current("QH").LeftoversUnder(6);
+  ASSERT_TRUE(s.deal->LoadBoard(layout));
+  ASSERT_EQ(s.view.extra->Marker()->sprite, recycle);
+  s.Drag(s.Card("QH"), s.ScreenOfPot(0));
+  s.Settle();
+  EXPECT_EQ(s.view.extra->Marker()->sprite, empty);
+  ASSERT_TRUE(table::MovesStack::Instance().GetPlayer(0).Undo());
+  s.Settle();
+  EXPECT_EQ(s.view.extra->Marker()->sprite, recycle);
+}
+
+// ---------------------------------------------------------------- special cards
+
+TEST(SceneSpecial, TheLastFaceDownCardBeingSpecialStillRaisesTheUncover) {
+  BoardScene s(DrawMode::Single, true, 7, 53);
+  s.DealAndWait();
+  BoardBuilder layout;
+  layout.Pot(0, {"#*G20", "6D"}).Pot(1, {"7C"});
+  ASSERT_TRUE(s.deal->LoadBoard(layout));
+  int expose = 0, unexpose = 0;
+  s.deal->OnExposeCard.Add([&] { ++expose; });
+  s.deal->OnUnExposeCard.Add([&] { ++unexpose; });
+  s.Drag(s.Card("6D"), s.ScreenOfPot(1));
+  s.Settle();
+  EXPECT_EQ(expose, 1);
+  EXPECT_TRUE(s.view.pots[0]->Cards().empty());
+  ASSERT_TRUE(table::MovesStack::Instance().GetPlayer(0).Undo());
+  s.Settle();
+  EXPECT_EQ(unexpose, 1);
+  ASSERT_EQ(s.view.pots[0]->Count(), 1);
+  EXPECT_EQ(s.view.pots[0]->Last(), s.Card("6D"));
+  ExpectSceneMatchesModel(s);
+}
+
+TEST(SceneSpecial, TheValueReadsAboveTheSymbolClearOfTheWord) {
+  BoardScene s(DrawMode::Single, true, 7, 53);
+  s.DealAndWait();
+  BoardBuilder layout;
+  layout.Pot(0, {"#9C", "#*G20", "6D"}).Pot(1, {"7C"});
+  ASSERT_TRUE(s.deal->LoadBoard(layout));
+  CardDisplay* special = nullptr;
+  for (CardDisplay* c : s.deal->Cards())
+    if (c->Data().IsSpecial()) special = c;
+  ASSERT_NE(special, nullptr);
+  EXPECT_FALSE(special->Text()->gameObject().ActiveSelf());
+  s.Drag(s.Card("6D"), s.ScreenOfPot(1));
+  s.Settle();
+  ASSERT_TRUE(special->Text()->gameObject().ActiveSelf());
+  EXPECT_EQ(special->Text()->GetText(), "20");
+  // The front writes its word across its lower part and its symbol round the middle:
+  // the value's box stays inside the card's top quarter.
+  const auto& r = special->Text()->gameObject().rect();
+  EXPECT_GE(r.anchoredPosition.y - r.sizeDelta.y / 2, CardDisplay::kHeight * 0.25f);
+  EXPECT_LE(r.anchoredPosition.y + r.sizeDelta.y / 2, CardDisplay::kHeight / 2);
+}
 
 // ---------------------------------------------------------------- undo
 

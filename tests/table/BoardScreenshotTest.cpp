@@ -45,6 +45,7 @@ TEST_P(BoardScreenshot, DealtBoard) {
   for (table::Pot* p : s.view.pots) p->SetTheme(art.potMarker);
   for (table::AcePot* a : s.view.acePots) a->SetTheme(art.acePotMarker);
   s.view.extra->SetTheme(art.stockMarker);
+  s.view.extra->SetEmptyTheme(art.potMarker);
   s.DealAndWait();
   // Turn a few stock cards and play one to a foundation if the deal offers it.
   for (int i = 0; i < 3; ++i) {
@@ -96,6 +97,7 @@ TEST(BoardScreenshotCelebration, WonDealMidCelebration) {
   for (table::Pot* p : s.view.pots) p->SetTheme(art.potMarker);
   for (table::AcePot* a : s.view.acePots) a->SetTheme(art.acePotMarker);
   s.view.extra->SetTheme(art.stockMarker);
+  s.view.extra->SetEmptyTheme(art.potMarker);
   s.DealAndWait();
   rules::model::BoardBuilder b;
   b.AcePot(0, rules::CardColor::Hearts, 7).AcePot(1, rules::CardColor::Diamonds, 7).AcePot(2, rules::CardColor::Spades, 7)
@@ -123,6 +125,43 @@ TEST(BoardScreenshotCelebration, WonDealMidCelebration) {
     testsupport::ExpectMatchesGolden(file, "table/BoardScreenshotCelebration_" + std::to_string(frame));
   }
   EXPECT_TRUE(s.deal->GetCardsWinAnimation()->IsRunning());
+}
+
+}  // namespace
+
+namespace {
+
+// Two special cards uncovered one after the other: the first parked in the row of found
+// cards, the second shown large by its reveal. Word and value must both read.
+TEST(BoardScreenshotSpecialCards, RevealAndFoundRow) {
+  auto renderer = engine::SdlRenderer::CreateHeadless(1920, 1080);
+  if (!renderer) GTEST_SKIP() << "no software renderer here";
+  const auto res = testsupport::BinaryDir() / "res";
+  if (!std::filesystem::exists(res / "cards")) GTEST_SKIP() << "card art not generated";
+  engine::Resources resources({res}, renderer.get());
+  table::CardArt art = table::CardArt::Load(resources, 0, 0, nullptr);
+  ASSERT_TRUE(art.specialFronts[0]);
+
+  BoardScene s(rules::DrawMode::Single, true, 5, 54);
+  s.setup.art = &art;
+  s.view.background->SetSprite(art.background);
+  s.DealAndWait();
+  rules::model::BoardBuilder b;
+  b.Pot(0, {"#*G20", "5D"}).Pot(1, {"6C"}).Pot(2, {"#*H2", "4C"}).Pot(3, {"KS"});
+  ASSERT_TRUE(s.deal->LoadBoard(b));
+  s.Drag(s.Card("5D"), s.ScreenOf(s.Card("6C")));
+  s.Settle();
+  s.Drag(s.Card("4C"), s.ScreenOf(s.Card("5D")));
+  testsupport::StepSeconds(s.world, 0.9);
+
+  engine::RenderContext ctx(*renderer, s.world.CanvasSize());
+  renderer->Clear(engine::Color{0, 0, 0, 1});
+  s.world.Render(ctx);
+  const auto dir = testsupport::BinaryDir() / "screens";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "board_special_cards.png";
+  ASSERT_TRUE(renderer->SavePng(file));
+  testsupport::ExpectMatchesGolden(file, "table/BoardScreenshotSpecialCards");
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST(KeyboardDrag, CarriedCardsFollowTheSelectionOverThePiles) {
     const Vec2 slot = s.nav->GetCardTransformPosition(pot, pot.Count());
     EXPECT_NEAR(s.Card("8S")->gameObject().WorldPosition().x, slot.x, 0.01f);
     EXPECT_NEAR(s.Card("8S")->gameObject().WorldPosition().y, slot.y, 0.01f);
-    EXPECT_NEAR(s.Card("7D")->gameObject().WorldPosition().y, slot.y - 50, 0.01f);
+    // The run keeps its spacing in board units, whatever the board's scale on screen.
+    EXPECT_NEAR(s.Card("7D")->gameObject().WorldPosition().y, slot.y - 50 * s.view.layout.scale, 0.01f);
     EXPECT_NEAR(s.Card("8S")->rect().localScale.x, 1.1f, 1e-4f);
   }
   EXPECT_EQ(s.nav->CurrentHighlighted, &s.PotNav(4));

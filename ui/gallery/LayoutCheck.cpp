@@ -59,6 +59,7 @@ engine::Rect WorldRect(const engine::GameObject& obj) {
 
 std::string LayoutProblem::Describe() const {
   if (kind == Kind::Overlap) return "'" + what + "' overlaps '" + other + "'";
+  if (kind == Kind::Shrunk) return "'" + what + "' shrinks \"" + text + "\" past reading";
   return "'" + what + "' clips \"" + text + "\"";
 }
 
@@ -90,7 +91,12 @@ std::vector<LayoutProblem> FindLayoutProblems(const engine::GameObject& root) {
   root.GetComponentsInChildren(texts);
   for (engine::Text* t : texts) {
     if (!t->Enabled() || t->GetText().empty() || !Drawn(t->gameObject())) continue;
-    if (Clipped(*t)) found.push_back({LayoutProblem::Kind::Clipped, PathBelow(root, t->gameObject()), {}, t->GetText()});
+    if (Clipped(*t)) {
+      found.push_back({LayoutProblem::Kind::Clipped, PathBelow(root, t->gameObject()), {}, t->GetText()});
+    } else if (t->bestFit && t->gameObject().GetComponentInParent<engine::Selectable>() &&
+               t->ResolvedFontSize() < kSmallestCaptionShare * t->maxSize - 0.5f) {
+      found.push_back({LayoutProblem::Kind::Shrunk, PathBelow(root, t->gameObject()), {}, t->GetText()});
+    }
   }
   return found;
 }

@@ -10,16 +10,20 @@
 namespace ui {
 
 struct LayoutProblem {
-  enum class Kind { Overlap, Clipped };
+  enum class Kind { Overlap, Clipped, Shrunk };
   Kind kind = Kind::Overlap;
   // Path of the object below the screen's root ("Panel/End gameButton"); for an
   // overlap, the second control.
   std::string what, other;
-  std::string text;  // the clipped text
+  std::string text;  // the clipped or shrunk text
 
   // One line for a log or a test message.
   std::string Describe() const;
 };
+
+// A control's caption may shrink to fit, down to this share of its set size; below it
+// the caption reads as squeezed into a box too small for the language.
+inline constexpr float kSmallestCaptionShare = 0.6f;
 
 // Every problem under root, in tree order. Only what is drawn counts: active objects
 // whose group alpha is above zero. Controls are the selectables; a control nested in

@@ -623,9 +623,27 @@ bool Game::PlayHint() {
     return true;
   }
   rules::model::Hint hint;
-  if (!deal->Board().HasAnyMove(&hint)) return false;
+  if (!deal->Board().HasAnyMove(&hint)) {
+    // The player asks for a hint and hears there is none: the no-moves offer comes up.
+    deal->ShowHint();
+    return true;
+  }
   if (table::CardDisplay* card = deal->Card(hint.Card)) {
-    // The card's tap: it goes where a tap sends it, the hint's place or a better one.
+    // Picked up with the cards on it and dropped where the hint points, as a drag would.
+    std::vector<table::CardDisplay*> run;
+    for (rules::model::CardId id : deal->Board().GetLowerCards(hint.Card))
+      if (table::CardDisplay* c = deal->Card(id)) run.push_back(c);
+    const auto& acePots = deal->GetAcePotManager().AcePots();
+    if (hint.TargetAcePot >= 0 && hint.TargetAcePot < static_cast<int>(acePots.size())) {
+      deal->RegisterCurrentDragged(run, false);
+      deal->TryConnectOnAcePot(*acePots[static_cast<std::size_t>(hint.TargetAcePot)]);
+      return true;
+    }
+    if (hint.TargetPot >= 0 && hint.TargetPot < static_cast<int>(deal->Pots().size())) {
+      deal->RegisterCurrentDragged(run, false);
+      deal->TryConnectOnPot(*deal->Pots()[static_cast<std::size_t>(hint.TargetPot)]);
+      return true;
+    }
     const rules::model::TapResult r = deal->TapMove(*card);
     return r == rules::model::TapResult::MovedToAcePot || r == rules::model::TapResult::MovedToPot;
   }

@@ -111,7 +111,9 @@ class Game {
   int RunGallery();
   void StageGallerySamples();
   // One move of a player who follows the hints (a stock card when the hint is the
-  // stock) and takes auto-solve when it is offered; false when the deal is stuck.
+  // stock), takes auto-solve when it is offered and, with no move left, asks for a
+  // hint so the game offers to end the deal. Nothing while a move is still landing;
+  // false without a deal in play.
   bool PlayHint();
   // The steps of Boot, in their order.
   void ResolvePaths();

@@ -611,7 +611,8 @@ void Game::StageGallerySamples() {
 
 bool Game::PlayHint() {
   table::Deal* deal = table::Deal::LiveIn(*world_);
-  if (!deal || deal->Board().IsWon()) return false;
+  if (!deal) return false;
+  if (deal->Board().IsWon()) return true;  // the win is playing out
   auto* offer = Controller<flow::AutoSolveOptionViewController>(*ui_, ui::ScreenNames::kAutoSolveOption);
   if (offer && offer->Canvas() && offer->Canvas()->IsUp()) {
     offer->HandleYesButton();
@@ -644,8 +645,8 @@ bool Game::PlayHint() {
       deal->TryConnectOnPot(*deal->Pots()[static_cast<std::size_t>(hint.TargetPot)]);
       return true;
     }
-    const rules::model::TapResult r = deal->TapMove(*card);
-    return r == rules::model::TapResult::MovedToAcePot || r == rules::model::TapResult::MovedToPot;
+    deal->TapMove(*card);
+    return true;
   }
   if (hint.ShowExtra || hint.ShowShuffle) {
     deal->ShowFromStock();

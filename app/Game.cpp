@@ -570,8 +570,8 @@ std::shared_ptr<rules::SpecialCardData> Special(rules::SpecialCardType type, int
 }  // namespace
 
 void Game::StageGallerySamples() {
-  // A deal dealt and played by the hints until a special card turns up, its reveal
-  // run out, so the board shows piles, a found card in the row and one still hidden.
+  // A deal dealt and played by the hints until a special card turns up and its reveal
+  // has run out: the board shows its piles and a found card in the row.
   states_->PushState(flow::SingleplayerGameplayState::kName);
   auto settle = [this](int most) {
     for (int i = 0; i < most; ++i) {
@@ -591,12 +591,12 @@ void Game::StageGallerySamples() {
   }
   settle(600);
 
-  // A won game with every bonus: fast, the first win of the day, a streak the table pays.
+  // A won game with every bonus (fast, the first win of the day, a streak the table
+  // pays), one special card found and one not.
   flow::PlayerResult result;
   result.ResultType = flow::GameResultType::Win;
   result.SetScore(1250);
   result.SetMoves(96);
-  result.SetTime(142.0f);
   result.SetSpecialCards({Special(rules::SpecialCardType::Gold, 25, true),
                           Special(rules::SpecialCardType::Hint, 2, false)});
   if (!helper_->WinStreakDictionary.empty()) gameSettings_->SetWinStreak(helper_->WinStreakDictionary.back().first - 1);

@@ -27,6 +27,7 @@
 #include "flow/boot/GameEngine.h"
 #include "flow/results/SummaryPayout.h"
 #include "flow/screens/GameSummaryViewController.h"
+#include "flow/screens/GameplayDialogs.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/MenuScreen.h"
 #include "flow/screens/ResultViewControllers.h"
@@ -51,9 +52,11 @@
 #include "settings/GameHelper.h"
 #include "settings/GameSettings.h"
 #include "table/Deal.h"
+#include "table/effects/SpecialCards.h"
 #include "table/navigation/DealNavigation.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
+#include "ui/gallery/LayoutCheck.h"
 #include "ui/gallery/ScreenGallery.h"
 #include "ui/options/OptionsScreens.h"
 
@@ -164,6 +167,10 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       auto v = value("a folder");
       if (!v) return std::nullopt;
       o.screenshotDir = *v;
+    } else if (a == "--language") {
+      auto v = value("a language");
+      if (!v) return std::nullopt;
+      o.language = *v;
     } else if (a == "--assets") {
       auto v = value("a folder");
       if (!v) return std::nullopt;
@@ -186,7 +193,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
     } else if (a == "--help" || a == "-h") {
       message =
           "klondike [--headless] [--data-dir DIR] [--script FILE] [--screenshots DIR] [--gallery]\n"
-          "         [--seed N] [--max-frames N] [--width W --height H] [--no-audio]\n"
+          "         [--seed N] [--max-frames N] [--width W --height H] [--language NAME] [--no-audio]\n"
           "         [--assets DIR] [--resources DIR]";
       return std::nullopt;
     } else {
@@ -264,6 +271,13 @@ bool Game::StartPlatform() {
 }
 
 void Game::OpenSettingsStore() {
+  // The gallery's sample deal and summary would count games and pay gold: they are
+  // played on a store of their own, never on the player's.
+  if (options_.gallery) {
+    store_ = std::make_unique<engine::MemorySettingsStore>();
+    random_ = std::make_unique<engine::SeededRandom>(options_.seed.value_or(7));
+    return;
+  }
   auto sqlite = engine::SqliteSettingsStore::Open(options_.dataDir / "settings.db");
   if (sqlite) {
     store_ = std::move(sqlite);
@@ -287,9 +301,19 @@ void Game::CreateSettings() {
 }
 
 void Game::CreateLocalization() {
-  localization_ = std::make_shared<engine::LocalizationService>(store_.get());
+  // A language asked for on the command line is for this run: it is not stored.
+  const bool asked = !options_.language.empty();
+  localization_ = std::make_shared<engine::LocalizationService>(asked ? nullptr : store_.get());
   localization_->LoadDirectory(options_.assetsDir / "i18n");
   localization_->ChooseInitialLanguage();
+  if (asked) {
+    std::string name = options_.language;
+    for (const std::string& l : localization_->Languages())
+      if (const auto* t = localization_->Table(l); t && t->code == options_.language) name = l;
+    if (!localization_->SetCurrentLanguage(name))
+      engine::Log::Warn("--language " + options_.language + " is not a loaded language; staying in " +
+                        localization_->CurrentLanguage());
+  }
   flow::DependencyInstaller(*world_).Bind(localization_);
 }
 
@@ -505,17 +529,130 @@ int Game::RunScript() {
 int Game::RunGallery() {
   fs::path dir = options_.screenshotDir.empty() ? fs::path("gallery") : options_.screenshotDir;
   std::filesystem::create_directories(dir);
+  int failures = 0, problems = 0;
+  auto shots = ShowGallery([&](const std::string& name) {
+    if (!app_->Screenshot(dir / (name + ".png"))) ++failures;
+    for (int l = 0; l < ui::kLayerCount; ++l)
+      if (ui::UICanvas* c = ui_->Layer(static_cast<ui::UILayer>(l))->Find(name))
+        for (const ui::LayoutProblem& p : ui::FindLayoutProblems(c->gameObject())) {
+          engine::Log::Warn("Gallery: " + name + " in " + localization_->CurrentLanguage() + ": " + p.Describe());
+          ++problems;
+        }
+  });
+  engine::Log::Info("Gallery: " + std::to_string(shots.size()) + " screens written to " + dir.string() + ", " +
+                    std::to_string(problems) + " layout problems");
+  return failures == 0 ? 0 : 1;
+}
+
+std::vector<std::string> Game::ShowGallery(const std::function<void(const std::string&)>& onShown) {
+  if (!gallerySamples_) {
+    StageGallerySamples();
+    gallerySamples_ = true;
+  }
   // The gallery shows screens alone: nothing of the boot's own screens may stay up.
   ui_->HideAll();
   app_->StepFrames(60);
   ui::ScreenGallery gallery(*world_, *ui_);
   gallery.settleFrames = 30;
-  int failures = 0;
-  auto shots = gallery.Run([&](const std::string& name) {
-    if (!app_->Screenshot(dir / (name + ".png"))) ++failures;
-  });
-  engine::Log::Info("Gallery: " + std::to_string(shots.size()) + " screens written to " + dir.string());
-  return failures == 0 ? 0 : 1;
+  return gallery.Run(onShown);
+}
+
+namespace {
+template <class T>
+T* Controller(ui::UIController& ui, const char* name) {
+  for (int l = 0; l < ui::kLayerCount; ++l)
+    if (ui::UICanvas* c = ui.Layer(static_cast<ui::UILayer>(l))->Find(name)) return c->gameObject().GetComponent<T>();
+  return nullptr;
+}
+std::shared_ptr<rules::SpecialCardData> Special(rules::SpecialCardType type, int value, bool found) {
+  return std::make_shared<rules::SpecialCardData>(rules::SpecialCardData{type, value, found});
+}
+}  // namespace
+
+void Game::StageGallerySamples() {
+  // A deal dealt and played by the hints until a special card turns up and its reveal
+  // has run out: the board shows its piles and a found card in the row.
+  states_->PushState(flow::SingleplayerGameplayState::kName);
+  auto settle = [this](int most) {
+    for (int i = 0; i < most; ++i) {
+      table::Deal* d = table::Deal::LiveIn(*world_);
+      const table::SpecialCardReveal* reveal = d ? d->GetSpecialCardReveal() : nullptr;
+      if (d && !d->IsDealing() && d->AllowInput && (!reveal || (reveal->Running() == 0 && reveal->Waiting() == 0)))
+        return;
+      app_->StepFrames(1);
+    }
+  };
+  settle(600);
+  for (int move = 0; move < 200; ++move) {
+    table::Deal* d = table::Deal::LiveIn(*world_);
+    if (!d || !d->Board().FoundSpecialCards().empty() || !PlayHint()) break;
+    app_->StepFrames(2);
+    settle(300);
+  }
+  settle(600);
+
+  // A won game with every bonus (fast, the first win of the day, a streak the table
+  // pays), one special card found and one not.
+  flow::PlayerResult result;
+  result.ResultType = flow::GameResultType::Win;
+  result.SetScore(1250);
+  result.SetMoves(96);
+  result.SetSpecialCards({Special(rules::SpecialCardType::Gold, 25, true),
+                          Special(rules::SpecialCardType::Hint, 2, false)});
+  if (!helper_->WinStreakDictionary.empty()) gameSettings_->SetWinStreak(helper_->WinStreakDictionary.back().first - 1);
+  result.SetTime(std::min<float>(142.0f, std::max(0, helper_->FastGameMaxTime - 1)));
+  const flow::GameSummaryData summary(result, *helper_, *gameSettings_, *clock_);
+  if (auto* screen = Controller<flow::GameSummaryViewController>(*ui_, ui::ScreenNames::kGameSummary))
+    screen->Init(result, summary, nullptr);
+  for (const char* name : {flow::SingleplayerWinViewController::kCanvasName, flow::SingleplayerLoseViewController::kCanvasName})
+    if (auto* screen = Controller<flow::SingleplayerResultViewController>(*ui_, name))
+      screen->Init(result.Moves(), result.Score(), result.WholeSeconds(), summary.GetTotalGold());
+}
+
+bool Game::PlayHint() {
+  table::Deal* deal = table::Deal::LiveIn(*world_);
+  if (!deal) return false;
+  if (deal->Board().IsWon()) return true;  // the win is playing out
+  auto* offer = Controller<flow::AutoSolveOptionViewController>(*ui_, ui::ScreenNames::kAutoSolveOption);
+  if (offer && offer->Canvas() && offer->Canvas()->IsUp()) {
+    offer->HandleYesButton();
+    return true;
+  }
+  if (deal->IsAutoSolving() || deal->IsDealing() || !deal->AllowInput) return true;  // a move still landing
+  if (deal->CanAutoSolve()) {
+    gameplay_->HandleAutoSolveButton();
+    return true;
+  }
+  rules::model::Hint hint;
+  if (!deal->Board().HasAnyMove(&hint)) {
+    // The player asks for a hint and hears there is none: the no-moves offer comes up.
+    deal->ShowHint();
+    return true;
+  }
+  if (table::CardDisplay* card = deal->Card(hint.Card)) {
+    // Picked up with the cards on it and dropped where the hint points, as a drag would.
+    std::vector<table::CardDisplay*> run;
+    for (rules::model::CardId id : deal->Board().GetLowerCards(hint.Card))
+      if (table::CardDisplay* c = deal->Card(id)) run.push_back(c);
+    const auto& acePots = deal->GetAcePotManager().AcePots();
+    if (hint.TargetAcePot >= 0 && hint.TargetAcePot < static_cast<int>(acePots.size())) {
+      deal->RegisterCurrentDragged(run, false);
+      deal->TryConnectOnAcePot(*acePots[static_cast<std::size_t>(hint.TargetAcePot)]);
+      return true;
+    }
+    if (hint.TargetPot >= 0 && hint.TargetPot < static_cast<int>(deal->Pots().size())) {
+      deal->RegisterCurrentDragged(run, false);
+      deal->TryConnectOnPot(*deal->Pots()[static_cast<std::size_t>(hint.TargetPot)]);
+      return true;
+    }
+    deal->TapMove(*card);
+    return true;
+  }
+  if (hint.ShowExtra || hint.ShowShuffle) {
+    deal->ShowFromStock();
+    return true;
+  }
+  return false;
 }
 
 bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
@@ -544,6 +681,8 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
     app_->InjectPointer({engine::PointerEvent::Type::Up, at, 0});
     return true;
   }
+  // The next move a hint would show, played (see PlayHint).
+  if (name == "play-hint" && args.empty()) return PlayHint();
   if (name == "state" && args.size() == 1) {
     states_->PushState(args[0]);
     return states_->CurrentState() && states_->CurrentState()->Name() == args[0];

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,7 @@ struct GameOptions {
   std::filesystem::path scriptFile;     // scripted run
   std::filesystem::path screenshotDir;  // where scripted screenshots and the gallery go
   bool gallery = false;
+  std::string language;  // name or code; this run only, the player's choice is kept
   std::optional<std::uint64_t> seed;
   std::vector<std::filesystem::path> resourceRoots;  // empty: next to the binary
   std::filesystem::path assetsDir;                   // empty: found like the resources
@@ -95,6 +97,11 @@ class Game {
   economy::PacksManager& Packs() { return *packs_; }
   const GameOptions& Options() const { return options_; }
 
+  // The gallery: lays out sample data (a dealt board with a found and a hidden special
+  // card, a summary with every bonus, the result screens' figures), then shows every
+  // screen alone and calls onShown once each is fully up. Returns the names shown.
+  std::vector<std::string> ShowGallery(const std::function<void(const std::string& canvasName)>& onShown);
+
   // The script hooks ("call …", "expect …"); false when unknown or failed.
   bool Call(const std::string& name, const std::vector<std::string>& args);
   bool Expect(const std::string& name, const std::vector<std::string>& args);
@@ -102,6 +109,12 @@ class Game {
  private:
   int RunScript();
   int RunGallery();
+  void StageGallerySamples();
+  // One move of a player who follows the hints (a stock card when the hint is the
+  // stock), takes auto-solve when it is offered and, with no move left, asks for a
+  // hint so the game offers to end the deal. Nothing while a move is still landing;
+  // false without a deal in play.
+  bool PlayHint();
   // The steps of Boot, in their order.
   void ResolvePaths();
   bool StartPlatform();
@@ -147,6 +160,7 @@ class Game {
   flow::GameEngine* boot_ = nullptr;
   flow::MenuState* menu_ = nullptr;
   flow::SingleplayerGameplayState* gameplay_ = nullptr;
+  bool gallerySamples_ = false;
 };
 
 }  // namespace app

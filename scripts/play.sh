@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it. With no display it says so
-# and runs the scripted demo headless, writing screenshots to out/demo/.
+# and runs the scripted demo headless: a first launch and a whole deal played to the
+# win and the summary, with screenshots in out/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,4 +12,5 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 echo "No display found: running the headless demo; screenshots go to out/demo/"
 mkdir -p out/demo
-exec build/release/app/klondike --headless --script assets/demo/demo.script --screenshots out/demo "$@"
+# The demo's moves are written for the deal of seed 4.
+exec build/release/app/klondike --headless --script assets/demo/demo.script --screenshots out/demo --seed 4 "$@"

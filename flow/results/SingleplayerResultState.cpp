@@ -53,8 +53,10 @@ void SingleplayerResultState::Enter(IGameState* from) {
 
 void SingleplayerResultState::ShowResult(int paidGold) {
   if (!_uiController) return;
+  // The result comes in while the summary goes out: one after the other would leave
+  // the bare table on screen between the two.
   auto* screen = _uiController->ShowScreen<SingleplayerResultViewController>(ResultCanvasName(),
-                                                                             ui::ShowCanvasMode::SingleSync);
+                                                                             ui::ShowCanvasMode::SingleAsync);
   if (!screen) return;
   screen->OnNewGame = [this] { HandleNewGameButton(); };
   screen->OnHome = [this] { HandleHomeButton(); };

@@ -2,10 +2,9 @@
 
 #include <tuple>
 
-#include "engine/resources/Resources.h"
-#include "ui/localization/Localization.h"
-
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "flow/statistics/SaturatingMath.h"
 #include "ui/framework/ScreenBuilder.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
@@ -46,6 +45,7 @@ engine::Color UISpecialCard::FrontColor(rules::SpecialCardType type) {
 }
 
 namespace {
+constexpr engine::Color kGoldColor{1.0f, 0.85f, 0.38f, 1};
 std::shared_ptr<engine::Sprite> Picture(const std::string& path) {
   engine::World* w = engine::World::Current();
   auto* resources = w ? w->Resolve<engine::Resources>() : nullptr;
@@ -84,6 +84,25 @@ void GameSummaryViewController::CollectSpecialCards() {
   // Layout order is sibling order under the container.
   for (const auto& child : _cardsContainer->Children())
     if (auto* tile = child->GetComponent<UISpecialCard>()) _uiSpecialCards.push_back(tile);
+}
+
+void GameSummaryViewController::LayOutTiles() {
+  if (!_cardsContainer) return;
+  std::vector<engine::GameObject*> shown;
+  float width = 0;
+  for (const auto& child : _cardsContainer->Children())
+    if (child->ActiveSelf()) {
+      shown.push_back(child.get());
+      width += child->rect().sizeDelta.x;
+    }
+  if (shown.empty()) return;
+  width += kTileGap * static_cast<float>(shown.size() - 1);
+  float x = -width / 2;
+  for (engine::GameObject* tile : shown) {
+    const float w = tile->rect().sizeDelta.x;
+    tile->rect().anchoredPosition.x = x + w / 2;
+    x += w + kTileGap;
+  }
 }
 
 void GameSummaryViewController::Init(const PlayerResult& result, const GameSummaryData& summaryData,
@@ -127,6 +146,9 @@ void GameSummaryViewController::Init(const PlayerResult& result, const GameSumma
   SetText(_scoreText, std::to_string(summaryData.Score()));
   SetText(_totalText, std::to_string(summaryData.GoldForScore()));
   SetText(_bonusText, std::to_string(bonus));
+  SetText(_collectGoldText, std::to_string(_totalGold));
+  SetText(_collectX2GoldText, std::to_string(SaturatingMul(_totalGold, 2)));
+  LayOutTiles();
 
   const bool cardsShown = anyBonus || anyTile;
   if (_cardsContainer) _cardsContainer->SetActive(cardsShown);
@@ -207,17 +229,30 @@ GameSummaryViewController& BuildGameSummaryScreen(ui::UIController& ui, settings
     img.gameObject().SetName("SpecialCard" + std::to_string(i));
     auto& tile = img.gameObject().AddComponent<UISpecialCard>();
     tile._image = &img;
-    tile._text = &b.Label("", {180, 70}, {0, 0}, &img.gameObject());
+    // The value in the card's clear top band, above the art's emblem and caption.
+    tile._text = &b.Label("", {180, 56}, {0, 108}, &img.gameObject(), 40);
+    tile._text->bold = true;
+    tile._text->color = engine::Color{0.35f, 0.22f, 0.05f, 1};
   }
 
+  // Each button says what it pays, in gold under its caption.
   auto* self = &c;
   for (auto [label, key, x, primary] : {std::tuple{"Collect", "summary.collect", -300.0f, false},
                                         std::tuple{"Collect x2", "summary.collect_x2", 300.0f, true}}) {
-    auto& button = b.Button(label, {x, -340},
+    auto& button = b.Button(label, {x, -330},
                             primary ? std::function<void()>([self] { self->HandleExtraButton(); })
                                     : std::function<void()>([self] { self->HandleNoThanksButton(); }),
-                            p, primary);
-    if (auto* text = button.gameObject().GetComponentInChildren<engine::Text>(true)) Localize(*text, key);
+                            p, primary, {440, 140});
+    if (auto* text = button.gameObject().GetComponentInChildren<engine::Text>(true)) {
+      Localize(*text, key);
+      text->gameObject().rect().sizeDelta = {410, 62};
+      text->gameObject().rect().anchoredPosition = {0, 26};
+    }
+    engine::Text& gold = b.Label("0", {410, 50}, {0, -34}, &button.gameObject(), 40);
+    gold.gameObject().SetName("Gold");
+    gold.bold = true;
+    gold.color = kGoldColor;
+    (primary ? c._collectX2GoldText : c._collectGoldText) = &gold;
   }
   b.Finish();
   return c;

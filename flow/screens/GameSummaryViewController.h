@@ -66,6 +66,12 @@ class GameSummaryViewController : public ui::UIViewControllerBase {
   FirstWinDayCardUI* _firstWinDayCardUI = nullptr;
   WinStreakCardUI* winStreakCardUI = nullptr;
   std::vector<UISpecialCard*> _uiSpecialCards;
+  // What each button pays: the total, and twice the total after the ad.
+  engine::Text* _collectGoldText = nullptr;
+  engine::Text* _collectX2GoldText = nullptr;
+
+  // The shown tiles stand in one centred row this far apart (canvas units).
+  static constexpr float kTileGap = 24;
 
   // What the screen is given when it is built.
   struct Setup {
@@ -87,6 +93,8 @@ class GameSummaryViewController : public ui::UIViewControllerBase {
 
  private:
   void CollectSpecialCards();
+  // Centres the shown tiles in a row, in layout order, with no hole for a hidden one.
+  void LayOutTiles();
   std::function<void()> _nextViewAction;
   settings::GameSettings* _gameSettings = nullptr;
   SummaryServices Services;

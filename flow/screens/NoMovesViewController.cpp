@@ -63,11 +63,14 @@ NoMovesViewController* BuildNoMovesScreen(ui::UIController& ui, const ui::Screen
                                                   &p, true, {600, 116});
   c.restartAdBadge = &screenparts::AdBadge(b, restart.gameObject());
   c.restartAdBadge->SetAlpha(0);
-  screenparts::TextButton(b, "nomoves.continue", {-160, -210}, [me] { me->HandleContinueButton(); }, &p, false,
-                          {400, 104});
+  // Side by side with a gap, each half of the panel wide: the longest captions
+  // ("Continuar procurando", "Завершить игру") fit without shrinking past reading.
+  constexpr engine::Vec2 kPairSize{460, 104};
+  constexpr float kPairX = kPairSize.x / 2 + 20;
+  screenparts::TextButton(b, "nomoves.continue", {-kPairX, -210}, [me] { me->HandleContinueButton(); }, &p, false,
+                          kPairSize);
   ui::UIButton& end =
-      screenparts::TextButton(b, "nomoves.end", {260, -210}, [me] { me->HandleEndButton(); }, &p, false, {400, 104});
-  end.gameObject().rect().anchoredPosition = {210, -210};
+      screenparts::TextButton(b, "nomoves.end", {kPairX, -210}, [me] { me->HandleEndButton(); }, &p, false, kPairSize);
   Recolour(end, kDanger);
   b.Finish();
   return &c;

@@ -85,3 +85,18 @@ TEST(EndToEndTest, KeyboardAloneGoesFromConsentToACollectedWin) {
   EXPECT_EQ(store->GetInt("Single_wins", 0), 1);
   EXPECT_EQ(store->GetInt("PrivacyPolicyKey", 0), 1);
 }
+
+// The README's first command without a display: the shipped demo plays its deal to the
+// win, collects the summary and leaves a picture of every step.
+TEST(EndToEndTest, TheDemoPlaysItsDealToTheWinAndTheSummary) {
+  testsupport::TempDir dir;
+  std::ifstream in(testsupport::SourceDir() / "assets/demo/demo.script");
+  ASSERT_TRUE(in);
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(RunGame(dir, script, "--seed 4"), 0);
+  auto store = engine::SqliteSettingsStore::Open(dir / "data/settings.db");
+  EXPECT_EQ(store->GetInt("Single_wins", 0), 1);
+  for (const char* shot : {"01-first-launch-privacy", "04-dealt", "05-after-20-moves", "11-win-banner", "12-summary",
+                           "13-result"})
+    EXPECT_TRUE(std::filesystem::exists(dir / "shots" / (std::string(shot) + ".png"))) << shot;
+}

@@ -125,6 +125,25 @@ TEST_F(ResultsFlow, WonGameShowsSummaryPaysOnceThenTheWinScreenWithThePaidGold) 
   EXPECT_EQ(gameplay->entered, 1);
 }
 
+// The table never shows bare between the two screens: the result screen is on its way
+// in from the frame the summary starts to leave.
+TEST_F(ResultsFlow, ResultScreenComesInAsTheSummaryGoesOut) {
+  EndGame(GameResultType::Win, 400, 100.f, 60);
+  manager->PushState(SingleplayerWinState::kName);
+  StepSeconds(world, 1);
+  ASSERT_TRUE(summary->Canvas()->IsShown());
+  summary->HandleNoThanksButton();
+  int bare = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    world.Step();
+    const bool summaryOn = summary->Canvas()->IsUp() && !summary->Canvas()->IsHiding();
+    if (!summaryOn && !winScreen->Canvas()->IsUp()) ++bare;
+  }
+  EXPECT_EQ(bare, 0);
+  EXPECT_TRUE(winScreen->Canvas()->IsShown());
+  EXPECT_FALSE(summary->Canvas()->IsUp());
+}
+
 TEST_F(ResultsFlow, ExtraAdDoublesAndAReturnVisitPaysItsOwnSummaryOnly) {
   const int before = GoldNow();
   EndGame(GameResultType::Win, 500, 400.f, 90);
@@ -188,6 +207,42 @@ TEST_F(ResultsFlow, SpecialCardTilesShowFrontAndValueOnlyWhenFound) {
   EXPECT_FALSE(summary->_uiSpecialCards[1]->ShowsFront());
   EXPECT_FALSE(summary->_uiSpecialCards[1]->_text->gameObject().ActiveSelf());
   EXPECT_TRUE(summary->_cardsContainer->ActiveSelf());  // tiles alone show the cards
+}
+
+// A won game already won once today: no first-win card. The shown tiles close ranks in
+// one centred row, and each button says what it pays.
+TEST_F(ResultsFlow, ShownTilesStandInOneCentredRowAndTheButtonsSayWhatTheyPay) {
+  settings.SetLastWinDate(engine::DateTime{2026, 5, 2, 0, 0, 0});
+  EndGame(GameResultType::Win, 1234, 150.f, 140);
+  Result().SetSpecialCards({std::make_shared<rules::SpecialCardData>(rules::SpecialCardData{rules::SpecialCardType::Gold, 25, true})});
+  manager->PushState(SingleplayerWinState::kName);
+  StepSeconds(world, 1);
+  ASSERT_TRUE(Up(*summary));
+  EXPECT_FALSE(summary->_firstWinDayCardUI->gameObject().ActiveSelf());
+
+  std::vector<engine::GameObject*> row;
+  for (const auto& tile : summary->_cardsContainer->Children())
+    if (tile->ActiveSelf()) row.push_back(tile.get());
+  ASSERT_EQ(row.size(), 3u);  // fast, streak, the gold card
+  EXPECT_EQ(row[0], &summary->_fastWinCardUI->gameObject());
+  EXPECT_EQ(row[1], &summary->winStreakCardUI->gameObject());
+  float left = 0, right = 0;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const auto& r = row[i]->rect();
+    if (i == 0) left = r.anchoredPosition.x - r.sizeDelta.x / 2;
+    if (i + 1 == row.size()) right = r.anchoredPosition.x + r.sizeDelta.x / 2;
+    if (i == 0) continue;
+    const auto& prev = row[i - 1]->rect();
+    EXPECT_FLOAT_EQ(r.anchoredPosition.x - r.sizeDelta.x / 2 - (prev.anchoredPosition.x + prev.sizeDelta.x / 2),
+                    GameSummaryViewController::kTileGap)
+        << i;
+  }
+  EXPECT_FLOAT_EQ(left, -right);
+
+  // 123 score + 20 fast + 10 streak + 25 gold card
+  EXPECT_EQ(summary->TotalGold(), 178);
+  EXPECT_EQ(summary->_collectGoldText->GetText(), "178");
+  EXPECT_EQ(summary->_collectX2GoldText->GetText(), "356");
 }
 
 TEST(ResultsFormat, MinutesAndSecondsDropHours) {

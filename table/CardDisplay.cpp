@@ -62,6 +62,9 @@ void CardDisplay::Build() {
   label->rect().anchoredPosition = {0, kHeight / 2 - 8 - kValueBand / 2};
   _text = &label->AddComponent<engine::Text>("", 32.0f);
   _text->bold = true;
+  _text->bestFit = true;  // the band is lower than a 32-unit line: shrink rather than clip
+  _text->minSize = 16;
+  _text->maxSize = 32;
   _text->alignment = engine::TextAnchor::MiddleCenter;
   _text->color = engine::Color{0.35f, 0.2f, 0, 1};
   label->SetActive(false);

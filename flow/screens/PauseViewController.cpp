@@ -3,6 +3,7 @@
 #include "flow/screens/ScreenParts.h"
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
 
@@ -53,7 +54,8 @@ void PauseViewController::HandleStatisticsButton() {
 
 void PauseViewController::HandleIdButton() {
   if (!_uiController) return;
-  if (_uiController->ShowExtraPopup(names::kId, ui::ShowCanvasMode::SingleSync) && initIdScreen) initIdScreen();
+  if (_uiController->ShowExtraPopup(names::kId, ui::ShowCanvasMode::SingleSync) && initIdScreen)
+    initIdScreen();
 }
 
 void PauseViewController::HandleHowToPlayButton() {
@@ -63,7 +65,8 @@ void PauseViewController::HandleHowToPlayButton() {
 void PauseViewController::RefreshSwitches() {
   auto set = [](engine::Text* label, bool on) {
     if (!label) return;
-    if (auto* loc = label->gameObject().GetComponent<ui::LocalizedText>()) loc->SetKey(on ? "ui_on" : "ui_off");
+    if (auto* loc = label->gameObject().GetComponent<ui::LocalizedText>())
+      loc->SetKey(on ? "ui_on" : "ui_off");
     label->color = on ? Color{0.55f, 0.95f, 0.55f, 1} : Color{0.95f, 0.6f, 0.55f, 1};
   };
   if (_gameSettings) {
@@ -88,12 +91,14 @@ PauseViewController* BuildPauseScreen(ui::UIController& ui, const PauseViewContr
   auto* me = &c;
 
   // Main choices.
-  screenparts::TextButton(b, "pause.resume", {0, 200}, [me] { me->HandleBackToGameButton(); }, &p, true, {640, 120});
-  ui::UIButton& restart = screenparts::TextButton(b, "pause.restart", {-165, 60}, [me] { me->HandleRestartButton(); },
-                                                  &p, false, {310, 110});
+  screenparts::TextButton(b, "pause.resume", {0, 200}, [me] { me->HandleBackToGameButton(); }, &p, true,
+                          {640, 120});
+  ui::UIButton& restart = screenparts::TextButton(b, "pause.restart", {-165, 60},
+                                                  [me] { me->HandleRestartButton(); }, &p, false, {310, 110});
   c.restartAdBadge = &screenparts::AdBadge(b, restart.gameObject());
   c.restartAdBadge->SetAlpha(0);
-  screenparts::TextButton(b, "pause.home", {165, 60}, [me] { me->HandleHomeButton(); }, &p, false, {310, 110});
+  screenparts::TextButton(b, "pause.home", {165, 60}, [me] { me->HandleHomeButton(); }, &p, false,
+                          {310, 110});
 
   // Switches: a caption and its state.
   auto toggle = [&](const char* key, float x, std::function<void()> onClick, const char* stateKey) {
@@ -112,12 +117,15 @@ PauseViewController* BuildPauseScreen(ui::UIController& ui, const PauseViewContr
     screenparts::Localize(state, stateKey);
     return &state;
   };
-  c.musicState = toggle("options.music", -350, [me] { me->HandleMusicButton(); }, "ui_on");
-  c.sfxState = toggle("options.sound", 0, [me] { me->HandleSfxButton(); }, "ui_on");
-  c.sideState = toggle("pause.side", 350, [me] { me->HandleChangeSideButton(); }, "options.side_right");
+  c.musicState = toggle(
+      "options.music", -350, [me] { me->HandleMusicButton(); }, "ui_on");
+  c.sfxState = toggle(
+      "options.sound", 0, [me] { me->HandleSfxButton(); }, "ui_on");
+  c.sideState = toggle(
+      "pause.side", 350, [me] { me->HandleChangeSideButton(); }, "options.side_right");
 
   // Links to the other popups.
-  auto link = [&](const char* key, float x, std::function<void()> onClick) {
+  auto link = [&](const char* key, float x, std::function<void()> onClick) -> ui::UIButton& {
     ui::UIButton& l = screenparts::TextButton(b, key, {x, -270}, std::move(onClick), &p, false, {330, 96});
     Recolour(l, Color{0.04f, 0.15f, 0.11f, 1});
     if (engine::Text* caption = screenparts::ButtonCaption(l)) {
@@ -125,10 +133,12 @@ PauseViewController* BuildPauseScreen(ui::UIController& ui, const PauseViewContr
       caption->color = Color{0.80f, 0.92f, 0.85f, 1};
       caption->SetLayoutDirty();
     }
+    return l;
   };
   link("options.statistics", -350, [me] { me->HandleStatisticsButton(); });
   link("options.how_to_play", 0, [me] { me->HandleHowToPlayButton(); });
-  link("options.profile", 350, [me] { me->HandleIdButton(); });
+  // The identity screen is not built yet.
+  ui::MarkComingSoon(b, link("options.profile", 350, [me] { me->HandleIdButton(); }));
   b.Finish();
   return &c;
 }

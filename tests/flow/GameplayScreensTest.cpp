@@ -15,6 +15,7 @@
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 
 namespace screens_test {
@@ -96,23 +97,28 @@ TEST_P(GameplayButtonTest, TapRunsItsActionOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, GameplayButtonTest,
     ::testing::Values(
-        ButtonCase{"HudUndo", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName, "game.undoButton", "undo"},
-        ButtonCase{"HudHint", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName, "game.hintButton", "hint"},
-        ButtonCase{"HudFinish", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName, "AutosolveButton",
-                   "autosolve"},
-        ButtonCase{"HudPause", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName, "PauseButton", "pause"},
+        ButtonCase{"HudUndo", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName,
+                   "game.undoButton", "undo"},
+        ButtonCase{"HudHint", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName,
+                   "game.hintButton", "hint"},
+        ButtonCase{"HudFinish", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName,
+                   "AutosolveButton", "autosolve"},
+        ButtonCase{"HudPause", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName,
+                   "PauseButton", "pause"},
         ButtonCase{"PauseResume", UILayer::Popups, names::kPause, "pause.resumeButton", "back"},
         ButtonCase{"PauseRestart", UILayer::Popups, names::kPause, "pause.restartButton", "restart"},
         ButtonCase{"PauseHome", UILayer::Popups, names::kPause, "pause.homeButton", "home"},
         ButtonCase{"PauseSide", UILayer::Popups, names::kPause, "pause.sideButton", "side"},
         ButtonCase{"PauseMusicRunsNoAction", UILayer::Popups, names::kPause, "options.musicButton", ""},
-        ButtonCase{"NoMovesContinue", UILayer::Screens, names::kNoMoves, "nomoves.continueButton", "continue"},
+        ButtonCase{"NoMovesContinue", UILayer::Screens, names::kNoMoves, "nomoves.continueButton",
+                   "continue"},
         ButtonCase{"NoMovesEnd", UILayer::Screens, names::kNoMoves, "nomoves.endButton", "end"},
         ButtonCase{"NoMovesRestart", UILayer::Screens, names::kNoMoves, "nomoves.restartButton", "restart"},
         ButtonCase{"AutoSolveYes", UILayer::Screens, names::kAutoSolveOption, "autosolve.yesButton", "yes"},
         ButtonCase{"AutoSolveNo", UILayer::Screens, names::kAutoSolveOption, "autosolve.noButton", "no"},
         ButtonCase{"AreYouSureYes", UILayer::OverPopups, names::kAreYouSure, "areyousure.yesButton", "yes"},
-        ButtonCase{"AreYouSureNoHidesOnly", UILayer::OverPopups, names::kAreYouSure, "areyousure.noButton", ""}),
+        ButtonCase{"AreYouSureNoHidesOnly", UILayer::OverPopups, names::kAreYouSure, "areyousure.noButton",
+                   ""}),
     [](const auto& tp) { return std::string(tp.param.label); });
 
 TEST_F(GameplayFixture, HiddenFinishButtonTakesNoTap) {
@@ -157,16 +163,22 @@ TEST_F(GameplayFixture, PauseLinksOpenTheirPopupsOverThePause) {
   Tap(Find("Pause/options.statisticsButton"));
   Settle();
   EXPECT_TRUE(Up(UILayer::OverPopups, names::kStatistics));
-  Tap(Find("Pause/options.profileButton"));
+  // The identity screen is not built: its link is marked and a tap opens nothing.
+  engine::GameObject& profile = Find("Pause/options.profileButton");
+  ASSERT_NE(ui::ComingSoonOf(profile), nullptr);
+  EXPECT_TRUE(ui::ComingSoonOf(profile)->IsComingSoon());
+  Tap(profile);
   Settle();
-  EXPECT_TRUE(Up(UILayer::ExtraPopups, names::kId));
-  EXPECT_EQ(idInits, 1);
+  EXPECT_FALSE(Up(UILayer::ExtraPopups, names::kId));
+  EXPECT_EQ(idInits, 0);
   EXPECT_TRUE(Up(UILayer::Popups, names::kPause));
 }
 
 TEST_F(GameplayFixture, ResumeClosesThePauseBeforeTheGameGoesOn) {
   bool pauseUpWhenResumed = true;
-  s.pause->OnBackToGameplay = [&] { pauseUpWhenResumed = ui.Layer(UILayer::Popups)->Find(names::kPause)->IsUp(); };
+  s.pause->OnBackToGameplay = [&] {
+    pauseUpWhenResumed = ui.Layer(UILayer::Popups)->Find(names::kPause)->IsUp();
+  };
   ui.ShowPopup(names::kPause);
   Settle();
   Tap(Find("Pause/pause.resumeButton"));
@@ -262,7 +274,8 @@ TEST_P(CounterButtonTest, ShowsCountOrInfinityAndTheBadgeAtZero) {
 
 INSTANTIATE_TEST_SUITE_P(Stocks, CounterButtonTest,
                          ::testing::Values(CounterCase{"Unlimited", true, -1, true, false, true},
-                                           CounterCase{"UnlimitedNothingToUndo", false, -1, true, false, false},
+                                           CounterCase{"UnlimitedNothingToUndo", false, -1, true, false,
+                                                       false},
                                            CounterCase{"ZeroOffersTheAd", false, 0, false, true, true},
                                            CounterCase{"Some", true, 3, false, false, true},
                                            CounterCase{"SomeNothingToUndo", false, 3, false, false, false}),
@@ -292,13 +305,14 @@ TEST_P(ClockTest, Formats) {
   EXPECT_EQ(SingleplayerGameplayViewController::FormatTime(GetParam().seconds), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, ClockTest,
-                         ::testing::Values(ClockCase{0, "00:00"}, ClockCase{9, "00:09"}, ClockCase{59, "00:59"},
-                                           ClockCase{60, "01:00"}, ClockCase{61, "01:01"}, ClockCase{600, "10:00"},
-                                           ClockCase{4500, "75:00"}, ClockCase{6039, "100:39"},
-                                           ClockCase{-5, "00:00"}),
-                         [](const auto& tp) { return "s" + std::to_string(std::max(0, tp.param.seconds)) +
-                                                     (tp.param.seconds < 0 ? "neg" : ""); });
+INSTANTIATE_TEST_SUITE_P(
+    Times, ClockTest,
+    ::testing::Values(ClockCase{0, "00:00"}, ClockCase{9, "00:09"}, ClockCase{59, "00:59"},
+                      ClockCase{60, "01:00"}, ClockCase{61, "01:01"}, ClockCase{600, "10:00"},
+                      ClockCase{4500, "75:00"}, ClockCase{6039, "100:39"}, ClockCase{-5, "00:00"}),
+    [](const auto& tp) {
+      return "s" + std::to_string(std::max(0, tp.param.seconds)) + (tp.param.seconds < 0 ? "neg" : "");
+    });
 
 TEST_F(GameplayFixture, ScoreCountsFromTheShownNumberAndANewCountReplacesTheOld) {
   ShowHud();

@@ -54,8 +54,7 @@ void PauseViewController::HandleStatisticsButton() {
 
 void PauseViewController::HandleIdButton() {
   if (!_uiController) return;
-  if (_uiController->ShowExtraPopup(names::kId, ui::ShowCanvasMode::SingleSync) && initIdScreen)
-    initIdScreen();
+  if (_uiController->ShowExtraPopup(names::kId, ui::ShowCanvasMode::SingleSync) && initIdScreen) initIdScreen();
 }
 
 void PauseViewController::HandleHowToPlayButton() {
@@ -65,8 +64,7 @@ void PauseViewController::HandleHowToPlayButton() {
 void PauseViewController::RefreshSwitches() {
   auto set = [](engine::Text* label, bool on) {
     if (!label) return;
-    if (auto* loc = label->gameObject().GetComponent<ui::LocalizedText>())
-      loc->SetKey(on ? "ui_on" : "ui_off");
+    if (auto* loc = label->gameObject().GetComponent<ui::LocalizedText>()) loc->SetKey(on ? "ui_on" : "ui_off");
     label->color = on ? Color{0.55f, 0.95f, 0.55f, 1} : Color{0.95f, 0.6f, 0.55f, 1};
   };
   if (_gameSettings) {
@@ -91,14 +89,12 @@ PauseViewController* BuildPauseScreen(ui::UIController& ui, const PauseViewContr
   auto* me = &c;
 
   // Main choices.
-  screenparts::TextButton(b, "pause.resume", {0, 200}, [me] { me->HandleBackToGameButton(); }, &p, true,
-                          {640, 120});
-  ui::UIButton& restart = screenparts::TextButton(b, "pause.restart", {-165, 60},
-                                                  [me] { me->HandleRestartButton(); }, &p, false, {310, 110});
+  screenparts::TextButton(b, "pause.resume", {0, 200}, [me] { me->HandleBackToGameButton(); }, &p, true, {640, 120});
+  ui::UIButton& restart = screenparts::TextButton(b, "pause.restart", {-165, 60}, [me] { me->HandleRestartButton(); },
+                                                  &p, false, {310, 110});
   c.restartAdBadge = &screenparts::AdBadge(b, restart.gameObject());
   c.restartAdBadge->SetAlpha(0);
-  screenparts::TextButton(b, "pause.home", {165, 60}, [me] { me->HandleHomeButton(); }, &p, false,
-                          {310, 110});
+  screenparts::TextButton(b, "pause.home", {165, 60}, [me] { me->HandleHomeButton(); }, &p, false, {310, 110});
 
   // Switches: a caption and its state.
   auto toggle = [&](const char* key, float x, std::function<void()> onClick, const char* stateKey) {
@@ -117,12 +113,9 @@ PauseViewController* BuildPauseScreen(ui::UIController& ui, const PauseViewContr
     screenparts::Localize(state, stateKey);
     return &state;
   };
-  c.musicState = toggle(
-      "options.music", -350, [me] { me->HandleMusicButton(); }, "ui_on");
-  c.sfxState = toggle(
-      "options.sound", 0, [me] { me->HandleSfxButton(); }, "ui_on");
-  c.sideState = toggle(
-      "pause.side", 350, [me] { me->HandleChangeSideButton(); }, "options.side_right");
+  c.musicState = toggle("options.music", -350, [me] { me->HandleMusicButton(); }, "ui_on");
+  c.sfxState = toggle("options.sound", 0, [me] { me->HandleSfxButton(); }, "ui_on");
+  c.sideState = toggle("pause.side", 350, [me] { me->HandleChangeSideButton(); }, "options.side_right");
 
   // Links to the other popups.
   auto link = [&](const char* key, float x, std::function<void()> onClick) -> ui::UIButton& {

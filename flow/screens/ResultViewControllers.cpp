@@ -1,12 +1,13 @@
 #include "flow/screens/ResultViewControllers.h"
 
-#include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "ui/localization/Localization.h"
+
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "flow/screens/GameSummaryViewController.h"
 #include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenBuilder.h"
-#include "ui/localization/Localization.h"
 
 namespace flow {
 
@@ -43,8 +44,7 @@ engine::VectorAnimationLibrary* CharacterLibrary(engine::World& world) {
   if (auto* library = world.Resolve<engine::VectorAnimationLibrary>()) return library;
   auto* resources = world.Resolve<engine::Resources>();
   if (!resources) return nullptr;
-  auto made =
-      std::make_shared<engine::VectorAnimationLibrary>(*resources, world.Resolve<engine::IRenderer>());
+  auto made = std::make_shared<engine::VectorAnimationLibrary>(*resources, world.Resolve<engine::IRenderer>());
   engine::VectorAnimationLibrary* library = made.get();
   world.Register(std::move(made));
   return library;
@@ -74,9 +74,7 @@ void SingleplayerWinViewController::Init(int moves, int score, int time, int gol
 }
 
 namespace {
-void Localize(engine::Text& label, const char* key) {
-  label.gameObject().AddComponent<ui::LocalizedText>(key);
-}
+void Localize(engine::Text& label, const char* key) { label.gameObject().AddComponent<ui::LocalizedText>(key); }
 void LocalizeButton(ui::UIButton& button, const char* key) {
   if (auto* label = button.gameObject().GetComponentInChildren<engine::Text>(true)) Localize(*label, key);
 }
@@ -136,13 +134,11 @@ C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, con
     ++index;
   }
   auto* self = &c;
-  LocalizeButton(
-      b.Button("New game", {-380, -330}, [self] { self->HandleNewGameButton(); }, p, true, {360, 112}),
-      "result.new_game");
+  LocalizeButton(b.Button("New game", {-380, -330}, [self] { self->HandleNewGameButton(); }, p, true, {360, 112}),
+                 "result.new_game");
   LocalizeButton(b.Button("Home", {0, -330}, [self] { self->HandleHomeButton(); }, p, false, {300, 112}),
                  "result.home");
-  ui::UIButton& shop =
-      b.Button("Shop", {340, -330}, [self] { self->HandleShopButton(); }, p, false, {300, 112});
+  ui::UIButton& shop = b.Button("Shop", {340, -330}, [self] { self->HandleShopButton(); }, p, false, {300, 112});
   LocalizeButton(shop, "result.shop");
   // It leads to the card design shop, which is not built yet.
   ui::MarkComingSoon(b, shop);
@@ -151,10 +147,9 @@ C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, con
 }
 }  // namespace
 
-SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui,
-                                                          settings::GameSettings& settings) {
-  auto& c = BuildResult<SingleplayerWinViewController>(ui, SingleplayerWinViewController::kCanvasName,
-                                                       "win.title", kCheerSkin);
+SingleplayerWinViewController& BuildSingleplayerWinScreen(ui::UIController& ui, settings::GameSettings& settings) {
+  auto& c = BuildResult<SingleplayerWinViewController>(ui, SingleplayerWinViewController::kCanvasName, "win.title",
+                                                       kCheerSkin);
   c.Init(SingleplayerWinViewController::Setup{&settings});
   return c;
 }

@@ -97,28 +97,23 @@ TEST_P(GameplayButtonTest, TapRunsItsActionOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, GameplayButtonTest,
     ::testing::Values(
-        ButtonCase{"HudUndo", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName,
-                   "game.undoButton", "undo"},
-        ButtonCase{"HudHint", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName,
-                   "game.hintButton", "hint"},
-        ButtonCase{"HudFinish", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName,
-                   "AutosolveButton", "autosolve"},
-        ButtonCase{"HudPause", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName,
-                   "PauseButton", "pause"},
+        ButtonCase{"HudUndo", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName, "game.undoButton", "undo"},
+        ButtonCase{"HudHint", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName, "game.hintButton", "hint"},
+        ButtonCase{"HudFinish", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName, "AutosolveButton",
+                   "autosolve"},
+        ButtonCase{"HudPause", UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName, "PauseButton", "pause"},
         ButtonCase{"PauseResume", UILayer::Popups, names::kPause, "pause.resumeButton", "back"},
         ButtonCase{"PauseRestart", UILayer::Popups, names::kPause, "pause.restartButton", "restart"},
         ButtonCase{"PauseHome", UILayer::Popups, names::kPause, "pause.homeButton", "home"},
         ButtonCase{"PauseSide", UILayer::Popups, names::kPause, "pause.sideButton", "side"},
         ButtonCase{"PauseMusicRunsNoAction", UILayer::Popups, names::kPause, "options.musicButton", ""},
-        ButtonCase{"NoMovesContinue", UILayer::Screens, names::kNoMoves, "nomoves.continueButton",
-                   "continue"},
+        ButtonCase{"NoMovesContinue", UILayer::Screens, names::kNoMoves, "nomoves.continueButton", "continue"},
         ButtonCase{"NoMovesEnd", UILayer::Screens, names::kNoMoves, "nomoves.endButton", "end"},
         ButtonCase{"NoMovesRestart", UILayer::Screens, names::kNoMoves, "nomoves.restartButton", "restart"},
         ButtonCase{"AutoSolveYes", UILayer::Screens, names::kAutoSolveOption, "autosolve.yesButton", "yes"},
         ButtonCase{"AutoSolveNo", UILayer::Screens, names::kAutoSolveOption, "autosolve.noButton", "no"},
         ButtonCase{"AreYouSureYes", UILayer::OverPopups, names::kAreYouSure, "areyousure.yesButton", "yes"},
-        ButtonCase{"AreYouSureNoHidesOnly", UILayer::OverPopups, names::kAreYouSure, "areyousure.noButton",
-                   ""}),
+        ButtonCase{"AreYouSureNoHidesOnly", UILayer::OverPopups, names::kAreYouSure, "areyousure.noButton", ""}),
     [](const auto& tp) { return std::string(tp.param.label); });
 
 TEST_F(GameplayFixture, HiddenFinishButtonTakesNoTap) {
@@ -176,9 +171,7 @@ TEST_F(GameplayFixture, PauseLinksOpenTheirPopupsOverThePause) {
 
 TEST_F(GameplayFixture, ResumeClosesThePauseBeforeTheGameGoesOn) {
   bool pauseUpWhenResumed = true;
-  s.pause->OnBackToGameplay = [&] {
-    pauseUpWhenResumed = ui.Layer(UILayer::Popups)->Find(names::kPause)->IsUp();
-  };
+  s.pause->OnBackToGameplay = [&] { pauseUpWhenResumed = ui.Layer(UILayer::Popups)->Find(names::kPause)->IsUp(); };
   ui.ShowPopup(names::kPause);
   Settle();
   Tap(Find("Pause/pause.resumeButton"));
@@ -274,8 +267,7 @@ TEST_P(CounterButtonTest, ShowsCountOrInfinityAndTheBadgeAtZero) {
 
 INSTANTIATE_TEST_SUITE_P(Stocks, CounterButtonTest,
                          ::testing::Values(CounterCase{"Unlimited", true, -1, true, false, true},
-                                           CounterCase{"UnlimitedNothingToUndo", false, -1, true, false,
-                                                       false},
+                                           CounterCase{"UnlimitedNothingToUndo", false, -1, true, false, false},
                                            CounterCase{"ZeroOffersTheAd", false, 0, false, true, true},
                                            CounterCase{"Some", true, 3, false, false, true},
                                            CounterCase{"SomeNothingToUndo", false, 3, false, false, false}),
@@ -305,14 +297,13 @@ TEST_P(ClockTest, Formats) {
   EXPECT_EQ(SingleplayerGameplayViewController::FormatTime(GetParam().seconds), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, ClockTest,
-    ::testing::Values(ClockCase{0, "00:00"}, ClockCase{9, "00:09"}, ClockCase{59, "00:59"},
-                      ClockCase{60, "01:00"}, ClockCase{61, "01:01"}, ClockCase{600, "10:00"},
-                      ClockCase{4500, "75:00"}, ClockCase{6039, "100:39"}, ClockCase{-5, "00:00"}),
-    [](const auto& tp) {
-      return "s" + std::to_string(std::max(0, tp.param.seconds)) + (tp.param.seconds < 0 ? "neg" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Times, ClockTest,
+                         ::testing::Values(ClockCase{0, "00:00"}, ClockCase{9, "00:09"}, ClockCase{59, "00:59"},
+                                           ClockCase{60, "01:00"}, ClockCase{61, "01:01"}, ClockCase{600, "10:00"},
+                                           ClockCase{4500, "75:00"}, ClockCase{6039, "100:39"},
+                                           ClockCase{-5, "00:00"}),
+                         [](const auto& tp) { return "s" + std::to_string(std::max(0, tp.param.seconds)) +
+                                                     (tp.param.seconds < 0 ? "neg" : ""); });
 
 TEST_F(GameplayFixture, ScoreCountsFromTheShownNumberAndANewCountReplacesTheOld) {
   ShowHud();

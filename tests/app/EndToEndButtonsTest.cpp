@@ -289,7 +289,7 @@ TEST_P(EndToEndButtons, EveryButtonAnswersVisiblyOrIsMarkedComingSoon) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, EndToEndButtons, ::testing::ValuesIn(kRoutes),
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndButtons, ::testing::ValuesIn(kRoutes),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Sets the locale variables for one test and puts the old values back.

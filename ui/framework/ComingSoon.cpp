@@ -38,8 +38,8 @@ ComingSoonMark& MarkComingSoon(ScreenBuilder& b, UIButton& button) {
   engine::GameObject* tag = parent->CreateChild(obj.Name() + "ComingSoon");
   tag->rect().sizeDelta = {width, height};
   tag->rect().anchoredPosition =
-      obj.rect().anchoredPosition + engine::Vec2{size.x * 0.5f - width * 0.45f, size.y * 0.5f - height * 0.25f};
-  tag->rect().localRotation = -4;
+      obj.rect().anchoredPosition + engine::Vec2{size.x * 0.5f - width * 0.45f, size.y * 0.5f - height * 0.4f};
+  tag->rect().localRotation = -3;
   auto& image = tag->AddComponent<engine::Image>();
   image.color = engine::Color{0.98f, 0.55f, 0.12f, 1};
   image.raycastTarget = false;

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -26,6 +24,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "table/Deal.h"
 #include "tests/support/LogSettingsGuard.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/framework/ComingSoon.h"
@@ -128,7 +127,8 @@ void Describe(const engine::GameObject& obj, const std::string& path, float alph
     out[path] += d.str() + ";";
   }
   int i = 0;
-  for (const auto& child : obj.Children()) Describe(*child, path + "/" + child->Name() + "#" + std::to_string(i++), alpha, out);
+  for (const auto& child : obj.Children())
+    Describe(*child, path + "/" + child->Name() + "#" + std::to_string(i++), alpha, out);
 }
 
 Picture Look(engine::World& world) {
@@ -138,7 +138,8 @@ Picture Look(engine::World& world) {
 }
 
 // Entries that differ between two pictures, leaving out those in noise.
-std::vector<std::string> Changes(const Picture& before, const Picture& after, const std::set<std::string>& noise) {
+std::vector<std::string> Changes(const Picture& before, const Picture& after,
+                                 const std::set<std::string>& noise) {
   std::vector<std::string> out;
   for (const auto& [k, v] : after) {
     if (noise.count(k)) continue;
@@ -179,6 +180,15 @@ bool ToTable(LiveGame& g) {
   g.Wait(3.0);  // the deal's opening animation
   return true;
 }
+// The deal's own notices, raised as its move search raises them.
+bool Raise(LiveGame& g, engine::Event<> table::Deal::*notice) {
+  if (!ToTable(g)) return false;
+  table::Deal* deal = table::Deal::LiveIn(g.World());
+  if (!deal) return false;
+  (deal->*notice).Invoke();
+  g.Wait(1.0);
+  return true;
+}
 bool ToSummary(LiveGame& g) {
   if (!ToTable(g)) return false;
   if (!g.Game().Call("near-win", {})) return false;
@@ -192,7 +202,9 @@ const Route kRoutes[] = {
     {"ConsentFirstPage", "PrivacyPolicy", [](LiveGame&) { return true; }},
     {"ConsentExplained", "PrivacyPolicy", [](LiveGame& g) { return Taps(g, {"privacy.page0.noButton"}); }},
     {"ConsentChoices", "PrivacyPolicy",
-     [](LiveGame& g) { return Taps(g, {"privacy.page0.noButton", "privacy.page1.yesButton"}); }},
+     [](LiveGame& g) {
+       return Taps(g, {"privacy.page0.noButton", "privacy.page1.yesButton"});
+     }},
     {"ConsentRefused", "PrivacyPolicy",
      [](LiveGame& g) {
        return Taps(g, {"privacy.page0.noButton", "privacy.page1.yesButton", "privacy.analyticsSwitch",
@@ -202,14 +214,22 @@ const Route kRoutes[] = {
     {"PlayChoice", "PlayChoice", [](LiveGame& g) { return Consent(g) && Taps(g, {"PlayButton"}); }},
     {"Shop", "Shop", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.shopButton"}); }},
     {"Options", "Options", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.optionsButton"}); }},
-    {"Statistics", "Statistics",
-     [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.optionsButton", "options.statisticsButton"}); },
+    {"Statistics",
+     "Statistics",
+     [](LiveGame& g) {
+       return Consent(g) && Taps(g, {"menu.optionsButton", "options.statisticsButton"});
+     },
      {"stats.draw_oneButton"}},
-    {"HowToPlay", "HowToPlay",
-     [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.optionsButton", "options.how_to_playButton"}); },
+    {"HowToPlay",
+     "HowToPlay",
+     [](LiveGame& g) {
+       return Consent(g) && Taps(g, {"menu.optionsButton", "options.how_to_playButton"});
+     },
      {"howto.rules_tabButton"}},
     {"PrivacyFromOptions", "PrivacyPolicy",
-     [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.optionsButton", "options.privacyButton"}); }},
+     [](LiveGame& g) {
+       return Consent(g) && Taps(g, {"menu.optionsButton", "options.privacyButton"});
+     }},
     {"Table", "SingleplayerGameplay", ToTable},
     {"Pause", "Pause",
      [](LiveGame& g) {
@@ -219,7 +239,18 @@ const Route kRoutes[] = {
        g.Wait(1.0);
        return true;
      }},
+    {"NoMoves", "NoMoves", [](LiveGame& g) { return Raise(g, &table::Deal::OnNoMoves); }},
+    {"AutoSolveOffer", "AutoSolveOption", [](LiveGame& g) { return Raise(g, &table::Deal::OnCanAutosolve); }},
+    {"Lost", "SingleplayerLose",
+     [](LiveGame& g) {
+       if (!Raise(g, &table::Deal::OnNoMoves) || !g.TapCaption("NoMoves", "End game")) return false;
+       g.Wait(2.0);  // a lost game has its summary too
+       if (!g.TapCaption("GameSummary", "Collect")) return false;
+       g.Wait(2.0);
+       return true;
+     }},
     {"Summary", "GameSummary", ToSummary},
+
     {"Won", "SingleplayerWin",
      [](LiveGame& g) {
        if (!ToSummary(g) || !g.TapCaption("GameSummary", "Collect")) return false;
@@ -263,7 +294,8 @@ TEST_P(EndToEndButtons, EveryButtonAnswersVisiblyOrIsMarkedComingSoon) {
     engine::GameObject& button = now[i]->gameObject();
     ASSERT_EQ(button.Name(), name);
     const Picture still = Look(g.World());
-    if (!std::any_of(still.begin(), still.end(), [&](const auto& e) { return e.first.find("/" + name + "#") != std::string::npos; }))
+    if (!std::any_of(still.begin(), still.end(),
+                     [&](const auto& e) { return e.first.find("/" + name + "#") != std::string::npos; }))
       continue;  // not drawn (a button that shows only when it applies)
     auto* selectable = button.GetComponent<engine::Selectable>();
     if (selectable && !selectable->IsInteractable()) {
@@ -271,7 +303,8 @@ TEST_P(EndToEndButtons, EveryButtonAnswersVisiblyOrIsMarkedComingSoon) {
       ui::ComingSoonMark* mark = ui::ComingSoonOf(button);
       const bool tinted = selectable->targetGraphic &&
                           selectable->targetGraphic->transitionTint.a < selectable->colors.normalColor.a;
-      EXPECT_TRUE((mark && mark->IsComingSoon()) || tinted) << name << " takes no presses and does not look it";
+      EXPECT_TRUE((mark && mark->IsComingSoon()) || tinted)
+          << name << " takes no presses and does not look it";
       continue;
     }
     g.Wait(1.0);

@@ -37,8 +37,8 @@ ComingSoonMark& MarkComingSoon(ScreenBuilder& b, UIButton& button) {
   engine::GameObject* parent = obj.Parent() ? obj.Parent() : &obj;
   engine::GameObject* tag = parent->CreateChild(obj.Name() + "ComingSoon");
   tag->rect().sizeDelta = {width, height};
-  tag->rect().anchoredPosition =
-      obj.rect().anchoredPosition + engine::Vec2{size.x * 0.5f - width * 0.45f, size.y * 0.5f - height * 0.4f};
+  tag->rect().anchoredPosition = obj.rect().anchoredPosition +
+                                 engine::Vec2{size.x * 0.5f - width * 0.45f, size.y * 0.5f - height * 0.4f};
   tag->rect().localRotation = -3;
   auto& image = tag->AddComponent<engine::Image>();
   image.color = engine::Color{0.98f, 0.55f, 0.12f, 1};
@@ -47,7 +47,8 @@ ComingSoonMark& MarkComingSoon(ScreenBuilder& b, UIButton& button) {
     image.SetSprite(b.Theme().buttonSprite);
     image.type = engine::Image::Type::Sliced;
   }
-  engine::Text& text = b.Label(ComingSoonMark::kTextKey, {width - 20, height - 8}, {0, 0}, tag, height * 0.62f);
+  engine::Text& text =
+      b.Label(ComingSoonMark::kTextKey, {width - 20, height - 8}, {0, 0}, tag, height * 0.62f);
   text.bold = true;
   text.raycastTarget = false;
   text.gameObject().AddComponent<LocalizedText>(ComingSoonMark::kTextKey);

@@ -19,7 +19,7 @@ class ComingSoonMark : public engine::Component {
   // A dark veil over the button and all on it. Not an opacity group: the button's own
   // group belongs to its show and hide animations.
   engine::GameObject* _shade = nullptr;
-  engine::GameObject* _tag = nullptr;     // beside the button, so the dimming leaves it clear
+  engine::GameObject* _tag = nullptr;  // beside the button, so the dimming leaves it clear
 
   // On: dimmed, not interactable, tagged. Off: the plain button (a feature that becomes
   // available at run time, such as versus once it is offered).
@@ -35,6 +35,8 @@ class ComingSoonMark : public engine::Component {
 ComingSoonMark& MarkComingSoon(ScreenBuilder& b, UIButton& button);
 
 // The mark on obj, or null when obj is an ordinary button.
-inline ComingSoonMark* ComingSoonOf(const engine::GameObject& obj) { return obj.GetComponent<ComingSoonMark>(); }
+inline ComingSoonMark* ComingSoonOf(const engine::GameObject& obj) {
+  return obj.GetComponent<ComingSoonMark>();
+}
 
 }  // namespace ui

@@ -80,7 +80,7 @@ LanguageChoose& LanguageRow(ScreenBuilder& b, GameObject& panel, float y) {
   return picker;
 }
 
-// Opens the address on a tap and says in a line above the link whether it went to the
+// Opens the address on a tap and says in a line near the link whether it went to the
 // browser, so a tap never goes unanswered.
 void LinkTo(ScreenBuilder& b, UIButton& link, GameObject& parent, Vec2 noticePosition,
             const OptionsScreensSetup& setup) {

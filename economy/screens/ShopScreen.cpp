@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/screens/OfferParts.h"
+#include "engine/anim/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
@@ -106,8 +107,19 @@ UIPowerUpBuy& Offer(ScreenBuilder& b, engine::World& world, GameObject* row, set
   value.gameObject().SetName("Value");
   offer._valueText = &value;
 
+  // Below the tile: the stock the offer adds to.
+  engine::Text& stock = b.Label("", {460, 56}, {x, -kTileSize.y * 0.5f - 42}, row, 36);
+  stock.bold = true;
+  stock.color = kGold;
+  stock.gameObject().SetName(hint ? "HintStock" : "UndoStock");
+  auto& line = stock.gameObject().AddComponent<OfferStockLine>();
+  line._offer = &offer;
+  line._text = &stock;
+  (hint ? out.hintStock : out.undoStock) = &line;
+
   UIPowerUpBuy* me = &offer;
-  ui::UIButton& buy = PriceButton(b, world, t, [me] { me->OnClick(); });
+  OfferStockLine* answer = &line;
+  ui::UIButton& buy = PriceButton(b, world, t, [me, answer] { answer->Answer(me->OnClick()); });
   offer._priceText = Caption(buy);
   (hint ? out.hintBuyButton : out.undoBuyButton) = &buy.gameObject();
 
@@ -218,6 +230,49 @@ ShopScreen BuildShopScreen(ui::UIController& ui, engine::World& world, const Sho
   b.Finish();
   if (options.goldView) options.goldView->gameObject().SetAsLastSibling();
   return out;
+}
+
+void OfferStockLine::OnEnable() {
+  refusalLeft_ = 0;
+  Refresh();
+}
+
+void OfferStockLine::Refresh() {
+  if (!_text) return;
+  if (!_gameSettings) _gameSettings = world().Resolve<settings::GameSettings>();
+  if (!_gameSettings || !_offer) {
+    _text->SetText("");
+    return;
+  }
+  const int stock = _offer->_type == settings::PowerUp::Hint ? _gameSettings->HintsLeft() : _gameSettings->UndoLeft();
+  _text->color = kGold;
+  _text->SetText(ui::Localization::TranslateFormat(kCountKey, {stock < 0 ? "\u221E" : std::to_string(stock)}));
+}
+
+void OfferStockLine::Answer(UIPowerUpBuy::Outcome outcome) {
+  if (!_text) return;
+  engine::TweenManager& tweens = world().Tweens();
+  if (outcome == UIPowerUpBuy::Outcome::Bought) {
+    refusalLeft_ = 0;
+    Refresh();
+    engine::RectTransform* r = &_text->rect();
+    tweens.KillTweens(r, engine::TweenProperty::Scale);
+    r->localScale = {1, 1};
+    tweens
+        .Punch<engine::Vec2>([r] { return r->localScale; }, [r](engine::Vec2 v) { r->localScale = v; }, {0.25f, 0.25f},
+                             0.4f, 6, 0.5f)
+        .SetTarget(r, engine::TweenProperty::Scale);
+  } else if (outcome == UIPowerUpBuy::Outcome::NotEnoughGold) {
+    _text->color = engine::Color{1.0f, 0.55f, 0.45f, 1};
+    _text->SetText(ui::Localization::Translate(kNotEnoughGoldKey));
+    refusalLeft_ = kRefusalSeconds;
+  }
+}
+
+void OfferStockLine::Update() {
+  if (refusalLeft_ <= 0) return;
+  refusalLeft_ -= world().Time().DeltaSeconds();
+  if (refusalLeft_ <= 0) Refresh();
 }
 
 }  // namespace economy

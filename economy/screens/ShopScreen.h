@@ -22,6 +22,32 @@ class ShopViewController : public ui::UIViewControllerBase {
   void OnBack() override { HandleBackButton(); }
 };
 
+// The line under an offer: how many the player has, so a purchase shows what it bought
+// (the count grows and the line pulses); a refused one says why for a moment.
+class OfferStockLine : public engine::Component {
+ public:
+  static constexpr float kRefusalSeconds = 2.5f;
+  static constexpr const char* kCountKey = "powerup.owned";
+  static constexpr const char* kNotEnoughGoldKey = "shop.not_enough_gold";
+
+  UIPowerUpBuy* _offer = nullptr;
+  engine::Text* _text = nullptr;
+  settings::GameSettings* _gameSettings = nullptr;  // the world's when not set
+
+  // Shows the stock now (an unlimited stock reads "∞").
+  void Refresh();
+  // After a press of the buy button.
+  void Answer(UIPowerUpBuy::Outcome outcome);
+  bool ShowsRefusal() const { return refusalLeft_ > 0; }
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  float refusalLeft_ = 0;
+};
+
 struct ShopScreenOptions {
   // The side panel showing the balance; listed by the shop when given.
   ui::UIAttachedCanvas* goldView = nullptr;
@@ -43,6 +69,8 @@ struct ShopScreen {
   engine::GameObject* hintBuyButton = nullptr;
   engine::GameObject* undoBuyButton = nullptr;
   engine::GameObject* backButton = nullptr;
+  OfferStockLine* hintStock = nullptr;
+  OfferStockLine* undoStock = nullptr;
 };
 
 // Declares "Shop" on the screens layer (hidden).

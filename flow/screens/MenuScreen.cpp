@@ -4,9 +4,10 @@
 
 #include "economy/gold/GoldDisplay.h"
 #include "economy/packs/PacksManager.h"
-#include "flow/screens/ScreenParts.h"
 #include "flow/screens/PlayChoiceScreen.h"
+#include "flow/screens/ScreenParts.h"
 #include "flow/states/MenuState.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 
 namespace flow {
@@ -54,7 +55,9 @@ namespace {
 constexpr Color kGold{1.0f, 0.85f, 0.38f, 1};
 constexpr Color kTileColour{0.05f, 0.20f, 0.14f, 0.92f};
 
-std::string PackPath(int pack, const std::string& rest) { return "cards/pack_" + std::to_string(pack) + "/" + rest; }
+std::string PackPath(int pack, const std::string& rest) {
+  return "cards/pack_" + std::to_string(pack) + "/" + rest;
+}
 
 // The table itself behind the menu: the chosen background, or plain felt.
 void Table(ScreenBuilder& b, engine::World& world, int pack) {
@@ -120,7 +123,8 @@ ui::UIButton& MenuTile(ScreenBuilder& b, const char* key, float x, std::shared_p
 
 }  // namespace
 
-ui::UIAttachedCanvas& EnsureGoldView(ui::UIController& ui, engine::World& world, const ui::ScreenTheme& theme) {
+ui::UIAttachedCanvas& EnsureGoldView(ui::UIController& ui, engine::World& world,
+                                     const ui::ScreenTheme& theme) {
   if (ui::UIMasterCanvas* screens = ui.Layer(UILayer::Screens))
     for (ui::UIAttachedCanvas* a : screens->AttachedCanvases())
       if (a->CanvasName() == names::kGoldView) return *a;
@@ -199,7 +203,8 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
 
   CardFan(b, world, facePack);
 
-  ui::UIButton& play = b.Button("menu.play", {0, -175}, [me] { me->HandlePlayButton(); }, nullptr, true, {600, 150});
+  ui::UIButton& play =
+      b.Button("menu.play", {0, -175}, [me] { me->HandlePlayButton(); }, nullptr, true, {600, 150});
   play.gameObject().SetName("PlayButton");
   if (engine::Text* caption = screenparts::ButtonCaption(play)) {
     caption->fontSize = caption->maxSize = 64;
@@ -209,9 +214,11 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
   }
   screenparts::Glyph(b, "\u25B6", {90, 90}, {-200, 0}, &play.gameObject(), 60, Color::White());
 
-  MenuTile(b, "menu.cards", -420, screenparts::LoadPicture(world, PackPath(backPack, "back/back")),
-           "\u2660", [me] { me->HandleCardsButton(); });
-  MenuTile(b, "menu.trophies", -140, nullptr, "\u2605", [me] { me->HandleTrophyButton(); });
+  // "My cards" and "Trophies" wait for their screens.
+  ui::MarkComingSoon(b, MenuTile(b, "menu.cards", -420, screenparts::LoadPicture(world, PackPath(backPack, "back/back")),
+                                 "\u2660", [me] { me->HandleCardsButton(); }));
+  ui::MarkComingSoon(
+      b, MenuTile(b, "menu.trophies", -140, nullptr, "\u2605", [me] { me->HandleTrophyButton(); }));
   MenuTile(b, "menu.shop", 140, screenparts::LoadPicture(world, "ui/rewards/pack"), "\u25C6",
            [me] { me->HandleShopButton(); });
   MenuTile(b, "menu.options", 420, nullptr, "\u2699", [me] { me->HandleOptionsButton(); });

@@ -3,6 +3,7 @@
 #include "flow/screens/ScreenParts.h"
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
 
@@ -117,7 +118,7 @@ PauseViewController* BuildPauseScreen(ui::UIController& ui, const PauseViewContr
   c.sideState = toggle("pause.side", 350, [me] { me->HandleChangeSideButton(); }, "options.side_right");
 
   // Links to the other popups.
-  auto link = [&](const char* key, float x, std::function<void()> onClick) {
+  auto link = [&](const char* key, float x, std::function<void()> onClick) -> ui::UIButton& {
     ui::UIButton& l = screenparts::TextButton(b, key, {x, -270}, std::move(onClick), &p, false, {330, 96});
     Recolour(l, Color{0.04f, 0.15f, 0.11f, 1});
     if (engine::Text* caption = screenparts::ButtonCaption(l)) {
@@ -125,10 +126,12 @@ PauseViewController* BuildPauseScreen(ui::UIController& ui, const PauseViewContr
       caption->color = Color{0.80f, 0.92f, 0.85f, 1};
       caption->SetLayoutDirty();
     }
+    return l;
   };
   link("options.statistics", -350, [me] { me->HandleStatisticsButton(); });
   link("options.how_to_play", 0, [me] { me->HandleHowToPlayButton(); });
-  link("options.profile", 350, [me] { me->HandleIdButton(); });
+  // The identity screen is not built yet.
+  ui::MarkComingSoon(b, link("options.profile", 350, [me] { me->HandleIdButton(); }));
   b.Finish();
   return &c;
 }

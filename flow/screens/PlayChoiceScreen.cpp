@@ -2,6 +2,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "flow/screens/ScreenParts.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 
 namespace flow {
@@ -13,6 +14,7 @@ using ui::ScreenBuilder;
 namespace {
 
 constexpr Vec2 kTile{500, 440};
+constexpr Vec2 kPanel{1200, 720};
 
 // A choice tile: the whole tile is the button; picture, name and a line of description.
 ui::UIButton& Tile(ScreenBuilder& b, GameObject& panel, float x, const char* nameKey, const char* descKey,
@@ -59,39 +61,32 @@ PlayChoiceViewController& BuildPlayChoiceScreen(ui::UIController& ui, engine::Wo
   engine::Image& backdrop = b.Backdrop();
   backdrop.gameObject().AddComponent<engine::Button>().OnClick.Add([me] { me->HandleBackground(); });
 
-  engine::Image& panel = b.Panel({1200, 720});
+  engine::Image& panel = b.Panel(kPanel);
   GameObject& p = panel.gameObject();
-  screenparts::Localize(b.Title("playchoice.title", &p), "playchoice.title");
+  engine::Text& title = b.Title("playchoice.title", &p);
+  // Clear of the back button in the corner.
+  title.rect().sizeDelta.x = kPanel.x - 2 * 280;
+  screenparts::Localize(title, "playchoice.title");
 
   ui::UIButton& single = Tile(b, p, -270, "playchoice.single", "playchoice.single_desc",
                               [me] { me->HandleSingleplayerButton(); });
-  if (auto* img = single.gameObject().GetComponent<engine::Image>()) img->color = Color{0.16f, 0.52f, 0.31f, 1};
+  if (auto* img = single.gameObject().GetComponent<engine::Image>())
+    img->color = Color{0.16f, 0.52f, 0.31f, 1};
   CardPair(b, world, single.gameObject());
 
   ui::UIButton& versus =
       Tile(b, p, 270, "playchoice.versus", "playchoice.versus_desc", [me] { me->HandleVersusButton(); });
-  screenparts::Glyph(b, "\u2694", {200, 170}, {0, 95}, &versus.gameObject(), 140, Color{0.95f, 0.95f, 0.90f, 1});
-  c._vsButton = versus.gameObject().GetComponent<engine::Button>();
-  c._vsGroup = &versus.gameObject().AddComponent<engine::CanvasGroup>();
-
-  // The tag sits on the tile's corner, outside its dimming group so it reads clearly.
-  GameObject* tag = p.CreateChild("ComingSoon");
-  tag->rect().sizeDelta = {280, 64};
-  tag->rect().anchoredPosition = {270 + 130, -50 + kTile.y * 0.5f - 10};
-  tag->rect().localRotation = -8;
-  auto& tagImg = tag->AddComponent<engine::Image>();
-  tagImg.color = Color{0.98f, 0.55f, 0.12f, 1};
-  tagImg.raycastTarget = false;
-  if (b.Theme().buttonSprite) {
-    tagImg.SetSprite(b.Theme().buttonSprite);
-    tagImg.type = engine::Image::Type::Sliced;
-  }
-  engine::Text& tagText = b.Label("playchoice.coming_soon", {260, 52}, {0, 0}, tag, 32);
-  tagText.bold = true;
-  screenparts::Localize(tagText, "playchoice.coming_soon");
-  ScreenBuilder::PopIn(tag->AddComponent<ui::UIElement>(), 0.25f);
-  c._comingSoon = tag;
+  screenparts::Glyph(b, "\u2694", {200, 170}, {0, 95}, &versus.gameObject(), 140,
+                     Color{0.95f, 0.95f, 0.90f, 1});
+  c._versusMark = &ui::MarkComingSoon(b, versus);
   c.RefreshVersus();
+
+  // A way out for a player without a pointer; Escape and pad B do the same.
+  ui::UIButton& back =
+      screenparts::TextButton(b, "common.back", {kPanel.x * 0.5f - 140, kPanel.y * 0.5f - 70},
+                              [me] { me->HandleBackground(); }, &p, false, {220, 88});
+  back.gameObject().SetName("BackButton");
+  c._backButton = &back.gameObject();
 
   b.Finish();
   return c;

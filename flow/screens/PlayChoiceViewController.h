@@ -2,8 +2,7 @@
 #include <functional>
 #include <utility>
 
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Selectable.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
 
@@ -22,9 +21,8 @@ class PlayChoiceViewController : public ui::UIViewControllerBase {
   };
   void Init(const Setup& setup) { _uiController = setup.uiController; }
 
-  engine::Selectable* _vsButton = nullptr;
-  engine::CanvasGroup* _vsGroup = nullptr;       // dims the versus tile while it is not offered
-  engine::GameObject* _comingSoon = nullptr;     // the "coming soon" tag on it
+  ui::ComingSoonMark* _versusMark = nullptr;  // dims and tags the versus tile while it is not offered
+  engine::GameObject* _backButton = nullptr;
 
   void Init(std::function<void()> single, std::function<void()> versus) {
     singleplayerAction = std::move(single);
@@ -39,18 +37,13 @@ class PlayChoiceViewController : public ui::UIViewControllerBase {
     if (auto a = std::exchange(versusAction, nullptr)) a();
     if (_uiController) _uiController->HidePopups();
   }
-  // A tap beside the panel closes the popup without choosing.
+  // A tap beside the panel, the back button or cancel closes the popup without choosing.
   void HandleBackground() {
     if (_uiController) _uiController->HidePopups();
   }
   void OnBack() override { HandleBackground(); }
   void RefreshVersus() {
-    if (_vsButton) _vsButton->SetInteractable(versusOffered);
-    if (_vsGroup) {
-      _vsGroup->interactable = versusOffered;
-      _vsGroup->SetAlpha(versusOffered ? 1.0f : 0.55f);
-    }
-    if (_comingSoon) _comingSoon->SetActive(!versusOffered);
+    if (_versusMark) _versusMark->SetComingSoon(!versusOffered);
   }
 
  protected:

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "flow/screens/GameSummaryViewController.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenBuilder.h"
 
 namespace flow {
@@ -137,8 +138,10 @@ C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, con
                  "result.new_game");
   LocalizeButton(b.Button("Home", {0, -330}, [self] { self->HandleHomeButton(); }, p, false, {300, 112}),
                  "result.home");
-  LocalizeButton(b.Button("Shop", {340, -330}, [self] { self->HandleShopButton(); }, p, false, {300, 112}),
-                 "result.shop");
+  ui::UIButton& shop = b.Button("Shop", {340, -330}, [self] { self->HandleShopButton(); }, p, false, {300, 112});
+  LocalizeButton(shop, "result.shop");
+  // It leads to the card design shop, which is not built yet.
+  ui::MarkComingSoon(b, shop);
   b.Finish();
   return c;
 }

@@ -1,5 +1,6 @@
 #include "flow/screens/StatisticsViewController.h"
 
+#include "flow/screens/ScreenParts.h"
 #include "flow/statistics/Statistics.h"
 #include "ui/framework/ScreenBuilder.h"
 #include "ui/framework/ScreenNames.h"
@@ -17,7 +18,8 @@ constexpr float kTabOtherScale = 0.8f;
 
 std::string FormatHoursMinutesSeconds(int seconds) {
   if (seconds < 0) seconds = 0;
-  return TwoDigits((seconds / 3600) % 24) + ":" + TwoDigits((seconds / 60) % 60) + ":" + TwoDigits(seconds % 60);
+  return TwoDigits((seconds / 3600) % 24) + ":" + TwoDigits((seconds / 60) % 60) + ":" +
+         TwoDigits(seconds % 60);
 }
 
 void MiniDrawView::ForceState(bool current) {
@@ -46,7 +48,8 @@ void MiniDrawStatistic::Prepare(const DrawStatistics* stats) {
   SetText(_averageMovesText, std::to_string(stats ? stats->GetAverageMoves() : 0));
   SetText(_bestScoreText, std::to_string(bestScore == DrawStatistics::kNoBestScore ? 0 : bestScore));
   SetText(_totalTimeText, FormatHoursMinutesSeconds(stats ? stats->GetTotalTime() : 0));
-  SetText(_bestTimeText, bestTime == DrawStatistics::kNoBestTime ? "00:00:00" : FormatHoursMinutesSeconds(bestTime));
+  SetText(_bestTimeText,
+          bestTime == DrawStatistics::kNoBestTime ? "00:00:00" : FormatHoursMinutesSeconds(bestTime));
 }
 
 void StatisticsView::Start() {
@@ -80,20 +83,26 @@ StatisticsViewController& BuildStatisticsScreen(ui::UIController& ui) {
   engine::GameObject* p = &panel.gameObject();
   auto& c = b.AddController<StatisticsViewController>();
   c.Init({&ui});
-  b.Title("Statistics", p);
+  screenparts::Localize(b.Title("stats.title", p), "stats.title");
 
   engine::GameObject* content = p->CreateChild("StatisticsView");
   content->rect().sizeDelta = {1200, 700};
   auto& view = content->AddComponent<StatisticsView>();
   c.View = &view;
   auto* v = &view;
-  view._oneButton = &b.Button("Draw 1", {-220, 280}, [v] { v->HandleOneDrawButton(); }, content, true, {360, 100})
+  view._oneButton = &screenparts::TextButton(b, "stats.draw_one", {-220, 280},
+                                             [v] { v->HandleOneDrawButton(); }, content, true, {360, 100})
                          .gameObject();
-  view._threeButton = &b.Button("Draw 3", {220, 280}, [v] { v->HandleThreeDrawButton(); }, content, false, {360, 100})
-                           .gameObject();
+  view._threeButton =
+      &screenparts::TextButton(b, "stats.draw_three", {220, 280}, [v] { v->HandleThreeDrawButton(); },
+                               content, false, {360, 100})
+           .gameObject();
 
-  const char* captions[] = {"Games played",   "Wins",       "Best time",     "Best score",   "Wins without undo",
-                            "Wins without hint", "Total time", "Longest streak", "Average moves"};
+  const char* captions[] = {"stats.total_games",       "stats.wins",
+                            "stats.best_time",         "stats.best_score",
+                            "stats.wins_without_undo", "stats.wins_without_hint",
+                            "stats.total_time",        "stats.longest_streak",
+                            "stats.average_moves"};
   view._views.resize(2);
   for (int m = 0; m < 2; ++m) {
     MiniDrawStatistic& s = view._views[static_cast<std::size_t>(m)];
@@ -103,17 +112,22 @@ StatisticsViewController& BuildStatisticsScreen(ui::UIController& ui) {
     s.View.DrawMode = m == 0 ? rules::DrawMode::Single : rules::DrawMode::Triple;
     s.View.Button = m == 0 ? view._oneButton : view._threeButton;
     s.View.View = &page->AddComponent<engine::CanvasGroup>();
-    engine::Text** targets[] = {&s._totalGamesText,      &s._winText,         &s._bestTimeText,
-                                &s._bestScoreText,       &s._winsWithoutUndoText, &s._winsWithoutHintText,
-                                &s._totalTimeText,       &s._longestStreakWinsText, &s._averageMovesText};
+    engine::Text** targets[] = {&s._totalGamesText,      &s._winText,
+                                &s._bestTimeText,        &s._bestScoreText,
+                                &s._winsWithoutUndoText, &s._winsWithoutHintText,
+                                &s._totalTimeText,       &s._longestStreakWinsText,
+                                &s._averageMovesText};
     for (int i = 0; i < 9; ++i) {
       const float y = 220.0f - 55.0f * i;
-      b.Label(captions[i], {520, 50}, {-250, y}, page, 34, engine::TextAnchor::MiddleLeft);
-      *targets[i] = &b.Label("0", {300, 50}, {350, y}, page, 34, engine::TextAnchor::MiddleRight);
+      // Captions run long in some languages: they take the room left of the numbers.
+      screenparts::Localize(
+          b.Label(captions[i], {760, 50}, {-160, y}, page, 34, engine::TextAnchor::MiddleLeft), captions[i]);
+      *targets[i] = &b.Label("0", {280, 50}, {400, y}, page, 34, engine::TextAnchor::MiddleRight);
     }
   }
   auto* self = &c;
-  b.Button("Back", {0, -380}, [self] { self->HandleBackButton(); }, p, false);
+  screenparts::TextButton(
+      b, "common.back", {0, -380}, [self] { self->HandleBackButton(); }, p, false);
   b.Finish();
   return c;
 }

@@ -22,29 +22,45 @@ constexpr const char* kAverageMoves = "_average_moves";
 
 int NonNegative(int value, const char* what) {
   if (value >= 0) return value;
-  engine::Log::Warn(std::string("Statistics: negative ") + what + " " + std::to_string(value) + " counted as 0");
+  engine::Log::Warn(std::string("Statistics: negative ") + what + " " + std::to_string(value) +
+                    " counted as 0");
   return 0;
 }
 }  // namespace
 
-DrawStatistics::DrawStatistics(rules::DrawMode draw, engine::ISettingsStore& store) : _draw(draw), _store(&store) {}
+DrawStatistics::DrawStatistics(rules::DrawMode draw, engine::ISettingsStore& store)
+    : _draw(draw), _store(&store) {}
 
-std::string DrawStatistics::Key(const char* suffix) const { return std::string(rules::ToString(_draw)) + suffix; }
+std::string DrawStatistics::Key(const char* suffix) const {
+  return std::string(rules::ToString(_draw)) + suffix;
+}
 std::string DrawStatistics::MovesSlotKey(int slot) const { return Key(kAverageMoves) + std::to_string(slot); }
 
 int DrawStatistics::Read(const char* suffix, int def) const { return _store->GetInt(Key(suffix), def); }
+
+// A counter below zero can only come from a damaged file: it reads as 0 (logged once per
+// key) and is left in the store until the next registration writes the counter over.
+int DrawStatistics::ReadCounter(const char* suffix) const {
+  const int value = Read(suffix, 0);
+  if (value >= 0) return value;
+  const std::string key = Key(suffix);
+  if (warnedKeys_.insert(key).second)
+    engine::Log::Warn("Statistics: stored " + key + " is negative (" + std::to_string(value) +
+                      "); read as 0");
+  return 0;
+}
 void DrawStatistics::Write(const char* suffix, int value) { _store->SetInt(Key(suffix), value); }
 
 void DrawStatistics::Init() {
-  _currentStreakWins = std::max(0, Read(kCurrentStreak, 0));
-  _totalGames = Read(kTotalGames, 0);
-  _wins = Read(kWins, 0);
-  _bestTime = Read(kBestTime, kNoBestTime);
+  _currentStreakWins = ReadCounter(kCurrentStreak);
+  _totalGames = ReadCounter(kTotalGames);
+  _wins = ReadCounter(kWins);
+  _bestTime = GetBestTime();
   _bestScore = Read(kBestScore, kNoBestScore);
-  _winsWithoutUndo = Read(kWinsWithoutUndo, 0);
-  _winsWithoutHint = Read(kWinsWithoutHint, 0);
-  _totalTime = Read(kTotalTime, 0);
-  _longestStreakWins = Read(kLongestStreak, 0);
+  _winsWithoutUndo = ReadCounter(kWinsWithoutUndo);
+  _winsWithoutHint = ReadCounter(kWinsWithoutHint);
+  _totalTime = ReadCounter(kTotalTime);
+  _longestStreakWins = ReadCounter(kLongestStreak);
 
   // Only won games write a slot, and at most five are kept: reading more slots would
   // average in zeros that were never written.
@@ -61,7 +77,8 @@ void DrawStatistics::Init() {
   _averageMoves = ComputeAverage();
 }
 
-void DrawStatistics::RegisterGame(bool isWin, int time, int score, int undoCount, int movesCount, int hintCount) {
+void DrawStatistics::RegisterGame(bool isWin, int time, int score, int undoCount, int movesCount,
+                                  int hintCount) {
   time = NonNegative(time, "time");
   movesCount = NonNegative(movesCount, "moves");
 
@@ -117,14 +134,18 @@ int DrawStatistics::ComputeAverage() const {
   return static_cast<int>(sum / static_cast<std::int64_t>(_last5GamesMoves.size()));
 }
 
-int DrawStatistics::GetTotalGames() const { return Read(kTotalGames, 0); }
-int DrawStatistics::GetWins() const { return Read(kWins, 0); }
-int DrawStatistics::GetBestTime() const { return Read(kBestTime, kNoBestTime); }
+int DrawStatistics::GetTotalGames() const { return ReadCounter(kTotalGames); }
+int DrawStatistics::GetWins() const { return ReadCounter(kWins); }
+// No game lasts less than nothing: a negative best time is no best time.
+int DrawStatistics::GetBestTime() const {
+  const int value = Read(kBestTime, kNoBestTime);
+  return value < 0 ? kNoBestTime : value;
+}
 int DrawStatistics::GetBestScore() const { return Read(kBestScore, kNoBestScore); }
-int DrawStatistics::GetWinsWithoutUndo() const { return Read(kWinsWithoutUndo, 0); }
-int DrawStatistics::GetWinsWithoutHint() const { return Read(kWinsWithoutHint, 0); }
-int DrawStatistics::GetTotalTime() const { return Read(kTotalTime, 0); }
-int DrawStatistics::GetLongestStreakWins() const { return Read(kLongestStreak, 0); }
+int DrawStatistics::GetWinsWithoutUndo() const { return ReadCounter(kWinsWithoutUndo); }
+int DrawStatistics::GetWinsWithoutHint() const { return ReadCounter(kWinsWithoutHint); }
+int DrawStatistics::GetTotalTime() const { return ReadCounter(kTotalTime); }
+int DrawStatistics::GetLongestStreakWins() const { return ReadCounter(kLongestStreak); }
 int DrawStatistics::GetAverageMoves() const { return _averageMoves; }
 
 }  // namespace flow

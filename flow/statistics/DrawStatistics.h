@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class DrawStatistics {
 
  private:
   int Read(const char* suffix, int def) const;
+  int ReadCounter(const char* suffix) const;
   void Write(const char* suffix, int value);
   int ComputeAverage() const;
 
@@ -57,6 +59,7 @@ class DrawStatistics {
   int _currentStreakWins = 0;
   std::vector<int> _last5GamesMoves;
   int _averageMoves = 0;
+  mutable std::set<std::string> warnedKeys_;
 };
 
 }  // namespace flow

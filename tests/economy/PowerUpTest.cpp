@@ -206,6 +206,41 @@ TEST_F(OfferFixture, OneTapOnTheShopButtonBuysOnce) {
   EXPECT_EQ(events.size(), 1u);
 }
 
+// A press tells what it did on the line under the offer: the grown stock, or why nothing
+// was bought (for a moment, then the stock again). The other offer's line stays as it was.
+TEST_F(OfferFixture, TheLineUnderAnOfferShowsTheNewStockOrWhyNothingWasBought) {
+  store.SetInt("GOLD_KEY", 90);
+  settings.SetHintsLeft(1);
+  settings.SetUndoLeft(-1);  // unlimited
+  economy::ShopScreen shop = economy::BuildShopScreen(ui, world);
+  shop.hintOffer->logBuyPowerUp = [](PowerUp, int) {};
+  ui.ShowScreen(economy::ShopViewController::kCanvasName, ui::ShowCanvasMode::SingleAsync);
+  Settle();
+  EXPECT_EQ(TextOf("HintStock"), "You have 1");
+  EXPECT_EQ(TextOf("UndoStock"), "You have \u221E");
+
+  Tap(*shop.hintBuyButton);  // 90 -> 50 gold, 1 -> 4 hints
+  EXPECT_EQ(TextOf("HintStock"), "You have 4");
+  Tap(*shop.hintBuyButton);  // 50 -> 10, 7 hints
+  EXPECT_EQ(TextOf("HintStock"), "You have 7");
+  Tap(*shop.hintBuyButton);  // 10 gold: refused
+  EXPECT_EQ(settings.HintsLeft(), 7);
+  EXPECT_EQ(TextOf("HintStock"), "Not enough gold");
+  EXPECT_TRUE(shop.hintStock->ShowsRefusal());
+  StepUntil([&] { return !shop.hintStock->ShowsRefusal(); });
+  EXPECT_EQ(TextOf("HintStock"), "You have 7");
+  EXPECT_EQ(TextOf("UndoStock"), "You have \u221E");
+
+  // Counts bought elsewhere (the table's own offer) show the next time the shop opens.
+  settings.SetHintsLeft(2);
+  Blank(ui::UILayer::Screens, "Menu");
+  ui.ShowScreen("Menu", ui::ShowCanvasMode::SingleAsync);
+  Settle();
+  ui.ShowScreen(economy::ShopViewController::kCanvasName, ui::ShowCanvasMode::SingleAsync);
+  Settle();
+  EXPECT_EQ(TextOf("HintStock"), "You have 2");
+}
+
 TEST_F(OfferFixture, ShopBackButtonReturnsToTheMenu) {
   economy::ShopScreen shop = economy::BuildShopScreen(ui, world);
   Blank(ui::UILayer::Screens, "Menu");

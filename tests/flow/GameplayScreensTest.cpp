@@ -15,6 +15,7 @@
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 
 namespace screens_test {
@@ -157,10 +158,14 @@ TEST_F(GameplayFixture, PauseLinksOpenTheirPopupsOverThePause) {
   Tap(Find("Pause/options.statisticsButton"));
   Settle();
   EXPECT_TRUE(Up(UILayer::OverPopups, names::kStatistics));
-  Tap(Find("Pause/options.profileButton"));
+  // The identity screen is not built: its link is marked and a tap opens nothing.
+  engine::GameObject& profile = Find("Pause/options.profileButton");
+  ASSERT_NE(ui::ComingSoonOf(profile), nullptr);
+  EXPECT_TRUE(ui::ComingSoonOf(profile)->IsComingSoon());
+  Tap(profile);
   Settle();
-  EXPECT_TRUE(Up(UILayer::ExtraPopups, names::kId));
-  EXPECT_EQ(idInits, 1);
+  EXPECT_FALSE(Up(UILayer::ExtraPopups, names::kId));
+  EXPECT_EQ(idInits, 0);
   EXPECT_TRUE(Up(UILayer::Popups, names::kPause));
 }
 

@@ -9,6 +9,7 @@
 #include "flow/states/GameStates.h"
 #include "flow/states/MenuState.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 
 namespace screens_test {
@@ -86,11 +87,30 @@ TEST_P(MenuButtonTest, OpensItsScreenAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MenuButtonTest,
     ::testing::Values(MenuButtonCase{"Play", "PlayButton", UILayer::Popups, names::kPlayChoice},
-                      MenuButtonCase{"Cards", "menu.cardsButton", UILayer::Screens, names::kCards},
-                      MenuButtonCase{"Trophy", "menu.trophiesButton", UILayer::Screens, names::kTrophy},
                       MenuButtonCase{"Shop", "menu.shopButton", UILayer::Screens, names::kShop},
                       MenuButtonCase{"Options", "menu.optionsButton", UILayer::Popups, names::kOptions}),
     [](const auto& tp) { return std::string(tp.param.label); });
+
+// Their screens are not built: a tap must not leave the player on a blank screen (the
+// fixture declares blank "Cards" and "Trophy" canvases that a live button would show).
+TEST_F(MenuFixture, TilesWithoutTheirScreenAreDimmedTaggedAndOpenNothing) {
+  Open();
+  for (const char* name : {"menu.cardsButton", "menu.trophiesButton"}) {
+    engine::GameObject& tile = Find(name);
+    ui::ComingSoonMark* mark = ui::ComingSoonOf(tile);
+    ASSERT_NE(mark, nullptr) << name;
+    EXPECT_TRUE(mark->IsComingSoon()) << name;
+    EXPECT_TRUE(mark->_tag->ActiveInHierarchy()) << name;
+    EXPECT_EQ(mark->_tag->GetComponentInChildren<engine::Text>()->GetText(), "Coming soon");
+    EXPECT_TRUE(mark->_shade->ActiveInHierarchy()) << name;
+    EXPECT_FALSE(tile.GetComponent<engine::Selectable>()->IsInteractable()) << name;
+    Tap(tile);
+    Settle();
+    EXPECT_TRUE(Up(UILayer::Screens, names::kMenu)) << name;
+    EXPECT_FALSE(Up(UILayer::Screens, names::kCards)) << name;
+    EXPECT_FALSE(Up(UILayer::Screens, names::kTrophy)) << name;
+  }
+}
 
 TEST_F(MenuFixture, MenuBringsTheGoldPanelShowingTheStoredBalance) {
   store->SetInt("GOLD_KEY", 555);
@@ -125,7 +145,8 @@ TEST_F(MenuFixture, VersusIsShownButNotOffered) {
   Settle();
   engine::GameObject& tile = Find("playchoice.versusTile");
   EXPECT_TRUE(tile.ActiveInHierarchy());
-  EXPECT_TRUE(Find("PlayChoice/Panel/ComingSoon").ActiveInHierarchy());
+  ASSERT_NE(ui::ComingSoonOf(tile), nullptr);
+  EXPECT_TRUE(ui::ComingSoonOf(tile)->_tag->ActiveInHierarchy());
   Tap(tile);
   Settle();
   EXPECT_FALSE(Up(UILayer::OverPopups, names::kVsBattleIntro));
@@ -139,11 +160,40 @@ TEST_F(MenuFixture, VersusOnceOfferedRunsTheMenuAction) {
   Open();
   Tap(Find("PlayButton"));
   Settle();
-  EXPECT_FALSE(Find("PlayChoice/Panel/ComingSoon").ActiveSelf());
+  ASSERT_NE(ui::ComingSoonOf(Find("playchoice.versusTile")), nullptr);
+  EXPECT_FALSE(ui::ComingSoonOf(Find("playchoice.versusTile"))->_tag->ActiveSelf());
   Tap(Find("playchoice.versusTile"));
   Settle();
   EXPECT_TRUE(Up(UILayer::OverPopups, names::kVsBattleIntro));
   EXPECT_FALSE(Up(UILayer::Screens, names::kMenu));
+}
+
+// A player without a pointer must be able to leave the popup: by its back button, or by
+// cancel (Escape, pad B) with the focus the popup takes when it comes up.
+TEST_F(MenuFixture, BackButtonAndCancelCloseThePlayChoiceWithoutChoosing) {
+  Open();
+  for (bool byCancel : {false, true}) {
+    if (byCancel) {
+      es->SetNavigatingByKeys(true);
+      screens.menu->HandlePlayButton();
+    } else {
+      Tap(Find("PlayButton"));
+    }
+    Settle();
+    ASSERT_TRUE(Up(UILayer::Popups, names::kPlayChoice));
+    if (byCancel) {
+      engine::GameObject* selected = es->CurrentSelectedGameObject();
+      ASSERT_NE(selected, nullptr) << "the popup takes the focus";
+      EXPECT_TRUE(selected->IsDescendantOf(&screens.playChoice->gameObject()));
+      es->SendCancel();
+    } else {
+      Tap(Find("PlayChoice/Panel/BackButton"));
+    }
+    Settle();
+    EXPECT_FALSE(Up(UILayer::Popups, names::kPlayChoice)) << (byCancel ? "cancel" : "back button");
+    EXPECT_TRUE(Up(UILayer::Screens, names::kMenu));
+    EXPECT_EQ(gameplay->entered, 0);
+  }
 }
 
 TEST_F(MenuFixture, TapBesideThePanelClosesWithoutChoosing) {

@@ -3,11 +3,18 @@
 #include <memory>
 #include <ostream>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/l10n/LocalizationService.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "flow/screens/StatisticsViewController.h"
 #include "flow/statistics/Statistics.h"
 #include "settings/GameSettings.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestEnvironment.h"
 #include "ui/framework/ScreenNames.h"
 
 using testsupport::StepFrames;
@@ -38,9 +45,13 @@ struct StatisticsScreen : ::testing::Test {
   settings::GameSettings settings{store};
   ui::UIController ui{world};
   StatisticsViewController* screen = nullptr;
+  std::shared_ptr<engine::LocalizationService> l10n = std::make_shared<engine::LocalizationService>();
 
   void SetUp() override {
     world.Register(std::shared_ptr<settings::GameSettings>(&settings, [](auto*) {}));
+    l10n->LoadDirectory(testsupport::SourceDir() / "assets/i18n");
+    l10n->SetCurrentLanguage("English");
+    world.Register(l10n);
     screen = &BuildStatisticsScreen(ui);
   }
   MiniDrawStatistic& Panel(int i) { return screen->View->_views[static_cast<std::size_t>(i)]; }
@@ -81,6 +92,32 @@ TEST_F(StatisticsScreen, EachPanelShowsItsModeAndTabsSwitch) {
   screen->HandleBackButton();
   StepFrames(world, 30);
   EXPECT_FALSE(screen->Canvas()->IsUp());
+}
+
+// Every caption, tab and button comes from the translation tables and follows the
+// language; a stored negative counter shows as 0, like a fresh one.
+TEST_F(StatisticsScreen, CaptionsFollowTheLanguageAndNegativeCountersShowZero) {
+  ASSERT_TRUE(l10n->SetCurrentLanguage("German"));
+  store.SetInt("Single_wins", -4);
+  Open();
+  std::vector<engine::Text*> labels;
+  screen->gameObject().GetComponentsInChildren(labels);
+  std::vector<std::string> shown;
+  for (engine::Text* t : labels) shown.push_back(t->GetText());
+  for (const char* key : {"stats.title", "stats.draw_one", "stats.draw_three", "stats.total_games", "stats.wins",
+                          "stats.best_time", "stats.best_score", "stats.wins_without_undo",
+                          "stats.wins_without_hint", "stats.total_time", "stats.longest_streak",
+                          "stats.average_moves", "common.back"}) {
+    const std::string german = l10n->Translate(key);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), german), shown.end()) << key << " (" << german << ")";
+  }
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Statistics"), 0) << "no English left";
+  EXPECT_EQ(Panel(0)._winText->GetText(), "0");
+
+  ASSERT_TRUE(l10n->SetCurrentLanguage("Japanese"));
+  StepFrames(world, 2);
+  EXPECT_EQ(screen->gameObject().FindDescendant("Title")->GetComponent<engine::Text>()->GetText(),
+            l10n->Translate("stats.title"));
 }
 
 TEST_F(StatisticsScreen, ReopeningRefreshesTheNumbers) {

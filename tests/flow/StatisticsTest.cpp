@@ -9,6 +9,7 @@
 #include "flow/statistics/DrawStatistics.h"
 #include "flow/statistics/Statistics.h"
 #include "settings/GameSettings.h"
+#include "tests/support/LogSettingsGuard.h"
 #include "tests/support/TestEnvironment.h"
 
 using namespace flow;
@@ -164,6 +165,44 @@ TEST_F(StatisticsFixture, TotalTimeSaturatesInsteadOfWrapping) {
   single = Make(DrawMode::Single);
   Play(*single, Loss(95));
   EXPECT_EQ(single->GetTotalTime(), std::numeric_limits<int>::max());
+}
+
+// A damaged file: each counter stored below zero reads as 0, is logged once however often
+// it is read, stays in the store as it is until a game is registered, and then counts on
+// from 0. A negative best time is no best time.
+TEST_F(StatisticsFixture, NegativeStoredCountersReadAsZeroAndCountOnFromThere) {
+  const char* keys[] = {"Single_total_games",       "Single_wins",       "Single_wins_without_undo",
+                        "Single_wins_without_hint", "Single_total_time", "Single_longest_streak_wins",
+                        "Single_current_streak_wins"};
+  for (const char* k : keys) store->SetInt(k, -7);
+  store->SetInt("Single_best_time", -3);
+  testsupport::LogSettingsGuard logs;
+  logs.SetConsoleEnabled(false);
+  int warnings = 0;
+  logs.AddSink([&](const engine::LogRecord& r) {
+    if (r.level == engine::LogLevel::Warning && r.text.find("negative") != std::string::npos) ++warnings;
+  });
+  single = Make(DrawMode::Single);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(single->GetTotalGames(), 0);
+    EXPECT_EQ(single->GetWins(), 0);
+    EXPECT_EQ(single->GetWinsWithoutUndo(), 0);
+    EXPECT_EQ(single->GetWinsWithoutHint(), 0);
+    EXPECT_EQ(single->GetTotalTime(), 0);
+    EXPECT_EQ(single->GetLongestStreakWins(), 0);
+    EXPECT_EQ(single->GetCurrentStreakWins(), 0);
+    EXPECT_EQ(single->GetBestTime(), DrawStatistics::kNoBestTime);
+  }
+  EXPECT_EQ(warnings, 7) << "one line per damaged counter";
+  EXPECT_EQ(store->GetInt("Single_wins", 0), -7) << "reading changes nothing stored";
+
+  Play(*single, Win(60, 130, 500));
+  EXPECT_EQ(single->GetTotalGames(), 1);
+  EXPECT_EQ(single->GetWins(), 1);
+  EXPECT_EQ(single->GetWinsWithoutUndo(), 1);
+  EXPECT_EQ(single->GetTotalTime(), 130);
+  EXPECT_EQ(single->GetLongestStreakWins(), 1);
+  EXPECT_EQ(single->GetBestTime(), 130);
 }
 
 TEST_F(StatisticsFixture, StoredUnderTheModeNameAndSuffix) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <ostream>
 
 #include "engine/core/Log.h"
 #include "engine/l10n/LocalizationService.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
+#include "tests/support/TestEnvironment.h"
 #include "ui/localization/Localization.h"
 
 using engine::LocalizationService;
@@ -255,3 +259,37 @@ TEST_F(LocalizationFixture, ComplexTextIsNotRebuiltWhileVisible) {
 }
 
 }  // namespace
+
+// The shipped tables as a player meets them. Every choosable language has a table, and
+// in each one the titles are its own words (an English phrase left in a table reads as a
+// forgotten translation), and no two buttons that sit side by side on one
+// screen read alike (German "Zurück" for undo beside "Zurück" for back).
+namespace {
+std::shared_ptr<LocalizationService> ShippedTexts() {
+  auto service = std::make_shared<LocalizationService>();
+  service->LoadDirectory(testsupport::SourceDir() / "assets/i18n");
+  return service;
+}
+}  // namespace
+
+TEST(ShippedTranslations, EveryChoosableLanguageHasItsOwnTitlesAndDistinctNeighbours) {
+  auto service = ShippedTexts();
+  const engine::LanguageTable* english = service->Table("English");
+  ASSERT_NE(english, nullptr);
+  // Titles that are phrases, not loanwords ("Options", "Shop" are good French and German).
+  const char* titles[] = {"menu.title", "playchoice.title", "howto.title", "summary.title", "privacy.title"};
+  // Captions shown together: the table's undo and the popups' way back, the two tabs.
+  const std::pair<const char*, const char*> neighbours[] = {
+      {"game.undo", "common.back"}, {"stats.draw_one", "stats.draw_three"}, {"howto.rules_tab", "howto.points_tab"}};
+  for (const auto& language : Localization::DefaultLanguages()) {
+    const engine::LanguageTable* table = service->Table(language.Language);
+    ASSERT_NE(table, nullptr) << language.Language;
+    auto text = [&](const char* key) {
+      auto it = table->texts.find(key);
+      return it == table->texts.end() ? std::string("<missing ") + key + ">" : it->second;
+    };
+    for (const auto& [a, b] : neighbours) EXPECT_NE(text(a), text(b)) << language.Language << ": " << a << ", " << b;
+    if (language.Language == "English") continue;
+    for (const char* key : titles) EXPECT_NE(text(key), english->texts.at(key)) << language.Language << ": " << key;
+  }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include <memory>
@@ -34,7 +36,9 @@ namespace {
 
 // The three popups as the game builds them, clicked through their own buttons.
 struct BuiltScreens {
-  explicit BuiltScreens(engine::IRenderer* renderer = nullptr, engine::Vec2 canvas = {1920, 1080}) : world(canvas) {
+  explicit BuiltScreens(engine::IRenderer* renderer = nullptr, engine::Vec2 canvas = {1920, 1080},
+                        engine::IBrowser* otherBrowser = nullptr)
+      : world(canvas) {
     if (renderer) world.Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(renderer, [](auto*) {}));
     settings->SetMixer([this](std::string_view p, float db) { audio.SetVolumeDb(p, db); });
     settings->LoadSounds();
@@ -47,7 +51,7 @@ struct BuiltScreens {
     world.Register(l10n);
     ui::OptionsScreensSetup setup;
     setup.PrivacyPolicyUrl = "https://example.org/privacy";
-    setup.Browser = &browser;
+    setup.Browser = otherBrowser ? otherBrowser : &browser;
     ui::BuildOptionsScreens(ui, setup);
   }
   // Clicks the button whose object carries the name (the caption key + "Button").
@@ -99,6 +103,81 @@ TEST(OptionsScreens, OptionsSwitchesWorkThroughTheirButtons) {
   EXPECT_FALSE(s.Up(ui::ScreenNames::kOptions));
 }
 
+// The world rectangle of an object (axis-aligned: the popups do not turn their rows).
+engine::Rect WorldRect(const engine::GameObject& o) {
+  const engine::Rect r = o.LocalRect();
+  const engine::Vec2 a = o.LocalToWorld().Apply(r.Min()), b = o.LocalToWorld().Apply(r.Max());
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// Once the popup is in: no two of its buttons (switches, arrows, links) share a pixel and
+// each lies inside the panel, on a phone and on a tablet.
+TEST(OptionsScreens, OptionsButtonsNeitherOverlapNorLeaveThePanel) {
+  for (engine::Vec2 canvas : {engine::Vec2{1920, 1080}, engine::Vec2{1920, 1440}}) {
+    BuiltScreens s(nullptr, canvas);
+    s.ui.ShowPopup(ui::ScreenNames::kOptions);
+    s.Settle();
+    engine::GameObject* panel = s.world.Find("Options/Panel");
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect p = WorldRect(*panel);
+    std::vector<ui::UIButton*> buttons;
+    panel->GetComponentsInChildren(buttons);
+    ASSERT_GE(buttons.size(), 12u) << "four switches, two arrows, four links, the policy and back";
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const engine::Rect a = WorldRect(buttons[i]->gameObject());
+      const std::string& an = buttons[i]->gameObject().Name();
+      EXPECT_TRUE(a.x >= p.x && a.y >= p.y && a.x + a.w <= p.x + p.w && a.y + a.h <= p.y + p.h) << an;
+      for (std::size_t j = i + 1; j < buttons.size(); ++j)
+        EXPECT_FALSE(a.Overlaps(WorldRect(buttons[j]->gameObject())))
+            << an << " overlaps " << buttons[j]->gameObject().Name() << " at " << canvas.y;
+    }
+  }
+}
+
+TEST(OptionsScreens, TheLanguageArrowsStepThroughTheLanguagesAndEveryTextFollows) {
+  BuiltScreens s;
+  s.ui.ShowPopup(ui::ScreenNames::kOptions);
+  s.Settle();
+  auto name = [&] { return s.world.Find("LanguageName")->GetComponent<engine::Text>()->GetText(); };
+  auto title = [&] { return s.world.Find("Options/Panel/Title")->GetComponent<engine::Text>()->GetText(); };
+  EXPECT_EQ(name(), "English");
+  s.Click("NextLanguageButton");
+  EXPECT_EQ(s.l10n->CurrentLanguage(), "French");
+  EXPECT_EQ(name(), "Français");
+  EXPECT_EQ(title(), s.l10n->Translate("options.title"));
+  s.Click("PreviousLanguageButton");
+  s.Click("PreviousLanguageButton");  // wraps to the last of the list
+  EXPECT_EQ(s.l10n->CurrentLanguage(), "Korean");
+  EXPECT_EQ(name(), "한국어");
+}
+
+// A browser that refuses everything, as one that cannot start would.
+struct BrokenBrowser final : engine::IBrowser {
+  bool Open(const std::string&) override { return false; }
+};
+
+// A tap on a link always answers: a line under it says the link opens or could not be
+// opened, in the player's language, then goes away.
+TEST(OptionsScreens, ALinkTapSaysWhetherTheBrowserOpenedIt) {
+  for (bool broken : {false, true}) {
+    BrokenBrowser refusing;
+    BuiltScreens s(nullptr, {1920, 1080}, broken ? &refusing : nullptr);
+    ASSERT_TRUE(s.l10n->SetCurrentLanguage("German"));
+    s.ui.ShowPopup(ui::ScreenNames::kOptions);
+    s.Settle();
+    engine::GameObject* notice = s.world.Find("Options/Panel/LinkNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->ActiveSelf());
+    s.Click("privacy.policy_linkButton");
+    ASSERT_TRUE(notice->ActiveInHierarchy()) << (broken ? "refused" : "opened");
+    EXPECT_EQ(notice->GetComponent<engine::Text>()->GetText(),
+              s.l10n->Translate(broken ? ui::OpenURL::kFailedKey : ui::OpenURL::kOpenedKey));
+    EXPECT_EQ(s.browser.Opened.size(), broken ? 0u : 1u);
+    StepFrames(s.world, static_cast<int>(ui::OpenURL::kNoticeSeconds * 60) + 2);
+    EXPECT_FALSE(notice->ActiveSelf());
+  }
+}
+
 TEST(OptionsScreens, FirstLaunchConsentChoosesAnalyticsOffThroughThePages) {
   BuiltScreens s;
   s.ui.ShowOverPopup(ui::ScreenNames::kPrivacyPolicy);
@@ -142,6 +221,27 @@ TEST(OptionsScreens, HowToPlayTabsSwapThePages) {
   auto* points = s.world.Find(ui::ScreenNames::kHowToPlay)->FindDescendant("Points")->GetComponent<engine::CanvasGroup>();
   EXPECT_EQ(points->alpha, 1.0f);
   EXPECT_TRUE(points->interactable);
+}
+
+// The open page's tab wears the open colour: rules at first and after every reopening.
+TEST(OptionsScreens, HowToPlayTabsShowWhichPageIsOpen) {
+  BuiltScreens s;
+  auto colour = [&](const char* tab) {
+    return s.world.Find(ui::ScreenNames::kHowToPlay)->FindDescendant(tab)->GetComponent<engine::Image>()->color;
+  };
+  auto* c = s.world.Find(ui::ScreenNames::kHowToPlay)->GetComponent<ui::HowToPlayViewController>();
+  ASSERT_FALSE(c->_tabOpenColor == c->_tabClosedColor);
+  for (int visit = 0; visit < 2; ++visit) {
+    s.ui.ShowOverPopup(ui::ScreenNames::kHowToPlay);
+    s.Settle();
+    EXPECT_EQ(colour("howto.rules_tabButton"), c->_tabOpenColor) << "visit " << visit;
+    EXPECT_EQ(colour("howto.points_tabButton"), c->_tabClosedColor);
+    s.Click("howto.points_tabButton");
+    EXPECT_EQ(colour("howto.rules_tabButton"), c->_tabClosedColor);
+    EXPECT_EQ(colour("howto.points_tabButton"), c->_tabOpenColor);
+    c->HandleBackButton();
+    s.Settle();
+  }
 }
 
 // Every popup in every shipped language, on a phone and a tablet: each label shows a

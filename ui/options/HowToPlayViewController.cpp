@@ -19,6 +19,12 @@ void HowToPlayViewController::OnEnable() {
   _currentRules = true;
   Set(_rulesContent, 1, true);
   Set(_pointsContent, 0, false);
+  MarkTabs();
+}
+
+void HowToPlayViewController::MarkTabs() {
+  if (_rulesTab) _rulesTab->color = _currentRules ? _tabOpenColor : _tabClosedColor;
+  if (_pointsTab) _pointsTab->color = _currentRules ? _tabClosedColor : _tabOpenColor;
 }
 
 void HowToPlayViewController::OnInAnimationEnd() { FocusOn(world(), _firstSelected); }
@@ -27,6 +33,7 @@ void HowToPlayViewController::HandlePointsButton() {
   // The flag flips at the press, so a second press during the fade does nothing.
   if (!_currentRules) return;
   _currentRules = false;
+  MarkTabs();
   CrossFade(_pointsContent, _rulesContent);
   if (_pointsInfoView) _pointsInfoView(0);
 }
@@ -34,6 +41,7 @@ void HowToPlayViewController::HandlePointsButton() {
 void HowToPlayViewController::HandleRulesButton() {
   if (_currentRules) return;
   _currentRules = true;
+  MarkTabs();
   CrossFade(_rulesContent, _pointsContent);
 }
 
@@ -52,9 +60,10 @@ void HowToPlayViewController::CrossFade(engine::CanvasGroup* incoming, engine::C
                               },
                               to, kFadeSeconds);
     h.SetTarget(g, engine::TweenProperty::Alpha).SetEase(engine::Ease::Linear);
-    if (done) h.OnComplete([alive, done] {
-      if (!alive.expired()) done();
-    });
+    if (done)
+      h.OnComplete([alive, done] {
+        if (!alive.expired()) done();
+      });
   };
   if (incoming) {
     Set(incoming, 0, false);

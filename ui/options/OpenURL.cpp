@@ -2,10 +2,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "ui/localization/Localization.h"
 
 namespace ui {
 
 bool OpenURL::OpenLink() {
+  const bool opened = Open();
+  ShowNotice(opened);
+  return opened;
+}
+
+bool OpenURL::Open() {
   if (_url.empty()) {
     engine::Log::Error("URL link is empty!");
     return false;
@@ -16,6 +23,25 @@ bool OpenURL::OpenLink() {
     return false;
   }
   return browser->Open(_url);
+}
+
+void OpenURL::ShowNotice(bool opened) {
+  if (!_notice) return;
+  if (auto* text = _notice->GetComponent<LocalizedText>()) text->SetKey(opened ? kOpenedKey : kFailedKey);
+  _notice->SetActive(true);
+  noticeLeft_ = kNoticeSeconds;
+}
+
+void OpenURL::Update() {
+  if (noticeLeft_ <= 0) return;
+  noticeLeft_ -= world().Time().DeltaSeconds();
+  if (noticeLeft_ <= 0 && _notice) _notice->SetActive(false);
+}
+
+// A notice left over from the last visit would be stale.
+void OpenURL::OnDisable() {
+  noticeLeft_ = 0;
+  if (_notice) _notice->SetActive(false);
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/CanvasGroup.h"
+#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenBuilder.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
@@ -41,8 +42,8 @@ GameObject& PopupPanel(ScreenBuilder& b, Vec2 size, const std::string& titleKey)
 
 // A switch row: a caption on the left, a track with a sliding knob and its state text.
 template <class S>
-S& SwitchRow(ScreenBuilder& b, GameObject& panel, const std::string& labelKey, float y, std::function<void()> onClick,
-             std::string onKey, std::string offKey) {
+S& SwitchRow(ScreenBuilder& b, GameObject& panel, const std::string& labelKey, float y,
+             std::function<void()> onClick, std::string onKey, std::string offKey) {
   engine::Text& label = b.Label(labelKey, {420, 80}, {-250, y}, &panel, 0, engine::TextAnchor::MiddleLeft);
   Localize(label, labelKey);
   UIButton& track = b.Button("", {330, y}, std::move(onClick), &panel, false, {200, 88});
@@ -62,42 +63,81 @@ S& SwitchRow(ScreenBuilder& b, GameObject& panel, const std::string& labelKey, f
   return sw;
 }
 
+// The language picker: caption, the language's own name between two arrows.
+LanguageChoose& LanguageRow(ScreenBuilder& b, GameObject& panel, float y) {
+  Localize(b.Label("options.language", {420, 80}, {-250, y}, &panel, 0, engine::TextAnchor::MiddleLeft),
+           "options.language");
+  engine::Text& name = b.Label("", {250, 80}, {300, y}, &panel, 0);
+  name.gameObject().SetName("LanguageName");
+  name.color = b.Theme().title;
+  auto& picker = name.gameObject().AddComponent<LanguageChoose>();
+  LanguageChoose* p = &picker;
+  UIButton& previous =
+      b.Button("\u25C0", {130, y}, [p] { p->OnPreviousLanguageClick(); }, &panel, false, {88, 88});
+  previous.gameObject().SetName("PreviousLanguageButton");
+  UIButton& next = b.Button("\u25B6", {470, y}, [p] { p->OnNextLanguageClick(); }, &panel, false, {88, 88});
+  next.gameObject().SetName("NextLanguageButton");
+  return picker;
+}
+
+// Opens the address on a tap and says in a line near the link whether it went to the
+// browser, so a tap never goes unanswered.
+void LinkTo(ScreenBuilder& b, UIButton& link, GameObject& parent, Vec2 noticePosition,
+            const OptionsScreensSetup& setup) {
+  auto& url = link.gameObject().AddComponent<OpenURL>(setup.PrivacyPolicyUrl, setup.Browser);
+  engine::Text& notice = b.Label("", {900, 50}, noticePosition, &parent, 30);
+  notice.gameObject().SetName("LinkNotice");
+  notice.raycastTarget = false;
+  notice.color = b.Theme().title;
+  notice.gameObject().AddComponent<LocalizedText>();
+  notice.gameObject().SetActive(false);
+  url._notice = &notice.gameObject();
+  link.OnClick += [&url] { url.OpenLink(); };
+}
+
 }  // namespace
 
 OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreensSetup& setup) {
   ScreenBuilder b(ui, UILayer::Popups, ScreenNames::kOptions);
-  GameObject& panel = PopupPanel(b, {1120, 960}, "options.title");
+  GameObject& panel = PopupPanel(b, {1120, 1020}, "options.title");
   auto& c = b.AddController<OptionsViewController>();
   c._uiController = &ui;
   c._initIdPopup = setup.InitIdPopup;
-  c._sideSwitch = &SwitchRow<SideSwitch>(b, panel, "options.side", 250, [&c] { c.HandleSideButton(); },
-                                         "options.side_right", "options.side_left");
-  c._drawSwitch = &SwitchRow<DrawSwitch>(b, panel, "options.draw", 145, [&c] { c.HandleDrawButton(); },
-                                         "options.draw_three", "options.draw_one");
-  c._musicSwitch = &SwitchRow<MusicSwitch>(b, panel, "options.music", 40, [&c] { c.HandleMusicButton(); }, "ui_on",
-                                           "ui_off");
-  c._sfxSwitch = &SwitchRow<SfxSwitch>(b, panel, "options.sound", -65, [&c] { c.HandleSfxButton(); }, "ui_on",
-                                       "ui_off");
-  KeyButton(b, "options.statistics", {-255, -185}, [&c] { c.HandleStatisticButton(); }, &panel, false, {480, 96});
-  KeyButton(b, "options.profile", {255, -185}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
-  KeyButton(b, "options.how_to_play", {-255, -295}, [&c] { c.HandleHowToPlayButton(); }, &panel, false, {480, 96});
-  KeyButton(b, "options.privacy", {255, -295}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
+  // Rows 100 apart, each at least a touch target (88) tall, so none reaches its neighbour.
+  c._sideSwitch = &SwitchRow<SideSwitch>(
+      b, panel, "options.side", 320, [&c] { c.HandleSideButton(); }, "options.side_right",
+      "options.side_left");
+  c._drawSwitch = &SwitchRow<DrawSwitch>(
+      b, panel, "options.draw", 220, [&c] { c.HandleDrawButton(); }, "options.draw_three",
+      "options.draw_one");
+  c._musicSwitch = &SwitchRow<MusicSwitch>(
+      b, panel, "options.music", 120, [&c] { c.HandleMusicButton(); }, "ui_on", "ui_off");
+  c._sfxSwitch = &SwitchRow<SfxSwitch>(
+      b, panel, "options.sound", 20, [&c] { c.HandleSfxButton(); }, "ui_on", "ui_off");
+  c._languageChoose = &LanguageRow(b, panel, -80);
+  KeyButton(b, "options.statistics", {-255, -190}, [&c] { c.HandleStatisticButton(); }, &panel, false,
+            {480, 96});
+  // The identity screen is not built yet.
+  MarkComingSoon(b, KeyButton(b, "options.profile", {255, -190}, [&c] { c.HandleIdButton(); }, &panel, false,
+                              {480, 96}));
+  KeyButton(b, "options.how_to_play", {-255, -300}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
+            {480, 96});
+  KeyButton(b, "options.privacy", {255, -300}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
   c._firstSelected = &c._musicSwitch->gameObject();
 
   // The policy link runs along the bottom, as wide as the panel once the popup is in.
   GameObject* linkRow = panel.CreateChild("PrivacyLinkRow");
-  linkRow->rect().sizeDelta = {1040, 60};
-  linkRow->rect().anchoredPosition = {0, -385};
+  linkRow->rect().sizeDelta = {1040, b.Theme().minTouchHeight};
+  linkRow->rect().anchoredPosition = {0, -405};
   UIButton& link = KeyButton(b, "privacy.policy_link", {0, 0}, nullptr, linkRow, false, {400, 60});
   if (engine::Text* t = Caption(link)) {
     // The caption follows the link's width when the popup widens it.
     t->gameObject().rect().Stretch();
     t->gameObject().rect().sizeDelta = {-24, -8};
   }
-  auto& url = link.gameObject().AddComponent<OpenURL>(setup.PrivacyPolicyUrl, setup.Browser);
-  link.OnClick += [&url] { url.OpenLink(); };
+  LinkTo(b, link, panel, {0, -480}, setup);
   c._privacyLink = &link.gameObject();
-  KeyButton(b, "common.back", {430, 400}, [&c] { c.HandleBackButton(); }, &panel, true, {220, 88});
+  KeyButton(b, "common.back", {430, 430}, [&c] { c.HandleBackButton(); }, &panel, true, {220, 88});
 
   GameObject* debug = panel.CreateChild("Debug");
   debug->SetActive(false);
@@ -113,8 +153,14 @@ HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScr
   auto& c = b.AddController<HowToPlayViewController>();
   c._uiController = &ui;
   c._pointsInfoView = setup.InitPointsInfo;
-  KeyButton(b, "howto.rules_tab", {-200, 300}, [&c] { c.HandleRulesButton(); }, &panel, false, {360, 88});
-  KeyButton(b, "howto.points_tab", {200, 300}, [&c] { c.HandlePointsButton(); }, &panel, false, {360, 88});
+  UIButton& rulesTab =
+      KeyButton(b, "howto.rules_tab", {-200, 300}, [&c] { c.HandleRulesButton(); }, &panel, false, {360, 88});
+  UIButton& pointsTab = KeyButton(b, "howto.points_tab", {200, 300}, [&c] { c.HandlePointsButton(); }, &panel,
+                                  false, {360, 88});
+  c._rulesTab = rulesTab.gameObject().GetComponent<engine::Image>();
+  c._pointsTab = pointsTab.gameObject().GetComponent<engine::Image>();
+  c._tabOpenColor = b.Theme().primary;
+  c._tabClosedColor = b.Theme().secondary;
 
   auto page = [&](const char* name, const char* prefix, int count) {
     GameObject* p = panel.CreateChild(name);
@@ -124,8 +170,9 @@ HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScr
     float lineHeight = 560.0f / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
       std::string key = std::string(prefix) + std::to_string(i + 1);
-      engine::Text& t = b.Label(key, {width - 160, lineHeight - 8}, {0, 280 - lineHeight * (static_cast<float>(i) + 0.5f)},
-                                p, 30, engine::TextAnchor::MiddleLeft);
+      engine::Text& t =
+          b.Label(key, {width - 160, lineHeight - 8}, {0, 280 - lineHeight * (static_cast<float>(i) + 0.5f)},
+                  p, 30, engine::TextAnchor::MiddleLeft);
       Localize(t, key);
     }
     return &group;
@@ -133,7 +180,8 @@ HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScr
   c._rulesContent = page("Rules", "howto.rules.page", 7);
   c._pointsContent = page("Points", "points.page", 5);
   c._firstSelected =
-      &KeyButton(b, "common.back", {0, -420}, [&c] { c.HandleBackButton(); }, &panel, true, {300, 88}).gameObject();
+      &KeyButton(b, "common.back", {0, -420}, [&c] { c.HandleBackButton(); }, &panel, true, {300, 88})
+           .gameObject();
   b.Finish();
   return c;
 }
@@ -155,14 +203,15 @@ PrivacyPolicyViewController& BuildPrivacyPolicyScreen(UIController& ui, const Op
     p->rect().sizeDelta = {1140, 680};
     p->rect().anchoredPosition = {0, -50};
     float textTop = i == 2 ? 200 : 90;
-    Localize(b.Label(prefix + ".text", {1060, i == 2 ? 120.0f : 380.0f}, {0, textTop}, p, 34), prefix + ".text");
+    Localize(b.Label(prefix + ".text", {1060, i == 2 ? 120.0f : 380.0f}, {0, textTop}, p, 34),
+             prefix + ".text");
     KeyButton(b, prefix + ".no", {-260, -250}, [&c] { c.HandleNoButton(); }, p, false, {420, 96});
     c._pageFirstSelected[static_cast<std::size_t>(i)] =
-        &KeyButton(b, prefix + ".yes", {260, -250}, [&c] { c.HandleYesButton(); }, p, true, {420, 96}).gameObject();
+        &KeyButton(b, prefix + ".yes", {260, -250}, [&c] { c.HandleYesButton(); }, p, true, {420, 96})
+             .gameObject();
     if (i == 1) {
       UIButton& link = KeyButton(b, "privacy.policy_link", {0, -130}, nullptr, p, false, {420, 70});
-      auto& url = link.gameObject().AddComponent<OpenURL>(setup.PrivacyPolicyUrl, setup.Browser);
-      link.OnClick += [&url] { url.OpenLink(); };
+      LinkTo(b, link, *p, {0, -335}, setup);
     }
     if (i == 2) {
       auto row = [&](const char* key, float y, std::function<void()> onClick, engine::Image*& check,
@@ -180,8 +229,11 @@ PrivacyPolicyViewController& BuildPrivacyPolicyScreen(UIController& ui, const Op
           caption->fontSize = caption->maxSize = 30;
         }
       };
-      row("privacy.analytics", 40, [&c] { c.HandleAnalyticsSwitch(); }, c._analyticsAgreeCheck, c._analyticsAgreeText);
-      row("privacy.ads", -80, [&c] { c.HandleAdsSwitch(); }, c._adsAgreeCheck, c._adsAgreeText);
+      row(
+          "privacy.analytics", 40, [&c] { c.HandleAnalyticsSwitch(); }, c._analyticsAgreeCheck,
+          c._analyticsAgreeText);
+      row(
+          "privacy.ads", -80, [&c] { c.HandleAdsSwitch(); }, c._adsAgreeCheck, c._adsAgreeText);
     }
     p->SetActive(false);
     c._views[static_cast<std::size_t>(i)] = p;

@@ -3,22 +3,24 @@
 
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
+#include "ui/localization/Localization.h"
 #include "ui/options/UISwitch.h"
 
 namespace ui {
 
-// The "Options" popup: four switches and the ways to the statistics, the identity, the
-// rules and the privacy screens. Each switch handler stores its setting first, then
-// moves the switch.
+// The "Options" popup: four switches, the language picker and the ways to the
+// statistics, the identity, the rules and the privacy screens. Each switch handler stores its setting first,
+// then moves the switch.
 class OptionsViewController : public UIViewControllerBase {
  public:
   UIController* _uiController = nullptr;
-  settings::GameSettings* _gameSettings = nullptr;               // resolved from the world when not set
+  settings::GameSettings* _gameSettings = nullptr;              // resolved from the world when not set
   settings::SingleplayerDealSettings* _dealSettings = nullptr;  // likewise
   SideSwitch* _sideSwitch = nullptr;
   DrawSwitch* _drawSwitch = nullptr;
   MusicSwitch* _musicSwitch = nullptr;
   SfxSwitch* _sfxSwitch = nullptr;
+  LanguageChoose* _languageChoose = nullptr;   // its arrows step through the languages
   engine::GameObject* _privacyLink = nullptr;  // widened to its parent when the popup comes in
   engine::GameObject* _debugGroup = nullptr;   // hidden when the popup is created
   // Runs on the identity popup's controller once it is shown (Init(fromSettings = true)).

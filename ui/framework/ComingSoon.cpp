@@ -50,6 +50,9 @@ ComingSoonMark& MarkComingSoon(ScreenBuilder& b, UIButton& button) {
   engine::Text& text =
       b.Label(ComingSoonMark::kTextKey, {width - 20, height - 8}, {0, 0}, tag, height * 0.62f);
   text.bold = true;
+  text.bestFit = true;  // "Prossimamente" and its like are longer than the tag is wide
+  text.minSize = 12;
+  text.maxSize = height * 0.62f;
   text.raycastTarget = false;
   text.gameObject().AddComponent<LocalizedText>(ComingSoonMark::kTextKey);
   ScreenBuilder::PopIn(tag->AddComponent<UIElement>(), 0.25f);

@@ -184,6 +184,7 @@ constexpr float kSameLine = 8;
 // (crossGap, 0 when they overlap) and how far apart their centres are across it.
 struct LineMeasure {
   bool beyond = false;
+  bool clear = false;  // wholly ahead: it does not reach back past our edge
   float gap = 0, crossGap = 0, crossCentres = 0, crossPosition = 0;
 };
 
@@ -200,6 +201,7 @@ LineMeasure Measure(const Rect& from, const Rect& to, Vec2 dir) {
   LineMeasure m;
   m.beyond = along(toCentre) > along(fromEdge);
   m.gap = std::max(0.0f, along(toNear) - along(fromEdge));
+  m.clear = along(toNear) >= along(fromEdge) - 0.5f;
   const float a0 = vertical ? from.x : from.y, a1 = vertical ? from.x + from.w : from.y + from.h;
   const float b0 = vertical ? to.x : to.y, b1 = vertical ? to.x + to.w : to.y + to.h;
   m.crossGap = std::max(0.0f, std::max(b0 - a1, a0 - b1));
@@ -224,6 +226,14 @@ bool Selectable::Reachable(const Selectable& s, const GameObject* scope) const {
          NavigationScopeOf(&s.gameObject()) == scope;
 }
 
+namespace {
+// A backdrop that closes a popup when tapped lies under all of it: never a neighbour.
+bool Encloses(const Rect& outer, const Rect& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+         outer.y + outer.h >= inner.y + inner.h;
+}
+}  // namespace
+
 Selectable* Selectable::FindInLine(Vec2 dir) const {
   const GameObject* scope = NavigationScopeOf(&gameObject());
   const Rect from = WorldBounds(gameObject());
@@ -235,11 +245,13 @@ Selectable* Selectable::FindInLine(Vec2 dir) const {
   LineMeasure bestOverlap, bestDiagonal;
   for (Selectable* s : AllSelectables(world())) {
     if (!Reachable(*s, scope)) continue;
-    LineMeasure m = Measure(from, WorldBounds(s->gameObject()), dir);
+    const Rect to = WorldBounds(s->gameObject());
+    if (Encloses(to, from)) continue;
+    LineMeasure m = Measure(from, to, dir);
     if (!m.beyond) continue;
     if (m.crossGap <= 0) {
       if (!overlapping || Nearer(m, bestOverlap)) overlapping = s, bestOverlap = m;
-    } else {
+    } else if (m.clear) {
       if (!diagonal || Nearer(m, bestDiagonal)) diagonal = s, bestDiagonal = m;
     }
   }
@@ -268,10 +280,11 @@ Selectable* Selectable::FindSelectable(Vec2 dir) const {
   if (k > 0) edge = edge + Vec2{localDir.x / k * r.w * 0.5f, localDir.y / k * r.h * 0.5f};
   Vec2 from = m.Apply(edge);
 
+  const Rect bounds = WorldBounds(gameObject());
   Selectable* best = nullptr;
   float bestScore = 0;
   for (Selectable* s : AllSelectables(world())) {
-    if (!Reachable(*s, scope)) continue;
+    if (!Reachable(*s, scope) || Encloses(WorldBounds(s->gameObject()), bounds)) continue;
     Vec2 center = s->gameObject().LocalToWorld().Apply(s->gameObject().LocalRect().Center());
     Vec2 v = center - from;
     float dot = v.x * dir.x + v.y * dir.y;

@@ -85,9 +85,9 @@ class RealGame : public ::testing::Test {
 std::unique_ptr<testsupport::TempDir> RealGame::dir_;
 std::unique_ptr<app::Game> RealGame::game_;
 
-class ScreenNavigationTest : public RealGame, public ::testing::WithParamInterface<NavCase> {};
+class EndToEndScreenNavigation : public RealGame, public ::testing::WithParamInterface<NavCase> {};
 
-TEST_P(ScreenNavigationTest, ArrowsLandOnTheButtonInThatDirection) {
+TEST_P(EndToEndScreenNavigation, ArrowsLandOnTheButtonInThatDirection) {
   const NavCase& c = GetParam();
   ShowAlone(c.layer, c.screen);
   std::istringstream keys(c.keys);
@@ -103,7 +103,7 @@ TEST_P(ScreenNavigationTest, ArrowsLandOnTheButtonInThatDirection) {
 
 using ui::UILayer;
 INSTANTIATE_TEST_SUITE_P(
-    Popups, ScreenNavigationTest,
+    Popups, EndToEndScreenNavigation,
     ::testing::Values(
         NavCase{"PauseStartsOnResume", UILayer::Popups, "Pause", "", "pause.resumeButton"},
         // Under the wide button lies the row of two: Down must stop there, not skip it.
@@ -140,6 +140,51 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"PrivacyFirstPageNothingAbove", UILayer::OverPopups, "PrivacyPolicy", "Up", "privacy.page0.yesButton"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A tap on a popup lets the selection go; Escape and pad B still close the popup.
+struct CancelCase {
+  const char* label;
+  ui::UILayer layer;
+  const char* screen;
+  const char* tapped;  // a button whose press changes nothing lasting
+  bool pad;
+};
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.label; }
+
+class EndToEndCancelAfterATap : public RealGame, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(EndToEndCancelAfterATap, ClosesThePopup) {
+  const CancelCase& c = GetParam();
+  ShowAlone(c.layer, c.screen);
+  ui::UICanvas* canvas = game_->UI().Layer(c.layer)->Find(c.screen);
+  ASSERT_NE(canvas, nullptr);
+  engine::GameObject* button = canvas->gameObject().FindDescendant(c.tapped);
+  ASSERT_NE(button, nullptr) << c.tapped;
+  // Pressed twice: whatever it toggles is back as it was.
+  for (int i = 0; i < 2; ++i) {
+    game_->App().InjectPointer({engine::PointerEvent::Type::Down, button->WorldPosition(), 0});
+    game_->App().InjectPointer({engine::PointerEvent::Type::Up, button->WorldPosition(), 0});
+    game_->App().StepFrames(40);
+  }
+  ASSERT_EQ(Selected(), "");
+  ASSERT_TRUE(canvas->IsUp());
+  if (c.pad) {
+    game_->App().InjectGamepadButton({engine::GamepadButton::B, true, 0});
+    game_->App().StepFrames(1);
+    game_->App().InjectGamepadButton({engine::GamepadButton::B, false, 0});
+  } else {
+    game_->App().TapKey(engine::Key::Escape);
+  }
+  Settle();
+  EXPECT_FALSE(canvas->IsUp());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, EndToEndCancelAfterATap,
+    ::testing::Values(CancelCase{"OptionsEscape", UILayer::Popups, "Options", "options.sideSwitch", false},
+                      CancelCase{"OptionsPadB", UILayer::Popups, "Options", "options.soundSwitch", true},
+                      CancelCase{"HowToPlayEscape", UILayer::OverPopups, "HowToPlay", "howto.points_tabButton", false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // From where a screen puts the focus, the arrows reach every button it offers.
 struct ReachCase {
   ui::UILayer layer;
@@ -147,9 +192,9 @@ struct ReachCase {
 };
 void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.screen; }
 
-class ScreenReachTest : public RealGame, public ::testing::WithParamInterface<ReachCase> {};
+class EndToEndScreenReach : public RealGame, public ::testing::WithParamInterface<ReachCase> {};
 
-TEST_P(ScreenReachTest, EveryButtonIsReachedByArrows) {
+TEST_P(EndToEndScreenReach, EveryButtonIsReachedByArrows) {
   const ReachCase& c = GetParam();
   ShowAlone(c.layer, c.screen);
   ui::UICanvas* canvas = game_->UI().Layer(c.layer)->Find(c.screen);
@@ -177,7 +222,7 @@ TEST_P(ScreenReachTest, EveryButtonIsReachedByArrows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BuiltScreens, ScreenReachTest,
+    BuiltScreens, EndToEndScreenReach,
     ::testing::Values(ReachCase{UILayer::Screens, "Menu"}, ReachCase{UILayer::Popups, "PlayChoice"},
                       ReachCase{UILayer::Popups, "Pause"}, ReachCase{UILayer::Popups, "Options"},
                       ReachCase{UILayer::OverPopups, "Statistics"}, ReachCase{UILayer::OverPopups, "HowToPlay"},

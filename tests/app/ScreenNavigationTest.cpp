@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -15,6 +17,8 @@
 #include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ImageIO.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "tests/support/TestEnvironment.h"
@@ -184,6 +188,71 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"OptionsPadB", UILayer::Popups, "Options", "options.soundSwitch", true},
                       CancelCase{"HowToPlayEscape", UILayer::OverPopups, "HowToPlay", "howto.points_tabButton", false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// What lies under a popup does not show through it: the statistics over the options
+// look the same, inside their panel, as the statistics alone over the menu.
+class EndToEndPopupLook : public RealGame {
+ protected:
+  static engine::PixelImage Shot(const std::string& name) {
+    std::filesystem::path file = *dir_ / (name + ".png");
+    EXPECT_TRUE(game_->App().Screenshot(file));
+    std::filesystem::create_directories(testsupport::BinaryDir() / "screens/app");
+    std::filesystem::copy_file(file, testsupport::BinaryDir() / "screens/app" / ("PopupLook_" + name + ".png"),
+                               std::filesystem::copy_options::overwrite_existing);
+    auto image = engine::LoadImageFile(file);
+    return image ? *image : engine::PixelImage{};
+  }
+};
+
+TEST_F(EndToEndPopupLook, APopupOverAnotherHidesItBehindItsPanel) {
+  ShowAlone(ui::UILayer::OverPopups, "Statistics");
+  const engine::PixelImage alone = Shot("StatisticsAlone");
+  ShowAlone(ui::UILayer::Popups, "Options");
+  game_->UI().ShowOverPopup("Statistics");
+  Settle();
+  const engine::PixelImage over = Shot("StatisticsOverOptions");
+  ASSERT_EQ(alone.width, over.width);
+  ASSERT_GT(alone.width, 0);
+  // Well inside the statistics panel (1300 x 900 canvas units, centred).
+  const float k = static_cast<float>(alone.width) / 1920.0f;
+  int differing = 0, total = 0;
+  for (int y = static_cast<int>((540 - 380) * k); y < static_cast<int>((540 + 380) * k); ++y)
+    for (int x = static_cast<int>((960 - 580) * k); x < static_cast<int>((960 + 580) * k); ++x) {
+      std::size_t i = (static_cast<std::size_t>(y) * alone.width + x) * 4;
+      ++total;
+      for (int ch = 0; ch < 3; ++ch)
+        if (std::abs(alone.rgba[i + ch] - over.rgba[i + ch]) > 1) {
+          ++differing;
+          break;
+        }
+    }
+  EXPECT_EQ(differing, 0) << "of " << total << " pixels";
+}
+
+// On and off differ by the track's colour, not only by the knob's side.
+TEST_F(EndToEndPopupLook, SwitchTracksShowTheirState) {
+  ShowAlone(ui::UILayer::Popups, "Options");
+  ui::UICanvas* options = game_->UI().Layer(ui::UILayer::Popups)->Find("Options");
+  auto track = [&](const char* name) {
+    engine::GameObject* o = options->gameObject().FindDescendant(name);
+    EXPECT_NE(o, nullptr) << name;
+    auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
+    return image ? image->color : engine::Color{};
+  };
+  // A new player: right hand on, draw three off, music on.
+  const engine::Color on = track("options.sideSwitch"), off = track("options.drawSwitch");
+  EXPECT_NE(on, off);
+  EXPECT_EQ(track("options.musicSwitch"), on);
+  // Up from the music switch to the draw switch, and it is turned on by keys.
+  Press("Up");
+  ASSERT_EQ(Selected(), "options.drawSwitch");
+  Press("Return");
+  game_->App().StepFrames(30);
+  EXPECT_EQ(track("options.drawSwitch"), on);
+  Press("Return");
+  game_->App().StepFrames(30);
+  EXPECT_EQ(track("options.drawSwitch"), off);
+}
 
 // From where a screen puts the focus, the arrows reach every button it offers.
 struct ReachCase {

@@ -32,7 +32,7 @@ struct Device {
 };
 void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 
-class EndToEndKeysAndPad : public ::testing::TestWithParam<Device> {
+class KeysAndPad : public ::testing::TestWithParam<Device> {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -155,7 +155,7 @@ class EndToEndKeysAndPad : public ::testing::TestWithParam<Device> {
   std::unique_ptr<app::Game> game_;
 };
 
-TEST_P(EndToEndKeysAndPad, EveryBuiltScreenAndBack) {
+TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   // The first launch asks for consent and waits for an answer; its first button agrees.
   ExpectTop("PrivacyPolicy");
   Do(Action::Cancel);
@@ -202,7 +202,7 @@ TEST_P(EndToEndKeysAndPad, EveryBuiltScreenAndBack) {
   Open("HomeButton", "Menu");
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, EndToEndKeysAndPad,
+INSTANTIATE_TEST_SUITE_P(EndToEnd, KeysAndPad,
                          ::testing::Values(Device{"KeyboardOnly", false}, Device{"GamepadOnly", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

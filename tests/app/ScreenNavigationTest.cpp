@@ -89,9 +89,9 @@ class RealGame : public ::testing::Test {
 std::unique_ptr<testsupport::TempDir> RealGame::dir_;
 std::unique_ptr<app::Game> RealGame::game_;
 
-class EndToEndScreenNavigation : public RealGame, public ::testing::WithParamInterface<NavCase> {};
+class ScreenNavigation : public RealGame, public ::testing::WithParamInterface<NavCase> {};
 
-TEST_P(EndToEndScreenNavigation, ArrowsLandOnTheButtonInThatDirection) {
+TEST_P(ScreenNavigation, ArrowsLandOnTheButtonInThatDirection) {
   const NavCase& c = GetParam();
   ShowAlone(c.layer, c.screen);
   std::istringstream keys(c.keys);
@@ -107,7 +107,7 @@ TEST_P(EndToEndScreenNavigation, ArrowsLandOnTheButtonInThatDirection) {
 
 using ui::UILayer;
 INSTANTIATE_TEST_SUITE_P(
-    Popups, EndToEndScreenNavigation,
+    EndToEnd, ScreenNavigation,
     ::testing::Values(
         NavCase{"PauseStartsOnResume", UILayer::Popups, "Pause", "", "pause.resumeButton"},
         // Under the wide button lies the row of two: Down must stop there, not skip it.
@@ -154,9 +154,9 @@ struct CancelCase {
 };
 void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.label; }
 
-class EndToEndCancelAfterATap : public RealGame, public ::testing::WithParamInterface<CancelCase> {};
+class CancelAfterATap : public RealGame, public ::testing::WithParamInterface<CancelCase> {};
 
-TEST_P(EndToEndCancelAfterATap, ClosesThePopup) {
+TEST_P(CancelAfterATap, ClosesThePopup) {
   const CancelCase& c = GetParam();
   ShowAlone(c.layer, c.screen);
   ui::UICanvas* canvas = game_->UI().Layer(c.layer)->Find(c.screen);
@@ -183,7 +183,7 @@ TEST_P(EndToEndCancelAfterATap, ClosesThePopup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Popups, EndToEndCancelAfterATap,
+    EndToEnd, CancelAfterATap,
     ::testing::Values(CancelCase{"OptionsEscape", UILayer::Popups, "Options", "options.sideSwitch", false},
                       CancelCase{"OptionsPadB", UILayer::Popups, "Options", "options.soundSwitch", true},
                       CancelCase{"HowToPlayEscape", UILayer::OverPopups, "HowToPlay", "howto.points_tabButton", false}),
@@ -261,9 +261,9 @@ struct ReachCase {
 };
 void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.screen; }
 
-class EndToEndScreenReach : public RealGame, public ::testing::WithParamInterface<ReachCase> {};
+class ScreenReach : public RealGame, public ::testing::WithParamInterface<ReachCase> {};
 
-TEST_P(EndToEndScreenReach, EveryButtonIsReachedByArrows) {
+TEST_P(ScreenReach, EveryButtonIsReachedByArrows) {
   const ReachCase& c = GetParam();
   ShowAlone(c.layer, c.screen);
   ui::UICanvas* canvas = game_->UI().Layer(c.layer)->Find(c.screen);
@@ -291,7 +291,7 @@ TEST_P(EndToEndScreenReach, EveryButtonIsReachedByArrows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BuiltScreens, EndToEndScreenReach,
+    EndToEnd, ScreenReach,
     ::testing::Values(ReachCase{UILayer::Screens, "Menu"}, ReachCase{UILayer::Popups, "PlayChoice"},
                       ReachCase{UILayer::Popups, "Pause"}, ReachCase{UILayer::Popups, "Options"},
                       ReachCase{UILayer::OverPopups, "Statistics"}, ReachCase{UILayer::OverPopups, "HowToPlay"},

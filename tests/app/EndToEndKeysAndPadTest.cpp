@@ -176,6 +176,18 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
 
   // A deal, its pause and what the pause opens.
   StartADeal();
+  // A push let go within the same frame (a remote, fast typing) still moves the focus.
+  engine::GameObject* card = Selected();
+  ASSERT_NE(card, nullptr) << "the board takes the focus";
+  if (GetParam().pad) {
+    game_->App().InjectGamepadButton({engine::GamepadButton::DPadRight, true, 0});
+    game_->App().InjectGamepadButton({engine::GamepadButton::DPadRight, false, 0});
+  } else {
+    game_->App().InjectKey({engine::Key::Right, true});
+    game_->App().InjectKey({engine::Key::Right, false});
+  }
+  Frames(1);
+  EXPECT_NE(Selected(), card);
   Do(Action::Pause);
   ExpectTop("Pause");
   Visit("options.statisticsButton", "Statistics");

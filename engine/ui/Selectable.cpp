@@ -219,20 +219,18 @@ bool Nearer(const LineMeasure& a, const LineMeasure& b) {
   return a.crossPosition < b.crossPosition;
 }
 
+// A backdrop that closes a popup when tapped lies under all of it: never a neighbour.
+bool Encloses(const Rect& outer, const Rect& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+         outer.y + outer.h >= inner.y + inner.h;
+}
+
 }  // namespace
 
 bool Selectable::Reachable(const Selectable& s, const GameObject* scope) const {
   return &s != this && s.IsInteractable() && s.navigation.mode != Navigation::Mode::None &&
          NavigationScopeOf(&s.gameObject()) == scope;
 }
-
-namespace {
-// A backdrop that closes a popup when tapped lies under all of it: never a neighbour.
-bool Encloses(const Rect& outer, const Rect& inner) {
-  return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
-         outer.y + outer.h >= inner.y + inner.h;
-}
-}  // namespace
 
 Selectable* Selectable::FindInLine(Vec2 dir) const {
   const GameObject* scope = NavigationScopeOf(&gameObject());

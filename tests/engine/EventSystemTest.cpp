@@ -418,6 +418,58 @@ INSTANTIATE_TEST_SUITE_P(
                 MoveDirection::Up, ""}),
     [](const auto& tp) { return tp.param.name; });
 
+// Straight moves go to the nearest row (or column) ahead that overlaps across the move.
+struct LineCase {
+  std::string name;
+  std::vector<std::pair<std::string, Rect>> buttons;  // bottom-left corner, size
+  std::string from;
+  MoveDirection dir;
+  std::string expected;  // "" = selection stays
+};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class LineNavigationTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineNavigationTest, PicksTheRowAhead) {
+  World world;
+  auto& es = world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  std::map<std::string, GameObject*> objects;
+  for (const auto& [name, r] : GetParam().buttons) {
+    objects[name] = Panel(world, nullptr, name, r);
+    objects[name]->AddComponent<Button>();
+  }
+  es.SetSelectedGameObject(objects.at(GetParam().from));
+  es.SendMove(GetParam().dir);
+  ASSERT_NE(es.CurrentSelectedGameObject(), nullptr);
+  EXPECT_EQ(es.CurrentSelectedGameObject()->Name(), GetParam().expected.empty() ? GetParam().from : GetParam().expected);
+}
+
+// A wide button over a row of two over a row of three, as a pause popup lays them out.
+const std::vector<std::pair<std::string, Rect>> kPauseShape{
+    {"wide", {-320, 140, 640, 120}},  {"twoL", {-320, 5, 310, 110}},   {"twoR", {10, 5, 310, 110}},
+    {"threeL", {-515, -155, 330, 120}}, {"threeM", {-165, -155, 330, 120}}, {"threeR", {185, -155, 330, 120}}};
+// Three columns of a table: the middle one's card sits higher than ours.
+const std::vector<std::pair<std::string, Rect>> kColumns{
+    {"col1", {60, 0, 100, 40}}, {"col2", {180, 200, 100, 40}}, {"col3", {300, 0, 100, 40}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LineNavigationTest,
+    ::testing::Values(
+        LineCase{"UnderAWideButtonTheRowOfTwo", kPauseShape, "wide", MoveDirection::Down, "twoL"},
+        LineCase{"BesideInTheRow", kPauseShape, "twoL", MoveDirection::Right, "twoR"},
+        LineCase{"UpFromEitherOfTheTwo", kPauseShape, "twoR", MoveDirection::Up, "wide"},
+        LineCase{"DownToTheMostInLineOfTheNextRow", kPauseShape, "twoR", MoveDirection::Down, "threeM"},
+        LineCase{"UpFromTheSideStraightUp", kPauseShape, "threeL", MoveDirection::Up, "twoL"},
+        LineCase{"NothingBelowTheLastRow", kPauseShape, "threeM", MoveDirection::Down, ""},
+        LineCase{"ANearerColumnIsNotJumpedOver", kColumns, "col3", MoveDirection::Left, "col2"},
+        LineCase{"AWideButtonReachingBackIsNoSideNeighbour",
+                 {{"a", {0, 0, 100, 100}}, {"b", {130, 0, 100, 100}}, {"wide", {-200, 150, 800, 100}}}, "a",
+                 MoveDirection::Right, "b"},
+        LineCase{"ABackdropUnderEverythingIsNoNeighbour",
+                 {{"backdrop", {-1000, -1000, 3000, 3000}}, {"only", {0, 0, 100, 100}}}, "only", MoveDirection::Right,
+                 ""}),
+    [](const auto& tp) { return tp.param.name; });
+
 struct ScriptedNav : INavigationSource {
   float h = 0, v = 0;
   bool submit = false;

@@ -29,6 +29,7 @@ enum class Action { Submit, Cancel, Up, Down, Left, Right, Pause, AutoMove };
 struct Device {
   const char* name;
   bool pad;
+  int width = 1280, height = 720;  // the window: 16:9, a 4:3 tablet, a 20:9 phone
 };
 void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 
@@ -41,6 +42,8 @@ class KeysAndPad : public ::testing::TestWithParam<Device> {
     o.audio = false;
     o.dataDir = dir_ / "data";
     o.seed = 3;
+    o.width = GetParam().width;
+    o.height = GetParam().height;
     game_ = std::make_unique<app::Game>(o);
     ASSERT_TRUE(game_->Boot());
     Frames(90);
@@ -215,7 +218,9 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, KeysAndPad,
-                         ::testing::Values(Device{"KeyboardOnly", false}, Device{"GamepadOnly", true}),
+                         ::testing::Values(Device{"KeyboardOnly", false}, Device{"GamepadOnly", true},
+                                           Device{"KeyboardOnlyTablet", false, 1024, 768},
+                                           Device{"GamepadOnlyLongPhone", true, 1560, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

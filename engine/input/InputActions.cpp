@@ -236,11 +236,19 @@ const InputActions::PlayerState* InputActions::StateOf(int player) const {
   return &players_[static_cast<std::size_t>(player)];
 }
 
-bool InputActions::ButtonDown(std::string_view name, int player) const {
+bool InputActions::ButtonDown(std::string_view name, int player) const { return ButtonPresses(name, player) > 0; }
+
+int InputActions::ButtonPresses(std::string_view name, int player) const {
   const PlayerState* p = StateOf(player);
-  if (!p) return false;
+  if (!p) return 0;
   auto it = p->down.find(std::string(name));
-  return it != p->down.end() && it->second;
+  return it != p->down.end() ? it->second : 0;
+}
+
+const std::vector<InputActions::AxisPress>& InputActions::AxisPresses(int player) const {
+  static const std::vector<AxisPress> kNone;
+  const PlayerState* p = StateOf(player);
+  return p ? p->axisPresses : kNone;
 }
 
 bool InputActions::Button(std::string_view name, int player) const {
@@ -282,11 +290,14 @@ float InputActions::Axis(std::string_view name, int player) const {
 }
 
 void InputActions::EndFrame() {
-  for (auto& p : players_) p.down.clear();
+  for (auto& p : players_) {
+    p.down.clear();
+    p.axisPresses.clear();
+  }
 }
 
 void InputActions::Press(PlayerState& p, const std::string& action) {
-  if (p.held[action]++ == 0) p.down[action] = true;
+  if (p.held[action]++ == 0) ++p.down[action];
 }
 
 void InputActions::Release(PlayerState& p, const std::string& action) {
@@ -311,6 +322,11 @@ void InputActions::OnKey(const KeyEvent& e) {
         if (!match) continue;
         Press(players_[pi], name);
         pressed.push_back(std::to_string(pi) + ":" + name);
+      }
+      for (const auto& [name, ab] : bindings_.axes) {
+        auto has = [&](const std::vector<Key>& keys) { return std::find(keys.begin(), keys.end(), e.key) != keys.end(); };
+        if (has(ab.negativeKeys)) players_[pi].axisPresses.push_back({name, -1});
+        if (has(ab.positiveKeys)) players_[pi].axisPresses.push_back({name, +1});
       }
     }
   } else {
@@ -341,6 +357,14 @@ void InputActions::OnGamepadButton(const GamepadButtonEvent& e) {
       else
         Release(p, name);
     }
+    if (!e.down) continue;
+    for (const auto& [name, ab] : bindings_.axes) {
+      auto has = [&](const std::vector<GamepadButton>& pads) {
+        return std::find(pads.begin(), pads.end(), e.button) != pads.end();
+      };
+      if (has(ab.negativePads)) p.axisPresses.push_back({name, -1});
+      if (has(ab.positivePads)) p.axisPresses.push_back({name, +1});
+    }
   }
 }
 
@@ -349,7 +373,17 @@ void InputActions::OnGamepadAxis(const GamepadAxisEvent& e) {
   float v = std::isfinite(e.value) ? std::clamp(e.value, -1.0f, 1.0f) : 0.0f;
   for (std::size_t pi = 0; pi < bindings_.players.size() && pi < players_.size(); ++pi) {
     if (bindings_.players[pi].gamepad != e.player || bindings_.players[pi].gamepad < 0) continue;
-    if (a < players_[pi].sticks.size()) players_[pi].sticks[a] = v;
+    PlayerState& p = players_[pi];
+    if (a >= p.sticks.size()) continue;
+    const float before = p.sticks[a];
+    p.sticks[a] = v;
+    // A flick out and back between two steps still counts as one push.
+    for (const auto& [name, ab] : bindings_.axes) {
+      if (!ab.stick || static_cast<std::size_t>(*ab.stick) != a) continue;
+      const float was = ab.invertStick ? -before : before, now = ab.invertStick ? -v : v;
+      if (now >= kStickPress && was < kStickPress) p.axisPresses.push_back({name, +1});
+      if (now <= -kStickPress && was > -kStickPress) p.axisPresses.push_back({name, -1});
+    }
   }
 }
 
@@ -358,6 +392,7 @@ void InputActions::OnReleaseAll() {
   keyActions_.clear();
   for (auto& p : players_) {
     p.held.clear();
+    p.axisPresses.clear();
     p.pads.fill(false);
     p.sticks.fill(0);
   }

@@ -55,9 +55,19 @@ struct InputBindings {
 
 // Named input actions per player, fed from the raw key and gamepad stream. Within a
 // frame, ButtonDown is true for a button that went down since the previous EndFrame;
-// call EndFrame after each world step so a press is seen by exactly one step.
+// call EndFrame after each world step so a press is seen by exactly one step. Presses
+// are counted from the events, so one pressed and released between two steps is still
+// seen; the held state (Button, Axis) is what it is at the step.
 class InputActions : public IInputSink {
  public:
+  // One push of a direction of an axis: a bound key or pad button going down, or the
+  // stick leaving the middle past kStickPress.
+  struct AxisPress {
+    std::string axis;
+    int direction = 0;  // -1 or +1
+  };
+  static constexpr float kStickPress = 0.5f;
+
   static constexpr int kPlayerCount = 2;
   static constexpr const char* kButtonNames[] = {"UISubmit", "UICancel", "AutoMove", "NextCard",
                                                  "Undo",     "Hint",     "Pause"};
@@ -68,7 +78,11 @@ class InputActions : public IInputSink {
   const InputBindings& Bindings() const { return bindings_; }
 
   bool ButtonDown(std::string_view name, int player = 0) const;
+  // How many times the button went down since the previous EndFrame.
+  int ButtonPresses(std::string_view name, int player = 0) const;
   bool Button(std::string_view name, int player = 0) const;
+  // The axis pushes since the previous EndFrame, in the order they came.
+  const std::vector<AxisPress>& AxisPresses(int player = 0) const;
   float Axis(std::string_view name, int player = 0) const;
 
   void EndFrame();
@@ -81,7 +95,8 @@ class InputActions : public IInputSink {
  private:
   struct PlayerState {
     std::unordered_map<std::string, int> held;  // count of bound inputs holding it
-    std::unordered_map<std::string, bool> down;
+    std::unordered_map<std::string, int> down;  // presses since EndFrame
+    std::vector<AxisPress> axisPresses;
     std::array<bool, 32> pads{};
     std::array<float, 6> sticks{};
   };

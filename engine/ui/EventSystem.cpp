@@ -58,6 +58,15 @@ std::vector<GameObject*> Chain(GameObject* obj) {
 
 }  // namespace
 
+std::vector<MoveDirection> ActionsNavigation::MovesPressed() const {
+  std::vector<MoveDirection> out;
+  for (const InputActions::AxisPress& p : actions_.AxisPresses(player_)) {
+    if (p.axis == "UIHorizontal") out.push_back(p.direction > 0 ? MoveDirection::Right : MoveDirection::Left);
+    if (p.axis == "UIVertical") out.push_back(p.direction > 0 ? MoveDirection::Up : MoveDirection::Down);
+  }
+  return out;
+}
+
 EventSystem* EventSystem::Current() {
   World* w = World::Current();
   return w ? ForWorld(*w) : nullptr;
@@ -124,6 +133,7 @@ void EventSystem::OnEnable() {
     EnabledSystems().push_back(this);
   heldDir_ = MoveDirection::None;
   pendingSubmit_ = pendingCancel_ = false;
+  pendingMoves_.clear();
 }
 
 void EventSystem::OnDisable() {
@@ -311,11 +321,15 @@ void EventSystem::OnKey(const KeyEvent& e) {
     return;
   }
   if (e.down) navigatingByKeys_ = true;
+  auto direction = [&](bool& held, MoveDirection dir) {
+    if (e.down && !e.repeat && !held) pendingMoves_.push_back(dir);
+    held = e.down;
+  };
   switch (e.key) {
-    case Key::Left: keyLeft_ = e.down; break;
-    case Key::Right: keyRight_ = e.down; break;
-    case Key::Up: keyUp_ = e.down; break;
-    case Key::Down: keyDown_ = e.down; break;
+    case Key::Left: direction(keyLeft_, MoveDirection::Left); break;
+    case Key::Right: direction(keyRight_, MoveDirection::Right); break;
+    case Key::Up: direction(keyUp_, MoveDirection::Up); break;
+    case Key::Down: direction(keyDown_, MoveDirection::Down); break;
     case Key::Return:
     case Key::Space:
       if (e.down && !e.repeat) pendingSubmit_ = true;
@@ -336,11 +350,15 @@ void EventSystem::OnText(const TextInputEvent& e) {
 void EventSystem::OnGamepadButton(const GamepadButtonEvent& e) {
   if (!IsActiveAndEnabled() || e.player != 0) return;
   if (e.down) navigatingByKeys_ = true;
+  auto direction = [&](bool& held, MoveDirection dir) {
+    if (e.down && !held) pendingMoves_.push_back(dir);
+    held = e.down;
+  };
   switch (e.button) {
-    case GamepadButton::DPadLeft: padLeft_ = e.down; break;
-    case GamepadButton::DPadRight: padRight_ = e.down; break;
-    case GamepadButton::DPadUp: padUp_ = e.down; break;
-    case GamepadButton::DPadDown: padDown_ = e.down; break;
+    case GamepadButton::DPadLeft: direction(padLeft_, MoveDirection::Left); break;
+    case GamepadButton::DPadRight: direction(padRight_, MoveDirection::Right); break;
+    case GamepadButton::DPadUp: direction(padUp_, MoveDirection::Up); break;
+    case GamepadButton::DPadDown: direction(padDown_, MoveDirection::Down); break;
     case GamepadButton::A:
       if (e.down) pendingSubmit_ = true;
       break;
@@ -399,8 +417,11 @@ void EventSystem::SendCancel() {
   if (!IsActiveAndEnabled()) return;
   BaseEventData data;
   data.eventSystem = this;
-  ExecuteEvents::ExecuteHierarchy<ICancelHandler>(CurrentSelectedGameObject(),
-                                                  [&](ICancelHandler& h) { h.OnCancel(data); });
+  auto cancel = [&](ICancelHandler& h) { h.OnCancel(data); };
+  if (ExecuteEvents::ExecuteHierarchy<ICancelHandler>(CurrentSelectedGameObject(), cancel)) return;
+  // A tap lets the selection go, yet Escape must still close what is on top.
+  if (const ICancelFallback* fallback = world().Resolve<ICancelFallback>())
+    ExecuteEvents::ExecuteHierarchy<ICancelHandler>(fallback->CancelTarget(), cancel);
 }
 
 void EventSystem::Update() {
@@ -415,7 +436,11 @@ void EventSystem::Update() {
   if (submit) SendSubmit();
   if (cancel) SendCancel();
 
-  Vec2 axes = KeyboardCaptured() ? Vec2{} : RawAxes();
+  const bool captured = KeyboardCaptured();
+  std::vector<MoveDirection> pushed;
+  if (!captured) pushed = navigation_ ? navigation_->MovesPressed() : pendingMoves_;
+  pendingMoves_.clear();
+  Vec2 axes = captured ? Vec2{} : RawAxes();
   MoveDirection dir = MoveDirection::None;
   if (std::fabs(axes.x) >= axisDeadZone || std::fabs(axes.y) >= axisDeadZone) {
     if (std::fabs(axes.x) >= std::fabs(axes.y))
@@ -425,6 +450,16 @@ void EventSystem::Update() {
     navigatingByKeys_ = true;
   }
   double now = world().Time().Seconds();
+  if (!pushed.empty()) {
+    // Counted from the events: a push let go before this frame still moves, and two
+    // pushes move twice. What is still held repeats after the delay.
+    navigatingByKeys_ = true;
+    for (MoveDirection d : pushed) SendMove(d);
+    heldDir_ = dir;
+    heldSince_ = now;
+    nextRepeat_ = now + repeatDelay;
+    return;
+  }
   if (dir == MoveDirection::None) {
     heldDir_ = MoveDirection::None;
     return;

@@ -114,6 +114,9 @@ class INavigationSource {
   virtual ~INavigationSource() = default;
   virtual float Axis(std::string_view name) const = 0;
   virtual bool ButtonDown(std::string_view name) const = 0;
+  // The direction pushes since the previous frame, in order, those already let go
+  // included; a source that knows only the held state has none.
+  virtual std::vector<MoveDirection> MovesPressed() const { return {}; }
 };
 
 // The named actions of one player as a navigation source.
@@ -122,14 +125,25 @@ class ActionsNavigation : public INavigationSource {
   explicit ActionsNavigation(const InputActions& actions, int player = 0) : actions_(actions), player_(player) {}
   float Axis(std::string_view name) const override { return actions_.Axis(name, player_); }
   bool ButtonDown(std::string_view name) const override { return actions_.ButtonDown(name, player_); }
+  std::vector<MoveDirection> MovesPressed() const override;
 
  private:
   const InputActions& actions_;
   int player_;
 };
 
+// Where cancel goes when the selection does not take it (nothing is selected after a
+// tap, say): the screen framework registers one in the world and names its top screen.
+class ICancelFallback {
+ public:
+  virtual ~ICancelFallback() = default;
+  virtual GameObject* CancelTarget() const = 0;
+};
+
 // Routes pointer input to the objects under the pointer and navigation input to the
 // current selection. One per world slot. Disabled (SetEnabled(false)) it delivers nothing.
+// Each push of a direction moves the selection once, even when it was let go again
+// before the frame; a held direction repeats.
 class EventSystem : public Component, public IInputSink {
  public:
   static constexpr const char* kTypeName = "EventSystem";
@@ -207,6 +221,7 @@ class EventSystem : public Component, public IInputSink {
   bool padLeft_ = false, padRight_ = false, padUp_ = false, padDown_ = false;
   float stickX_ = 0, stickY_ = 0;
   bool pendingSubmit_ = false, pendingCancel_ = false;
+  std::vector<MoveDirection> pendingMoves_;
 
   MoveDirection heldDir_ = MoveDirection::None;
   double heldSince_ = 0;

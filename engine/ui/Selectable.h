@@ -55,6 +55,10 @@ class Selectable : public Component,
   SelectionState CurrentState() const;
 
   void Select();
+  // Automatic navigation. Straight up, down, left or right: the nearest row (or column)
+  // ahead that overlaps this one across the move, unless a nearer one lies diagonally
+  // ahead, then the one most in line in that row. Any other direction: the candidate
+  // most in line and nearest.
   Selectable* FindSelectable(Vec2 dir) const;
   Selectable* FindSelectableOnLeft() const;
   Selectable* FindSelectableOnRight() const;
@@ -86,6 +90,8 @@ class Selectable : public Component,
   void OnCloned(const std::function<GameObject*(const GameObject*)>& remap) override;
   void ApplyState();
   EventSystem* OwnEventSystem(BaseEventData* e = nullptr) const;
+  bool Reachable(const Selectable& s, const GameObject* scope) const;
+  Selectable* FindInLine(Vec2 dir) const;
 
   bool interactable_ = true;
   bool pointerInside_ = false;

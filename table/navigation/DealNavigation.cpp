@@ -635,7 +635,7 @@ void DealNavigation::Update() {
   if (_eventSystem && !_eventSystem->CurrentSelectedGameObject() && CurrentHighlighted &&
       engine::InputSystem::AllowInput()) {
     if (engine::InputActions* a = engine::InputSystem::Instance().Actions()) {
-      if (a->ButtonDown("UISubmit") || std::fabs(a->Axis("UIHorizontal")) >= kAxisPress ||
+      if (a->ButtonDown("UISubmit") || !a->AxisPresses(0).empty() || std::fabs(a->Axis("UIHorizontal")) >= kAxisPress ||
           std::fabs(a->Axis("UIVertical")) >= kAxisPress)
         SelectCurrentHighlight();
     }

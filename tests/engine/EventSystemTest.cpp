@@ -418,6 +418,58 @@ INSTANTIATE_TEST_SUITE_P(
                 MoveDirection::Up, ""}),
     [](const auto& tp) { return tp.param.name; });
 
+// Straight moves go to the nearest row (or column) ahead that overlaps across the move.
+struct LineCase {
+  std::string name;
+  std::vector<std::pair<std::string, Rect>> buttons;  // bottom-left corner, size
+  std::string from;
+  MoveDirection dir;
+  std::string expected;  // "" = selection stays
+};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class LineNavigationTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineNavigationTest, PicksTheRowAhead) {
+  World world;
+  auto& es = world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  std::map<std::string, GameObject*> objects;
+  for (const auto& [name, r] : GetParam().buttons) {
+    objects[name] = Panel(world, nullptr, name, r);
+    objects[name]->AddComponent<Button>();
+  }
+  es.SetSelectedGameObject(objects.at(GetParam().from));
+  es.SendMove(GetParam().dir);
+  ASSERT_NE(es.CurrentSelectedGameObject(), nullptr);
+  EXPECT_EQ(es.CurrentSelectedGameObject()->Name(), GetParam().expected.empty() ? GetParam().from : GetParam().expected);
+}
+
+// A wide button over a row of two over a row of three, as a pause popup lays them out.
+const std::vector<std::pair<std::string, Rect>> kPauseShape{
+    {"wide", {-320, 140, 640, 120}},  {"twoL", {-320, 5, 310, 110}},   {"twoR", {10, 5, 310, 110}},
+    {"threeL", {-515, -155, 330, 120}}, {"threeM", {-165, -155, 330, 120}}, {"threeR", {185, -155, 330, 120}}};
+// Three columns of a table: the middle one's card sits higher than ours.
+const std::vector<std::pair<std::string, Rect>> kColumns{
+    {"col1", {60, 0, 100, 40}}, {"col2", {180, 200, 100, 40}}, {"col3", {300, 0, 100, 40}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LineNavigationTest,
+    ::testing::Values(
+        LineCase{"UnderAWideButtonTheRowOfTwo", kPauseShape, "wide", MoveDirection::Down, "twoL"},
+        LineCase{"BesideInTheRow", kPauseShape, "twoL", MoveDirection::Right, "twoR"},
+        LineCase{"UpFromEitherOfTheTwo", kPauseShape, "twoR", MoveDirection::Up, "wide"},
+        LineCase{"DownToTheMostInLineOfTheNextRow", kPauseShape, "twoR", MoveDirection::Down, "threeM"},
+        LineCase{"UpFromTheSideStraightUp", kPauseShape, "threeL", MoveDirection::Up, "twoL"},
+        LineCase{"NothingBelowTheLastRow", kPauseShape, "threeM", MoveDirection::Down, ""},
+        LineCase{"ANearerColumnIsNotJumpedOver", kColumns, "col3", MoveDirection::Left, "col2"},
+        LineCase{"AWideButtonReachingBackIsNoSideNeighbour",
+                 {{"a", {0, 0, 100, 100}}, {"b", {130, 0, 100, 100}}, {"wide", {-200, 150, 800, 100}}}, "a",
+                 MoveDirection::Right, "b"},
+        LineCase{"ABackdropUnderEverythingIsNoNeighbour",
+                 {{"backdrop", {-1000, -1000, 3000, 3000}}, {"only", {0, 0, 100, 100}}}, "only", MoveDirection::Right,
+                 ""}),
+    [](const auto& tp) { return tp.param.name; });
+
 struct ScriptedNav : INavigationSource {
   float h = 0, v = 0;
   bool submit = false;
@@ -480,6 +532,100 @@ TEST(EventSystemNavigation, BoundActionsDriveTheSelection) {
   frame(Key::Return, true);
   frame(Key::Return, false);
   EXPECT_EQ(clicks, 1);  // once, though the raw key and the action both saw it
+}
+
+// A push let go before the frame still moves the selection, once per push, whether the
+// bound actions or the raw keys and pad drive it.
+struct QuickPushCase {
+  const char* name;
+  bool actions;  // through the bound actions, else the raw fallback
+  std::function<void(IInputSink&)> feed;
+  int selected;  // index in the row of buttons after one frame
+};
+void PrintTo(const QuickPushCase& c, std::ostream* os) { *os << c.name; }
+
+class QuickPushTest : public ::testing::TestWithParam<QuickPushCase> {};
+
+TEST_P(QuickPushTest, MovesTheSelectionWithinOneFrame) {
+  World world;
+  auto& es = world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  InputActions actions;
+  ActionsNavigation nav(actions);
+  InputRouter router;
+  router.Add(&actions);
+  router.Add(&es);
+  if (GetParam().actions) es.SetNavigationSource(&nav);
+  std::vector<GameObject*> row;
+  for (int i = 0; i < 5; ++i) {
+    row.push_back(Panel(world, nullptr, "b" + std::to_string(i), {i * 150.0f, 0, 100, 100}));
+    row.back()->AddComponent<Button>();
+  }
+  es.SetSelectedGameObject(row[2]);
+  GetParam().feed(router);
+  world.Step();
+  actions.EndFrame();
+  EXPECT_EQ(es.CurrentSelectedGameObject(), row[static_cast<std::size_t>(GetParam().selected)]);
+  world.Step();  // nothing is held: no repeat, no second move
+  actions.EndFrame();
+  EXPECT_EQ(es.CurrentSelectedGameObject(), row[static_cast<std::size_t>(GetParam().selected)]);
+}
+
+void TapKeyIn(IInputSink& s, Key k) {
+  s.OnKey({k, true});
+  s.OnKey({k, false});
+}
+void TapPadIn(IInputSink& s, GamepadButton b) {
+  s.OnGamepadButton({b, true, 0});
+  s.OnGamepadButton({b, false, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, QuickPushTest,
+    ::testing::Values(
+        QuickPushCase{"ActionsKeyTap", true, [](IInputSink& s) { TapKeyIn(s, Key::Right); }, 3},
+        QuickPushCase{"ActionsTwoTaps", true, [](IInputSink& s) { TapKeyIn(s, Key::Left), TapKeyIn(s, Key::Left); }, 0},
+        QuickPushCase{"ActionsThereAndBack", true,
+                      [](IInputSink& s) { TapKeyIn(s, Key::Right), TapKeyIn(s, Key::Right), TapKeyIn(s, Key::Left); },
+                      3},
+        QuickPushCase{"ActionsPadTap", true, [](IInputSink& s) { TapPadIn(s, GamepadButton::DPadLeft); }, 1},
+        QuickPushCase{"ActionsStickFlick", true,
+                      [](IInputSink& s) {
+                        s.OnGamepadAxis({GamepadAxisEvent::Axis::LeftX, 1.0f, 0});
+                        s.OnGamepadAxis({GamepadAxisEvent::Axis::LeftX, 0.0f, 0});
+                      },
+                      3},
+        QuickPushCase{"RawKeyTap", false, [](IInputSink& s) { TapKeyIn(s, Key::Left); }, 1},
+        QuickPushCase{"RawTwoPadTaps", false,
+                      [](IInputSink& s) { TapPadIn(s, GamepadButton::DPadRight), TapPadIn(s, GamepadButton::DPadRight); },
+                      4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EventSystemNavigation, APushStillHeldRepeatsOnlyAfterTheDelay) {
+  World world;
+  auto& es = world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  InputActions actions;
+  ActionsNavigation nav(actions);
+  es.SetNavigationSource(&nav);
+  std::vector<GameObject*> row;
+  for (int i = 0; i < 6; ++i) {
+    row.push_back(Panel(world, nullptr, "b" + std::to_string(i), {i * 150.0f, 0, 100, 100}));
+    row.back()->AddComponent<Button>();
+  }
+  es.SetSelectedGameObject(row[0]);
+  actions.OnKey({Key::Right, true});
+  world.Step();
+  actions.EndFrame();
+  EXPECT_EQ(es.CurrentSelectedGameObject(), row[1]);
+  for (int f = 0; f < 28; ++f) {
+    world.Step();
+    actions.EndFrame();
+  }
+  EXPECT_EQ(es.CurrentSelectedGameObject(), row[1]);  // not before 0.5 s
+  for (int f = 0; f < 2; ++f) {
+    world.Step();
+    actions.EndFrame();
+  }
+  EXPECT_EQ(es.CurrentSelectedGameObject(), row[2]);
 }
 
 TEST(EventSystemNavigation, FirstMoveWithNothingSelectedPicksTheFirstSelected) {

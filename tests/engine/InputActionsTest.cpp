@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <sstream>
 
@@ -97,6 +98,79 @@ TEST(InputActionsFrames, TapWithinOneFrameStillCountsAsDown) {
   EXPECT_TRUE(a.ButtonDown("UISubmit"));
   EXPECT_FALSE(a.Button("UISubmit"));
 }
+
+// Presses counted from the events between two steps, whatever is still held at the step.
+struct PushCase {
+  const char* name;
+  std::function<void(InputActions&)> feed;  // the events of one frame
+  std::vector<std::string> pushes;          // "UIVertical-1" …, in order
+  int submits;
+};
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
+
+class OneFramePushes : public ::testing::TestWithParam<PushCase> {};
+
+TEST_P(OneFramePushes, AreCountedFromTheEvents) {
+  InputActions actions;
+  GetParam().feed(actions);
+  std::vector<std::string> got;
+  for (const auto& p : actions.AxisPresses(0)) got.push_back(p.axis + (p.direction > 0 ? "+1" : "-1"));
+  EXPECT_EQ(got, GetParam().pushes);
+  EXPECT_EQ(actions.ButtonPresses("UISubmit", 0), GetParam().submits);
+  EXPECT_EQ(actions.ButtonDown("UISubmit", 0), GetParam().submits > 0);
+  actions.EndFrame();
+  EXPECT_TRUE(actions.AxisPresses(0).empty());
+  EXPECT_EQ(actions.ButtonPresses("UISubmit", 0), 0);
+}
+
+void Tap(InputActions& a, Key k) {
+  a.OnKey(KeyDown(k));
+  a.OnKey(KeyUp(k));
+}
+void TapPad(InputActions& a, GamepadButton b) {
+  a.OnGamepadButton({b, true, 0});
+  a.OnGamepadButton({b, false, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, OneFramePushes,
+    ::testing::Values(
+        PushCase{"ArrowTappedInsideTheFrame", [](InputActions& a) { Tap(a, Key::Down); }, {"UIVertical-1"}, 0},
+        PushCase{"TwoTapsMoveTwice", [](InputActions& a) { Tap(a, Key::Right), Tap(a, Key::Right); },
+                 {"UIHorizontal+1", "UIHorizontal+1"}, 0},
+        PushCase{"InTheOrderTyped", [](InputActions& a) { Tap(a, Key::Up), Tap(a, Key::A), Tap(a, Key::S); },
+                 {"UIVertical+1", "UIHorizontal-1", "UIVertical-1"}, 0},
+        PushCase{"KeyRepeatIsNoNewPush",
+                 [](InputActions& a) {
+                   a.OnKey(KeyDown(Key::Left));
+                   a.OnKey(KeyEvent{Key::Left, true, true});
+                 },
+                 {"UIHorizontal-1"}, 0},
+        PushCase{"PadCrossTapped", [](InputActions& a) { TapPad(a, GamepadButton::DPadUp); }, {"UIVertical+1"}, 0},
+        PushCase{"StickFlickedOutAndBack",
+                 [](InputActions& a) {
+                   a.OnGamepadAxis({GamepadAxisEvent::Axis::LeftX, 0.3f, 0});
+                   a.OnGamepadAxis({GamepadAxisEvent::Axis::LeftX, 0.9f, 0});
+                   a.OnGamepadAxis({GamepadAxisEvent::Axis::LeftX, 0.0f, 0});
+                 },
+                 {"UIHorizontal+1"}, 0},
+        PushCase{"StickDownIsNegativeVertical",
+                 [](InputActions& a) { a.OnGamepadAxis({GamepadAxisEvent::Axis::LeftY, 1.0f, 0}); },
+                 {"UIVertical-1"}, 0},
+        PushCase{"StickHeldOutIsOnePush",
+                 [](InputActions& a) {
+                   a.OnGamepadAxis({GamepadAxisEvent::Axis::LeftX, -0.7f, 0});
+                   a.OnGamepadAxis({GamepadAxisEvent::Axis::LeftX, -0.9f, 0});
+                 },
+                 {"UIHorizontal-1"}, 0},
+        PushCase{"SubmitTappedTwice", [](InputActions& a) { Tap(a, Key::Return), Tap(a, Key::Space); }, {}, 2},
+        PushCase{"SubmitOnBothDevicesHeldTogetherIsOne",
+                 [](InputActions& a) {
+                   a.OnKey(KeyDown(Key::Return));
+                   a.OnGamepadButton({GamepadButton::A, true, 0});
+                 },
+                 {}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputActionsFrames, TwoInputsOnOneActionHoldUntilBothRelease) {
   InputActions a;

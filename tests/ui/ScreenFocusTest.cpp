@@ -171,6 +171,40 @@ TEST_F(FocusFixture, CancelRunsTheScreensBackOnlyWhenShownAndInputIsOpen) {
   EXPECT_EQ(pause->backs, 1);
 }
 
+TEST_F(FocusFixture, WithNothingSelectedCancelGoesToTheTopScreen) {
+  BackCounting *menu = nullptr, *options = nullptr, *stats = nullptr;
+  Screen(UILayer::Screens, "Menu", 1, &menu);
+  Screen(UILayer::Popups, "Options", 2, &options);
+  Screen(UILayer::OverPopups, "Statistics", 1, &stats);
+  ui.ShowScreen("Menu");
+  ui.ShowPopup("Options");
+  Settle();
+  // A tap on the popup's button lets the selection go.
+  engine::GameObject* button = ui.Layer(UILayer::Popups)->Find("Options")->gameObject().FindChild("Options.b1");
+  es->OnPointer({engine::PointerEvent::Type::Down, button->WorldPosition(), 0});
+  es->OnPointer({engine::PointerEvent::Type::Up, button->WorldPosition(), 0});
+  ASSERT_EQ(Selected(), "");
+  es->OnKey({engine::Key::Escape, true});
+  Step();
+  EXPECT_EQ(options->backs, 1);
+  EXPECT_EQ(menu->backs, 0);
+
+  ui.ShowOverPopup("Statistics");
+  Settle();
+  es->SetSelectedGameObject(nullptr);
+  es->SendCancel();
+  EXPECT_EQ(stats->backs, 1);
+  EXPECT_EQ(options->backs, 1);
+
+  // Still on its way in: the top screen is not closed half-shown, nor the one under it.
+  ui.HideOverPopups();
+  Settle();
+  ui.ShowOverPopup("Statistics");
+  es->SendCancel();
+  EXPECT_EQ(stats->backs, 1);
+  EXPECT_EQ(options->backs, 1);
+}
+
 TEST_F(FocusFixture, NavigationStaysInsideThePopup) {
   ui::UICanvas& menu = Screen(UILayer::Screens, "Menu", 1);
   ui.ShowScreen("Menu");

@@ -12,7 +12,7 @@ namespace ui {
 ScreenTheme ScreenTheme::Table() {
   ScreenTheme t;
   t.backdrop = engine::Color{0.0f, 0.03f, 0.02f, 0.62f};
-  t.panel = engine::Color{0.06f, 0.22f, 0.15f, 0.98f};
+  t.panel = engine::Color{0.06f, 0.22f, 0.15f, 1};
   t.primary = engine::Color{0.20f, 0.66f, 0.34f, 1};
   t.secondary = engine::Color{0.16f, 0.34f, 0.42f, 1};
   t.text = engine::Color{0.97f, 0.98f, 0.95f, 1};
@@ -97,7 +97,10 @@ engine::Image& ScreenBuilder::Backdrop() {
 
 engine::Image& ScreenBuilder::Panel(engine::Vec2 size, engine::Vec2 position, engine::GameObject* parent) {
   engine::GameObject* obj = Child(parent, "Panel", size, position);
-  engine::Image& image = Quad(*obj, theme_.panel, theme_.panelSprite);
+  // Opaque whatever the theme says: a popup over another must not show it through.
+  engine::Color colour = theme_.panel;
+  colour.a = 1;
+  engine::Image& image = Quad(*obj, colour, theme_.panelSprite);
   PopIn(obj->AddComponent<UIElement>());
   return image;
 }

@@ -23,7 +23,7 @@ namespace ui {
 
 struct ScreenTheme {
   engine::Color backdrop{0.02f, 0.04f, 0.08f, 0.6f};
-  engine::Color panel{0.10f, 0.15f, 0.22f, 0.97f};
+  engine::Color panel{0.10f, 0.15f, 0.22f, 1};  // always drawn opaque
   engine::Color primary{0.16f, 0.62f, 0.38f, 1};
   engine::Color secondary{0.24f, 0.33f, 0.46f, 1};
   engine::Color text{0.96f, 0.97f, 1.0f, 1};
@@ -64,7 +64,7 @@ class ScreenBuilder {
 
   // A dimmed full-screen quad behind a popup; it takes the taps meant for what is below.
   engine::Image& Backdrop();
-  // A centred panel that pops in and out.
+  // A centred panel that pops in and out. Opaque, so nothing below shows through it.
   engine::Image& Panel(engine::Vec2 size, engine::Vec2 position = {0, 0}, engine::GameObject* parent = nullptr);
   engine::Text& Label(std::string text, engine::Vec2 size, engine::Vec2 position, engine::GameObject* parent = nullptr,
                       float fontSize = 0, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);

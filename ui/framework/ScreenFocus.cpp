@@ -67,4 +67,19 @@ void FocusTopScreen(std::span<const engine::Ref<UIMasterCanvas>> layers) {
   if (aboveGame || !selected->ActiveInHierarchy()) es->SetSelectedGameObject(nullptr);
 }
 
+UICanvas* TopScreen(std::span<const engine::Ref<UIMasterCanvas>> layers) {
+  for (std::size_t i = layers.size(); i-- > 0;) {
+    const UIMasterCanvas* m = layers[i].get();
+    if (!m) continue;
+    for (UICanvas* c : m->Visible())
+      if (c->IsUp()) return c;
+  }
+  return nullptr;
+}
+
+engine::GameObject* TopScreenCancel::CancelTarget() const {
+  UICanvas* top = TopScreen(layers_);
+  return top ? &top->gameObject() : nullptr;
+}
+
 }  // namespace ui

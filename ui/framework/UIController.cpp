@@ -31,8 +31,15 @@ UIController::UIController(UIMasterCanvas* gameplay, UIMasterCanvas* screens, UI
 void UIController::WireFocus() {
   // The layers may outlive this facade: the callback holds its own references.
   auto layers = layers_;
+  engine::World* world = nullptr;
   for (auto& l : layers_)
-    if (UIMasterCanvas* m = l.get()) m->onSettled = [layers] { FocusTopScreen(layers); };
+    if (UIMasterCanvas* m = l.get()) {
+      m->onSettled = [layers] { FocusTopScreen(layers); };
+      world = &m->world();
+    }
+  if (world)
+    world->Register<engine::ICancelFallback>(
+        std::make_shared<TopScreenCancel>(std::vector<engine::Ref<UIMasterCanvas>>(layers.begin(), layers.end())));
 }
 
 UIMasterCanvas* UIController::Layer(UILayer layer) const {

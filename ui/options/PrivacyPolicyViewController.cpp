@@ -89,6 +89,10 @@ void PrivacyPolicyViewController::Close() {
   if (_uiController) _uiController->HideOverPopups();
 }
 
+void PrivacyPolicyViewController::OnBack() {
+  if (_gameSettings && _gameSettings->PrivacyPolicySet()) Close();
+}
+
 void PrivacyPolicyViewController::HandleAnalyticsSwitch() {
   if (!_gameSettings) return;
   _gameSettings->SetPrivacyPolicyAnalyticsIsAgree(!_gameSettings->PrivacyPolicyAnalyticsIsAgree());

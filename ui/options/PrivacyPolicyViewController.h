@@ -38,6 +38,9 @@ class PrivacyPolicyViewController : public UIViewControllerBase {
   void HandleAdsSwitch();
   void HandleBackground() {}
   void OnInAnimationEnd() override;
+  // Escape or pad B closes the popup once the player has answered it; the first
+  // question at start-up waits for an answer.
+  void OnBack() override;
 
   int CurrentPage() const { return _page; }
   void ShowPage(int page);

@@ -41,6 +41,7 @@ void SettingSwitch::Place() {
     _handler->rect().anchoredPosition = KnobPosition();
     world().MarkDirty();
   }
+  SetTrack();
   SetCaption();
 }
 
@@ -61,7 +62,15 @@ void SettingSwitch::Animate() {
             KnobPosition(), kSlideSeconds)
         .SetTarget(knob, engine::TweenProperty::AnchoredPosition);
   }
+  SetTrack();
   SetCaption();
+}
+
+void SettingSwitch::SetTrack() {
+  if (!_track) _track = gameObject().GetComponent<engine::Image>();
+  if (!_track) return;
+  _track->color = _enabled ? _trackOnColor : _trackOffColor;
+  world().MarkDirty();
 }
 
 void SettingSwitch::SetCaption() {

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
 namespace settings {
@@ -40,6 +41,11 @@ class SettingSwitch : public UISwitch {
   engine::Vec2 _handlerEnabledPosition{40, 0};  // the knob sits at the negation when off
   std::string _enabledText;                     // caption keys
   std::string _disabledText;
+  // The track under the knob takes one colour per state, so on and off differ at a
+  // glance and not only by the knob's side. Left empty: the image on the switch itself.
+  engine::Image* _track = nullptr;
+  engine::Color _trackOnColor{0.18f, 0.62f, 0.34f, 1};
+  engine::Color _trackOffColor{0.34f, 0.35f, 0.38f, 1};
 
   virtual bool ReadSetting() = 0;
 
@@ -50,6 +56,7 @@ class SettingSwitch : public UISwitch {
   void Place();
   void Animate();
   void SetCaption();
+  void SetTrack();
   engine::Vec2 KnobPosition() const { return _enabled ? _handlerEnabledPosition : -_handlerEnabledPosition; }
 
   bool _wired = false;

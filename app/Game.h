@@ -73,6 +73,9 @@ struct GameOptions {
 // Parses the command line; nullopt and a message on a bad one.
 std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& message);
 std::filesystem::path DefaultDataDir();
+// The script is a readable file that parses and the screenshot folder exists or can be
+// made; a message when not (the run then ends with status 2 before it boots).
+bool CheckRunPaths(const GameOptions& options, std::string& message);
 
 // The composition root: builds the world, the shared services, the screens and the
 // states, boots, and runs the loop (real time, scripted, or the screen gallery).
@@ -102,6 +105,7 @@ class Game {
  private:
   int RunScript();
   int RunGallery();
+  int Terminated();
   // The steps of Boot, in their order.
   void ResolvePaths();
   bool StartPlatform();

@@ -202,3 +202,10 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndSignalTest,
                          ::testing::Values(SignalCase{"Headless", ""}, SignalCase{"Script", "--script SCRIPT"},
                                            SignalCase{"Gallery", "--gallery"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The launch count at the top of the range: the boot counts it without wrapping.
+TEST(EndToEndTest, LaunchCountAtTheTopOfTheRangeStaysThere) {
+  testsupport::TempDir dir;
+  engine::SqliteSettingsStore::Open(dir / "data/settings.db")->SetInt("GameLaunchCountKey", 2147483647);
+  EXPECT_EQ(RunGame(dir, "wait 0.5\nexpect launches 2147483647\nquit 0\n"), 0);
+}

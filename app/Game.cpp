@@ -28,6 +28,7 @@
 #include "flow/boot/DependencyInstaller.h"
 #include "flow/boot/GameEngine.h"
 #include "flow/results/SummaryPayout.h"
+#include "flow/results/SingleplayerResultState.h"
 #include "flow/screens/GameSummaryViewController.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/MenuScreen.h"
@@ -231,6 +232,7 @@ bool Game::Boot() {
   ads_->Start();
   services::SoundsManager::Instance().PlayMusic();
   states_->PushStartingState();
+  flow::SingleplayerResultState::ResumePendingSummary(*states_, *gameSettings_);
   return true;
 }
 

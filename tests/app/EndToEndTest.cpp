@@ -209,3 +209,19 @@ TEST(EndToEndTest, LaunchCountAtTheTopOfTheRangeStaysThere) {
   engine::SqliteSettingsStore::Open(dir / "data/settings.db")->SetInt("GameLaunchCountKey", 2147483647);
   EXPECT_EQ(RunGame(dir, "wait 0.5\nexpect launches 2147483647\nquit 0\n"), 0);
 }
+
+// Ended on the summary without a press (as a killed game is): the next start shows the
+// same summary, its button pays it, and the start after that pays nothing more.
+TEST(EndToEndTest, SummaryLeftUnpaidIsShownAtTheNextStartAndPaidOnce) {
+  testsupport::TempDir dir;
+  const std::string toSummary =
+      "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
+      "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 10.0\n"
+      "expect state SingleplayerWinState\nexpect gold 190\nquit 0\n";
+  ASSERT_EQ(RunGame(dir, toSummary, "--seed 3"), 0);
+  EXPECT_EQ(RunGame(dir, "wait 2.0\nexpect state SingleplayerWinState\nexpect gold 190\ntap 660 200\nwait 2.0\n"
+                         "expect gold-above 210\nquit 0\n"),
+            0);
+  const int gold = engine::SqliteSettingsStore::Open(dir / "data/settings.db")->GetInt("GOLD_KEY", 0);
+  EXPECT_EQ(RunGame(dir, "wait 1.0\nexpect state MenuState\nexpect gold " + std::to_string(gold) + "\nquit 0\n"), 0);
+}

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/InputScript.h"
+#include "app/SaveNotice.h"
 #include "app/Termination.h"
 #include "economy/gold/Gold.h"
 #include "economy/packs/PackResources.h"
@@ -228,6 +229,7 @@ bool Game::Boot() {
   CreateSdkAndAds();
   BuildStates();
   BuildScreens();
+  WatchSaveFailures();
   StartBootObject();
   ads_->Start();
   services::SoundsManager::Instance().PlayMusic();
@@ -272,6 +274,7 @@ bool Game::StartPlatform() {
 void Game::OpenSettingsStore() {
   auto sqlite = engine::SqliteSettingsStore::Open(options_.dataDir / "settings.db");
   if (sqlite) {
+    sqliteStore_ = sqlite.get();
     store_ = std::move(sqlite);
   } else {
     engine::Log::Error("Settings kept in memory for this run: the data folder is not writable");
@@ -406,6 +409,19 @@ void Game::BuildScreens() {
   if (!buildSettings_->privacyPolicyUrl.empty()) options.PrivacyPolicyUrl = buildSettings_->privacyPolicyUrl;
   options.Browser = browser_.get();
   ui::BuildOptionsScreens(*ui_, options);
+  BuildProgressNotSavedScreen(*ui_);
+}
+
+// A change the store could not write is kept and retried; the player hears of it once,
+// on the frame after (a set can come from inside any screen's own code).
+void Game::WatchSaveFailures() {
+  if (!sqliteStore_) return;
+  sqliteStore_->SetOnSaveFailed([this] { saveNoticeDue_ = true; });
+  app_->OnFrame.Add([this](const engine::FrameTime&) {
+    if (!saveNoticeDue_) return;
+    saveNoticeDue_ = false;
+    ui_->ShowExtraPopup(kProgressNotSaved, ui::ShowCanvasMode::SingleSync);
+  });
 }
 
 void Game::BuildStates() {

@@ -10,6 +10,7 @@ namespace engine {
 class Application;
 class World;
 class ISettingsStore;
+class SqliteSettingsStore;
 class SeededRandom;
 class LocalizationService;
 class EventSystem;
@@ -95,6 +96,7 @@ class Game {
   flow::GameStatesManager& States() { return *states_; }
   settings::GameSettings& Settings() { return *gameSettings_; }
   engine::ISettingsStore& Store() { return *store_; }
+  engine::SqliteSettingsStore* FileStore() { return sqliteStore_; }
   economy::PacksManager& Packs() { return *packs_; }
   const GameOptions& Options() const { return options_; }
 
@@ -122,12 +124,15 @@ class Game {
   void CreateSdkAndAds();
   void BuildStates();
   void BuildScreens();
+  void WatchSaveFailures();
   void StartBootObject();
 
   GameOptions options_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::Application> app_;
   std::unique_ptr<engine::ISettingsStore> store_;
+  engine::SqliteSettingsStore* sqliteStore_ = nullptr;  // the store_, when it is the file
+  bool saveNoticeDue_ = false;
   std::unique_ptr<engine::SeededRandom> random_;
   std::shared_ptr<settings::GameSettings> gameSettings_;
   std::shared_ptr<settings::SingleplayerDealSettings> singleDeal_;

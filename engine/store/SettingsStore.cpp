@@ -172,8 +172,9 @@ SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path file, std::unique
     : file_(std::move(file)), impl_(std::move(impl)) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
+  impl_->onSaveFailed = nullptr;  // whoever listened may be going away too
   if (impl_->unsaved.empty()) return;
-  if (!Flush())
+  if (!FlushWaiting(true))
     Log::Error("Settings store " + file_.string() + ": " + std::to_string(impl_->unsaved.size()) +
                " changes could not be saved before closing");
 }
@@ -237,13 +238,19 @@ void SqliteSettingsStore::SetOnSaveFailed(std::function<void()> callback) {
   }
 }
 
-bool SqliteSettingsStore::Flush() {
+bool SqliteSettingsStore::Flush() { return FlushWaiting(!impl_->failing); }
+
+// Once a write has failed the next tries do not wait out the busy timeout at every set
+// (that would freeze the game while another process holds the lock); the last try at
+// close waits again.
+bool SqliteSettingsStore::FlushWaiting(bool patient) {
   Impl& m = *impl_;
   if (m.unsaved.empty()) return true;
+  if (m.writer) m.writer->setBusyTimeout(patient ? m.options.busyTimeoutMs : 0);
   std::string why;
   if (!m.writer && m.retryWriter) {
     try {
-      auto db = OpenWritable(file_, m.options.busyTimeoutMs);
+      auto db = OpenWritable(file_, patient ? m.options.busyTimeoutMs : 0);
       // Values this store never read (it started in memory) must not be overwritten by
       // the defaults it served: take the file's values, then lay the changes over them.
       if (!m.fileRead) {

@@ -83,6 +83,7 @@ class SqliteSettingsStore final : public ISettingsStore {
   struct Impl;
   explicit SqliteSettingsStore(std::filesystem::path file, std::unique_ptr<Impl> impl);
   void Change(std::string key, std::optional<std::variant<std::int32_t, std::string>> value);
+  bool FlushWaiting(bool patient);
   std::filesystem::path file_;
   std::unique_ptr<Impl> impl_;
 };

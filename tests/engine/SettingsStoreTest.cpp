@@ -371,3 +371,25 @@ TEST_F(LockedStoreTest, LockedAtStartStillServesTheStoredValues) {
   store.reset();
   EXPECT_EQ(SqliteSettingsStore::Open(file_)->GetInt("GOLD_KEY", 0), 9);
 }
+
+// While another process holds the lock, only the first write waits out the busy
+// timeout: the game does not freeze at every set of a failing streak.
+TEST_F(LockedStoreTest, OnlyTheFirstFailingWriteWaits) {
+  SqliteSettingsStore::Options patient;
+  patient.busyTimeoutMs = 600;
+  auto store = SqliteSettingsStore::Open(file_, patient);
+  Lock();
+  testsupport::LogSettingsGuard quiet;
+  quiet.SetConsoleEnabled(false);
+  auto timed = [&](int value) {
+    auto t0 = std::chrono::steady_clock::now();
+    store->SetInt("GOLD_KEY", value);
+    return std::chrono::steady_clock::now() - t0;
+  };
+  EXPECT_GE(timed(1), std::chrono::milliseconds(500));
+  EXPECT_LT(timed(2), std::chrono::milliseconds(300));
+  EXPECT_LT(timed(3), std::chrono::milliseconds(300));
+  Unlock();
+  store.reset();
+  EXPECT_EQ(SqliteSettingsStore::Open(file_)->GetInt("GOLD_KEY", 0), 3);
+}

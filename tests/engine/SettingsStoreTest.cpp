@@ -376,7 +376,7 @@ TEST_F(LockedStoreTest, LockedAtStartStillServesTheStoredValues) {
 // timeout: the game does not freeze at every set of a failing streak.
 TEST_F(LockedStoreTest, OnlyTheFirstFailingWriteWaits) {
   SqliteSettingsStore::Options patient;
-  patient.busyTimeoutMs = 600;
+  patient.busyTimeoutMs = 1500;
   auto store = SqliteSettingsStore::Open(file_, patient);
   Lock();
   testsupport::LogSettingsGuard quiet;
@@ -386,9 +386,10 @@ TEST_F(LockedStoreTest, OnlyTheFirstFailingWriteWaits) {
     store->SetInt("GOLD_KEY", value);
     return std::chrono::steady_clock::now() - t0;
   };
-  EXPECT_GE(timed(1), std::chrono::milliseconds(500));
-  EXPECT_LT(timed(2), std::chrono::milliseconds(300));
-  EXPECT_LT(timed(3), std::chrono::milliseconds(300));
+  // Margins of half the timeout: this tells waiting from not waiting, it times nothing.
+  EXPECT_GE(timed(1), std::chrono::milliseconds(1400));
+  EXPECT_LT(timed(2), std::chrono::milliseconds(750));
+  EXPECT_LT(timed(3), std::chrono::milliseconds(750));
   Unlock();
   store.reset();
   EXPECT_EQ(SqliteSettingsStore::Open(file_)->GetInt("GOLD_KEY", 0), 3);

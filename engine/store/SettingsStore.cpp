@@ -250,6 +250,9 @@ bool SqliteSettingsStore::FlushWaiting(bool patient) {
   std::string why;
   if (!m.writer && m.retryWriter) {
     try {
+      // The folder may not have been makeable at the start (a full disk) either.
+      std::error_code ec;
+      if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
       auto db = OpenWritable(file_, patient ? m.options.busyTimeoutMs : 0);
       // Values this store never read (it started in memory) must not be overwritten by
       // the defaults it served: take the file's values, then lay the changes over them.

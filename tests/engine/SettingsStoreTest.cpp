@@ -394,3 +394,19 @@ TEST_F(LockedStoreTest, OnlyTheFirstFailingWriteWaits) {
   store.reset();
   EXPECT_EQ(SqliteSettingsStore::Open(file_)->GetInt("GOLD_KEY", 0), 3);
 }
+
+TEST_F(SmallDiskTest, FolderThatCouldNotBeMadeIsMadeOnceThereIsRoom) {
+  FillDisk();
+  testsupport::LogSettingsGuard quiet;
+  quiet.SetConsoleEnabled(false);
+  const auto file = dir_ / "klondike/settings.db";
+  auto store = SqliteSettingsStore::Open(file);
+  EXPECT_EQ(store->CurrentMode(), SqliteSettingsStore::Mode::MemoryOnly);
+  store->SetInt("GOLD_KEY", 1);
+  EXPECT_EQ(store->UnsavedCount(), 1u);
+  FreeDisk();
+  store->SetInt("GameLaunchCountKey", 1);
+  EXPECT_EQ(store->UnsavedCount(), 0u);
+  store.reset();
+  EXPECT_EQ(SqliteSettingsStore::Open(file)->GetInt("GOLD_KEY", 0), 1);
+}

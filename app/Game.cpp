@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -28,8 +28,8 @@
 #include "engine/ui/EventSystem.h"
 #include "flow/boot/DependencyInstaller.h"
 #include "flow/boot/GameEngine.h"
-#include "flow/results/SummaryPayout.h"
 #include "flow/results/SingleplayerResultState.h"
+#include "flow/results/SummaryPayout.h"
 #include "flow/screens/GameSummaryViewController.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/MenuScreen.h"

@@ -2,6 +2,7 @@
 
 #include "economy/gold/Gold.h"
 #include "engine/core/Log.h"
+#include "flow/results/PendingSummary.h"
 #include "flow/statistics/SaturatingMath.h"
 #include "services/ads/AdsManager.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -63,6 +64,8 @@ bool SummaryPayout::Claim(State& s, int multiplier) {
   }
   if (s.hints > 0) s.settings->SetHintsLeft(CreditCounter(s.settings->HintsLeft(), s.hints));
   if (s.undo > 0) s.settings->SetUndoLeft(CreditCounter(s.settings->UndoLeft(), s.undo));
+  // Paid: the summary kept for a restart goes with the payment, so no start pays it again.
+  PendingSummary::Clear(s.settings->Store());
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "flow/states/TableServices.h"
 #include "flow/statistics/Statistics.h"
 #include "services/analytics/AnalyticsManager.h"
+#include "settings/Counters.h"
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
 #include "table/Deal.h"
@@ -200,10 +201,10 @@ void SingleplayerGameplayState::BindStock() {
 void SingleplayerGameplayState::CountGame() {
   int counter = 0;
   if (_gameType == settings::GameType::Single) {
-    _gameSettings->SetSingleGames(_gameSettings->SingleGames() + 1);
+    _gameSettings->SetSingleGames(settings::CountUp(_gameSettings->SingleGames()));
     counter = _gameSettings->SingleGames();
   } else {
-    _gameSettings->SetVsGames(_gameSettings->VsGames() + 1);
+    _gameSettings->SetVsGames(settings::CountUp(_gameSettings->VsGames()));
     counter = _gameSettings->VsGames();
   }
   if (counter == 1 || counter == 10) AnalyticsManager::LogReachedGames(counter, _gameType);

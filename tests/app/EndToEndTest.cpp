@@ -173,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SignalCase {
   const char* name;
   const char* args;  // after the data folder; "SCRIPT" is replaced with a long script
+  bool usesTheStore;  // the gallery runs on a store of its own in memory
 };
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 class EndToEndSignalTest : public ::testing::TestWithParam<SignalCase> {};
@@ -211,11 +212,13 @@ TEST_P(EndToEndSignalTest, SigtermEndsTheRunCleanly) {
   EXPECT_NE(ReadLog(dir).find("Terminated by a signal"), std::string::npos) << ReadLog(dir);
   // Closed cleanly: the write-ahead file was folded back into the database.
   EXPECT_FALSE(std::filesystem::exists(dir / "data/settings.db-wal"));
-  EXPECT_EQ(engine::SqliteSettingsStore::Open(dir / "data/settings.db")->GetInt("GameLaunchCountKey", 0), 1);
+  EXPECT_EQ(engine::SqliteSettingsStore::Open(dir / "data/settings.db")->GetInt("GameLaunchCountKey", 0),
+            GetParam().usesTheStore ? 1 : 0);
 }
 INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndSignalTest,
-                         ::testing::Values(SignalCase{"Headless", ""}, SignalCase{"Script", "--script SCRIPT"},
-                                           SignalCase{"Gallery", "--gallery"}),
+                         ::testing::Values(SignalCase{"Headless", "", true},
+                                           SignalCase{"Script", "--script SCRIPT", true},
+                                           SignalCase{"Gallery", "--gallery", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // The launch count at the top of the range: the boot counts it without wrapping.

@@ -7,6 +7,7 @@
 #include <climits>
 #include <map>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -146,6 +147,7 @@ struct SqliteSettingsStore::Impl {
   std::function<void()> onSaveFailed;
   bool saveFailureReported = false;
   bool failing = false;
+  int batchDepth = 0;  // open StoreBatch scopes; changes wait for the outermost to end
 
   void WriteUnsaved() {
     SQLite::Transaction t(*writer, SQLite::TransactionBehavior::IMMEDIATE);
@@ -302,7 +304,14 @@ void SqliteSettingsStore::Change(std::string key, std::optional<Value> value) {
   else
     impl_->mirror.erase(key);
   impl_->unsaved[std::move(key)] = std::move(value);
-  Flush();
+  if (impl_->batchDepth == 0) Flush();
+}
+
+void SqliteSettingsStore::BeginBatch() { ++impl_->batchDepth; }
+
+void SqliteSettingsStore::EndBatch() {
+  KL_ASSERT(impl_->batchDepth > 0, "EndBatch without BeginBatch");
+  if (impl_->batchDepth > 0 && --impl_->batchDepth == 0) Flush();
 }
 
 std::int32_t SqliteSettingsStore::GetInt(std::string_view key, std::int32_t def) const {

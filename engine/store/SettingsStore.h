@@ -22,6 +22,22 @@ class ISettingsStore {
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
+  // Sets between these two reach the file together, in one transaction, when the
+  // outermost batch ends: a kill between them leaves all or none. Use StoreBatch.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
+};
+
+// Holds the store's writes for its lifetime and writes them as one.
+class StoreBatch {
+ public:
+  explicit StoreBatch(ISettingsStore& store) : _store(&store) { _store->BeginBatch(); }
+  ~StoreBatch() { _store->EndBatch(); }
+  StoreBatch(const StoreBatch&) = delete;
+  StoreBatch& operator=(const StoreBatch&) = delete;
+
+ private:
+  ISettingsStore* _store;
 };
 
 // In-memory store for tests that do not care about persistence.
@@ -69,6 +85,8 @@ class SqliteSettingsStore final : public ISettingsStore {
   void SetString(std::string_view key, std::string_view value) override;
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
+  void BeginBatch() override;
+  void EndBatch() override;
 
   const std::filesystem::path& File() const { return file_; }
   Mode CurrentMode() const;

@@ -2,6 +2,7 @@
 
 #include "economy/gold/Gold.h"
 #include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
 #include "flow/results/PendingSummary.h"
 #include "flow/statistics/SaturatingMath.h"
 #include "services/ads/AdsManager.h"
@@ -56,6 +57,9 @@ bool SummaryPayout::Claim(State& s, int multiplier) {
     return false;
   }
   s.claimed = true;
+  // The gold, the counters and the end of the kept summary reach the file together: a
+  // game killed in the middle of the payment neither loses it nor pays it again.
+  engine::StoreBatch batch(s.settings->Store());
   s.paidGold = SaturatingMul(s.totalGold, multiplier);
   if (s.services.AddGold) {
     s.services.AddGold(s.paidGold);

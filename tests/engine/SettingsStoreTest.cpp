@@ -46,6 +46,41 @@ TEST(SqliteSettingsStoreTest, DefaultsThenPersistsAcrossReopen) {
   EXPECT_EQ(store->GetInt("INT_LIMITS", INT32_MIN), INT32_MIN);
 }
 
+// A payment writes gold, counters and the end of a kept record: in a batch they reach
+// the file together, so another reader (or a start after a kill) sees all or none.
+TEST(SqliteSettingsStoreTest, BatchReachesTheFileAsOne) {
+  testsupport::TempDir dir;
+  auto file = dir / "settings.db";
+  auto store = SqliteSettingsStore::Open(file);
+  store->SetInt("GOLD_KEY", 190);
+  store->SetString("PendingGameSummaryKey", "{}");
+  auto inFile = [&](const char* key) {
+    SQLite::Database reader(file.string(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(reader, "SELECT COUNT(*) FROM settings WHERE key = ?");
+    q.bind(1, key);
+    q.executeStep();
+    return q.getColumn(0).getInt() > 0;
+  };
+  {
+    StoreBatch outer(*store);
+    store->SetInt("GOLD_KEY", 377);
+    {
+      StoreBatch inner(*store);
+      store->SetInt("HINTS_KEY", 7);
+    }
+    store->DeleteKey("PendingGameSummaryKey");
+    EXPECT_EQ(store->GetInt("GOLD_KEY", 0), 377) << "the store itself reads its own changes at once";
+    EXPECT_EQ(store->UnsavedCount(), 3u) << "an inner batch ending writes nothing";
+    EXPECT_TRUE(inFile("PendingGameSummaryKey"));
+    EXPECT_FALSE(inFile("HINTS_KEY"));
+  }
+  EXPECT_EQ(store->UnsavedCount(), 0u);
+  EXPECT_FALSE(inFile("PendingGameSummaryKey"));
+  EXPECT_TRUE(inFile("HINTS_KEY"));
+  store.reset();
+  EXPECT_EQ(SqliteSettingsStore::Open(file)->GetInt("GOLD_KEY", 0), 377);
+}
+
 // A child process writes increasing values and reports each completed set through a
 // pipe; it is killed mid-stream. Every set it reported must be in the file.
 TEST(SqliteSettingsStoreTest, KilledProcessLosesNoCompletedSet) {

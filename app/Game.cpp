@@ -613,6 +613,15 @@ void Game::StageGallerySamples() {
   for (const char* name : {flow::SingleplayerWinViewController::kCanvasName, flow::SingleplayerLoseViewController::kCanvasName})
     if (auto* screen = Controller<flow::SingleplayerResultViewController>(*ui_, name))
       screen->Init(result.Moves(), result.Score(), result.WholeSeconds(), summary.GetTotalGold());
+  // Some trophies earned, the rest locked; the details show the first earned one.
+  auto& trophies = flow::AchievementManager::Instance();
+  trophies.TriggerFirstSingleplayerGame();
+  for (int i = 0; i < 10; ++i) trophies.TriggerSingleplayerWin();
+  trophies.TriggerVsWin();
+  trophies.TriggerLeagueWin(0);
+  trophies.TriggerFirstLose(rules::DrawMode::Triple);
+  if (auto* details = Controller<flow::TrophyDetailsViewController>(*ui_, ui::ScreenNames::kTrophyDetails))
+    details->Init(trophies.All().empty() ? nullptr : trophies.All().front().get());
 }
 
 bool Game::PlayHint() {

@@ -407,13 +407,13 @@ TrophyScreens BuildTrophyScreens(ui::UIController& ui, engine::World& world, con
   {
     ScreenBuilder b(ui, ui::UILayer::OverPopups, names::kTrophyDetails, screenparts::Theme());
     b.Backdrop();
-    auto& panel = b.Panel({1000, 960});
+    auto& panel = b.Panel({1000, 900});
     GameObject* p = &panel.gameObject();
     auto& c = b.AddController<TrophyDetailsViewController>();
     c._uiController = &ui;
     out.details = &c;
     screenparts::Ribbon(b, *p, screenparts::kGold);
-    engine::Text& name = b.Label("", {900, 90}, {0, 390}, p, 60);
+    engine::Text& name = b.Label("", {900, 90}, {0, 360}, p, 60);
     name.bold = true;
     name.bestFit = true;
     name.minSize = 28;
@@ -422,22 +422,22 @@ TrophyScreens BuildTrophyScreens(ui::UIController& ui, engine::World& world, con
     name.gameObject().SetName("Name");
     c._trophyName = &name;
     GameObject* glow = p->CreateChild("Particles");
-    glow->rect().sizeDelta = {620, 560};
-    glow->rect().anchoredPosition = {0, 90};
+    glow->rect().sizeDelta = {560, 440};
+    glow->rect().anchoredPosition = {0, 80};
     auto& sparkles = glow->AddComponent<TrophySparkles>();
     sparkles.SetSeed(0x51A7);
     c._particles = &sparkles;
-    engine::Image& pic = b.Picture(nullptr, {480, 480}, {0, 90}, p);
+    engine::Image& pic = b.Picture(nullptr, {320, 320}, {0, 80}, p);
     pic.gameObject().SetName("TrophyImage");
     c._trophyImage = &pic;
-    engine::Text& text = b.Label("", {860, 100}, {0, -235}, p, 40);
+    engine::Text& text = b.Label("", {860, 100}, {0, -205}, p, 40);
     text.bestFit = true;
     text.minSize = 22;
     text.maxSize = 40;
     text.gameObject().SetName("Text");
     c._trophyText = &text;
     TrophyDetailsViewController* me = &c;
-    screenparts::TextButton(b, "common.back", {0, -375}, [me] { me->HandleBackButton(); }, p, false);
+    screenparts::TextButton(b, "common.back", {0, -340}, [me] { me->HandleBackButton(); }, p, false);
     b.Finish();
   }
   return out;

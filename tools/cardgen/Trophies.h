@@ -10,7 +10,7 @@
 
 namespace cardgen {
 
-inline constexpr int kTrophySize = 480;  // px; the game shows it at native size
+inline constexpr int kTrophySize = 640;  // px (320 canvas units); the details show it at native size
 inline constexpr int kLockSize = 128;
 
 struct TrophyArt {

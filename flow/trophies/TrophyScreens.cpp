@@ -332,7 +332,8 @@ TrophyScreens BuildTrophyScreens(ui::UIController& ui, engine::World& world, con
     // The top bar: the header with the count, and the banner that names a locked trophy.
     GameObject* top = b.Root().CreateChild("Top");
     top->rect().sizeDelta = {canvas.x, 140};
-    top->rect().anchoredPosition = {0, 430};
+    // Along the top edge on every aspect (the canvas is taller on tablets).
+    top->rect().anchoredPosition = {0, canvas.y / 2 - 110};
     GameObject* banner = top->CreateChild("Banner");
     banner->rect().sizeDelta = {600, 120};
     auto& bannerBack = banner->AddComponent<engine::Image>();
@@ -399,7 +400,7 @@ TrophyScreens BuildTrophyScreens(ui::UIController& ui, engine::World& world, con
     c._rightArrow = &right.gameObject();
     c._leftArrow = &left.gameObject();
 
-    ui::UIButton& back = screenparts::TextButton(b, "common.back", {-canvas.x / 2 + 200, -460},
+    ui::UIButton& back = screenparts::TextButton(b, "common.back", {-canvas.x / 2 + 200, -canvas.y / 2 + 80},
                                                  [me] { me->HandleBackButton(); }, nullptr, false, {300, 100});
     back.gameObject().SetName("BackButton");
     b.Finish();

@@ -44,6 +44,8 @@
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
 #include "flow/statistics/Statistics.h"
+#include "flow/trophies/AchievementManager.h"
+#include "flow/trophies/TrophyScreens.h"
 #include "rules/model/BoardBuilder.h"
 #include "sdk/ads/vendor/AdPresenter.h"
 #include "sdk/core/DesktopVelmor.h"
@@ -351,6 +353,7 @@ void Game::CreateClockAndStatistics() {
   clock_ = std::make_shared<engine::SystemLocalClock>();
   flow::DependencyInstaller(*world_).Bind<engine::ILocalClock>(clock_);
   flow::Statistics::Instance().Setup(*store_);
+  flow::AchievementManager::Instance().InitFromResources({store_.get(), packs_.get()}, app_->GetResources());
 }
 
 void Game::CreateBrowser() {
@@ -429,6 +432,7 @@ void Game::BuildScreens() {
   flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_);
   flow::BuildSingleplayerLoseScreen(*ui_);
   flow::BuildStatisticsScreen(*ui_);
+  flow::BuildTrophyScreens(*ui_, *world_, flow::AchievementManager::Instance());
   ui::OptionsScreensSetup options;
   if (!buildSettings_->privacyPolicyUrl.empty()) options.PrivacyPolicyUrl = buildSettings_->privacyPolicyUrl;
   options.Browser = browser_.get();
@@ -452,7 +456,8 @@ void Game::BuildStates() {
   engine::GameObject* obj = world_->CreateObject("GameStatesManager");
   obj->SetActive(false);
   menu_ = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
-  menu_->Init({ui_.get()});
+  flow::AchievementManager* trophies = &flow::AchievementManager::Instance();
+  menu_->Init({ui_.get(), [trophies] { trophies->TriggerFirstSingleplayerGame(); }});
   flow::BuildGameplayScreens(*ui_, *world_, {gameSettings_.get(), singleDeal_.get()});
   flow::WinBannerOptions banner;
   banner.confettiSeed = options_.seed.value_or(0xC0FF1E);
@@ -471,7 +476,8 @@ void Game::BuildStates() {
       table::DealNavigation::Attach(deal, view->Pots(), view->AcePots(), *view->ExtraCards(), eventSystem_);
   };
   gameplay_->Init(gameplay);
-  obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>();
+  obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>().triggerSingleplayerWin =
+      [trophies] { trophies->TriggerSingleplayerWin(); };
   obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
   states_ = &obj->AddComponent<flow::GameStatesManager>();
   states_->Init({menu_});
@@ -674,6 +680,15 @@ void Game::StageGallerySamples() {
   for (const char* name : {flow::SingleplayerWinViewController::kCanvasName, flow::SingleplayerLoseViewController::kCanvasName})
     if (auto* screen = Controller<flow::SingleplayerResultViewController>(*ui_, name))
       screen->Init(result.Moves(), result.Score(), result.WholeSeconds(), summary.GetTotalGold());
+  // Some trophies earned, the rest locked; the details show the first earned one.
+  auto& trophies = flow::AchievementManager::Instance();
+  trophies.TriggerFirstSingleplayerGame();
+  for (int i = 0; i < 10; ++i) trophies.TriggerSingleplayerWin();
+  trophies.TriggerVsWin();
+  trophies.TriggerLeagueWin(0);
+  trophies.TriggerFirstLose(rules::DrawMode::Triple);
+  if (auto* details = Controller<flow::TrophyDetailsViewController>(*ui_, ui::ScreenNames::kTrophyDetails))
+    details->Init(trophies.All().empty() ? nullptr : trophies.All().front().get());
 }
 
 bool Game::PlayHint() {

@@ -21,6 +21,7 @@
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
 #include "table/Deal.h"
+#include "flow/trophies/AchievementManager.h"
 #include "table/MovesStack.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
@@ -513,6 +514,9 @@ void SingleplayerGameplayState::RegisterEndGame(bool isWin) {
   Statistics::RegisterGame(_dealSettings->DrawMode(), isWin, _result->WholeSeconds(), _result->Score(),
                            _result->Undo(), _result->Moves(), _result->Hint());
   if (isWin) AnalyticsManager::LogWinGame(_result->Score());
+  // Every registered loss counts toward the first-loss trophy of its draw mode.
+  if (!isWin)
+    if (auto* trophies = AchievementManager::Existing()) trophies->TriggerFirstLose(_dealSettings->DrawMode());
 }
 
 void SingleplayerGameplayState::OnWin() {

@@ -171,6 +171,15 @@ TEST(ContentCacheFormat, RandomAndDamagedBuffersNeverCrash) {
   EXPECT_GT(accepted, 0);
 }
 
+// The fuzzing seeds stay what their names say as the format moves on.
+TEST(ContentCacheFormat, SeedCorpusHoldsAValidAndATruncatedFile) {
+  const auto corpus = testsupport::SourceDir() / "fuzz" / "corpus" / "content_cache";
+  auto valid = ContentCacheFormat::Read(engine::ReadFileText(corpus / "valid.dat").value_or(""));
+  ASSERT_EQ(valid.status, Status::Ok) << valid.message;
+  EXPECT_EQ(valid.assets.size(), 2u);
+  EXPECT_EQ(ContentCacheFormat::Read(engine::ReadFileText(corpus / "truncated.dat").value_or("")).status, Status::Failed);
+}
+
 // --- the cache file ---
 
 struct LoadCase {

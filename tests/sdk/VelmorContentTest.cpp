@@ -85,6 +85,34 @@ TEST(VelmorContent, FirstLaunchDownloadsSecondDownloadsNothingOfflineUsesTheCach
   EXPECT_TRUE(offline.rig.velmor->CrossPromoInitialized());
 }
 
+// The development server's folder and configuration as shipped: its promotions arrive,
+// their stills decode, and a second launch fetches nothing but the configuration.
+TEST(VelmorContent, TheDevelopmentContentIsListedServedAndCached) {
+  const auto demo = testsupport::SourceDir() / "assets" / "velmor" / "demo";
+  const std::string appKey = "5ead1341c8cb90338e9d6f63d4491971";
+  sdktest::LoopbackServer server;
+  ASSERT_TRUE(server.Server().set_mount_point("/", demo.string()));
+  testsupport::TempDir dir;
+  for (int run = 0; run < 2; ++run) {
+    Launch launch(server.Base(), dir.Path());
+    engine::LogCapture log;
+    launch.rig.velmor->Initialize(appKey, false);
+    sdktest::PollUntilIdle(launch.http);
+    ASSERT_EQ(launch.order.size(), 3u) << log.Dump();
+    EXPECT_EQ(log.Count("Downloading from: "), run == 0 ? 3 : 1) << log.Dump();
+    EXPECT_EQ(log.Count("Failed while downloading file"), 0);
+    auto assets = launch.rig.velmor->Content()->GetAllAssets();
+    EXPECT_EQ(assets.size(), 4u);
+    auto* promo = launch.rig.velmor->GetPromoData();
+    ASSERT_NE(promo, nullptr);
+    EXPECT_TRUE(promo->VideoAsset.Id.starts_with("crosspromo_"));
+    ASSERT_TRUE(promo->StaticFrame.has_value()) << promo->VideoAsset.Id;
+    EXPECT_GT(promo->StaticFrame->width, 0);
+    // The video is not cached; it streams from the server.
+    EXPECT_FALSE(promo->VideoAsset.Bytes.has_value());
+  }
+}
+
 TEST(VelmorContent, ARaisedFileStampDownloadsAgain) {
   testsupport::TempDir dir;
   int hits = 0;

@@ -9,7 +9,7 @@
 namespace velmor {
 
 Velmor::Velmor(VelmorServices services)
-    : _store(services.Store),
+    : store_(services.Store),
       _random(services.Random),
       dataFolder_(std::move(services.DataFolder)),
       now_(services.NowSeconds ? std::move(services.NowSeconds) : std::function<std::int64_t()>(&TimeUtils::NowSeconds)),
@@ -77,7 +77,7 @@ void Velmor::OnDownloadConfigCompleted(const ConfigurationDownloader::DownloadCo
         _configuration->Content, _dataDownloader, [this](const std::string& path) { return GetUrlFromFilePath(path); },
         cacheFile);
     _contentManager->OnContentDownloaded.Add([this] { OnContentDownloaded.Invoke(); });
-    _crossPromoManager = std::make_unique<CrossPromoManager>(_store, _random, now_);
+    _crossPromoManager = std::make_unique<CrossPromoManager>(store_, _random, now_);
     _crossPromoManager->OnInitialized.Add([this] { OnCrossPromoReady.Invoke(); });
     _contentManager->OnContentDownloaded.Add([this] {
       if (_crossPromoManager && _contentManager) _crossPromoManager->FeedWithAssets(_contentManager->GetAllAssets());

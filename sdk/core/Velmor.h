@@ -128,7 +128,7 @@ class Velmor final : public IMetadata {
  private:
   static inline Velmor* s_instance = nullptr;
 
-  engine::ISettingsStore& _store;
+  engine::ISettingsStore& store_;
   engine::IRandom& _random;
   std::filesystem::path dataFolder_;
   std::function<std::int64_t()> now_;

@@ -166,9 +166,11 @@ TEST(ContentManager, ThreeDownloadsOneFailingRaiseOnceAfterTheThird) {
   EXPECT_FALSE(raisedEarly);
   EXPECT_EQ(rig.events, 1);
   EXPECT_EQ(log.Count("Failed while downloading file"), 1);
+  // Saved in the order the transfers end, which the server decides.
   auto disk = rig.OnDisk();
   ASSERT_EQ(disk.size(), 2u);
-  EXPECT_EQ(disk[0].Id, "one");
+  if (disk[0].Id != "one") std::swap(disk[0], disk[1]);
+  EXPECT_EQ(disk[0], sdktest::Asset(content[0], std::string("body of one.png")));
   EXPECT_EQ(disk[1], sdktest::Asset(content[2], std::string("body of three.gif")));
 }
 

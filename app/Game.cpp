@@ -397,7 +397,10 @@ void Game::CreateSdkAndAds() {
   else
     adPresenter_ = std::make_unique<services::ScreenAdPresenter>(*world_);
   auto velmorSettings = velmor::VelmorSettings::LoadFromFile(velmor::VelmorSettings::DefaultFile(options_.assetsDir));
-  velmor_ = std::make_unique<velmor::DesktopVelmor>(*store_, *random_, velmorSettings, *adPresenter_);
+  // The content cache lives beside the settings; promotion targets open in the game's browser.
+  velmor_ = std::make_unique<velmor::DesktopVelmor>(
+      *store_, *random_, velmorSettings, *adPresenter_, velmor::vendor::SimulatedAdOptions::FromEnvironment(),
+      std::chrono::seconds(30), options_.dataDir, [browser = browser_](const std::string& url) { browser->Open(url); });
   services::AdsManager::Collaborators c{velmor_->Sdk(),
                                         &velmor_->Ads().Mediation,
                                         &velmor_->Ads().Video,

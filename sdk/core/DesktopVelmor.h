@@ -14,10 +14,14 @@ class DesktopVelmor {
  public:
   DesktopVelmor(engine::ISettingsStore& store, engine::IRandom& random, VelmorSettings settings,
                 vendor::IAdPresenter& presenter, vendor::SimulatedAdOptions options = vendor::SimulatedAdOptions::FromEnvironment(),
-                std::chrono::milliseconds httpTimeout = std::chrono::seconds(30))
+                std::chrono::milliseconds httpTimeout = std::chrono::seconds(30),
+                std::filesystem::path dataFolder = {}, BrowserService browser = nullptr)
       : _http(httpTimeout), _ads(presenter, options) {
     auto adapters = _ads.Adapters(settings);
-    _sdk = std::make_unique<Velmor>(VelmorServices{store, random, _http, std::move(settings), std::move(adapters)});
+    VelmorServices services{store, random, _http, std::move(settings), std::move(adapters)};
+    services.Browser = std::move(browser);
+    services.DataFolder = std::move(dataFolder);
+    _sdk = std::make_unique<Velmor>(std::move(services));
   }
 
   void Tick(const engine::FrameTime& time) {

@@ -1,12 +1,18 @@
 #include "sdk/core/Velmor.h"
 
 #include "sdk/configuration/ConfigurationParser.h"
+#include "sdk/core/LogText.h"
+#include "engine/platform/Browser.h"
 #include "sdk/core/Logger.h"
+#include "sdk/core/TimeUtils.h"
 
 namespace velmor {
 
 Velmor::Velmor(VelmorServices services)
-    : _random(services.Random),
+    : store_(services.Store),
+      _random(services.Random),
+      dataFolder_(std::move(services.DataFolder)),
+      now_(services.NowSeconds ? std::move(services.NowSeconds) : std::function<std::int64_t()>(&TimeUtils::NowSeconds)),
       _settings(std::move(services.Settings)),
       _dataDownloader(services.Http),
       _backup(services.Store),
@@ -49,6 +55,8 @@ void Velmor::Tick(const engine::FrameTime& time) {
 
 void Velmor::OnDownloadConfigCompleted(const ConfigurationDownloader::DownloadConfigResult& result) {
   _adsNetworksSystem.reset();
+  _contentManager.reset();
+  _crossPromoManager.reset();
   _configuration.emplace();
   _metadataView.Reset(&_configuration->Metadata);
   if (!result.Success) {
@@ -63,6 +71,18 @@ void Velmor::OnDownloadConfigCompleted(const ConfigurationDownloader::DownloadCo
     // Stored only now: a document that does not parse must not replace the last good one.
     if (result.FromNetwork) _backup.SubmitConfig(result.Text);
     _adsNetworksSystem = std::make_unique<AdsNetworksSystem>(_configuration->AdsNetworks, *this, _random);
+    std::filesystem::path cacheFile;
+    if (!dataFolder_.empty()) cacheFile = dataFolder_ / VelmorSettings::LocalAssetsFileName;
+    _contentManager = std::make_unique<ContentManager>(
+        _configuration->Content, _dataDownloader, [this](const std::string& path) { return GetUrlFromFilePath(path); },
+        cacheFile);
+    _contentManager->OnContentDownloaded.Add([this] { OnContentDownloaded.Invoke(); });
+    _crossPromoManager = std::make_unique<CrossPromoManager>(store_, _random, now_);
+    _crossPromoManager->OnInitialized.Add([this] { OnCrossPromoReady.Invoke(); });
+    _contentManager->OnContentDownloaded.Add([this] {
+      if (_crossPromoManager && _contentManager) _crossPromoManager->FeedWithAssets(_contentManager->GetAllAssets());
+    });
+    _contentManager->Process();
     Logger::Info("successfully initialized");
     _initialized = true;
   } else {
@@ -136,8 +156,58 @@ void Velmor::ReportAdNetworkFail(const std::string& adTypeName, const std::strin
 }
 
 std::string Velmor::GetUrlFromFilePath(const std::string& filePath) const {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(filePath.size());
+  for (unsigned char c : filePath) {
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                c == '_' || c == '~' || c == '/';
+    if (keep) {
+      encoded.push_back(static_cast<char>(c));
+    } else {
+      encoded.push_back('%');
+      encoded.push_back(kHex[c >> 4]);
+      encoded.push_back(kHex[c & 15]);
+    }
+  }
   return FormatTemplate(_debugMode ? _settings.TestServerPathTemplate() : _settings.ProductionServerPathTemplate(),
-                        filePath);
+                        encoded);
+}
+
+bool Velmor::GetAsset(const std::string& id, ContentAsset& asset) const {
+  if (!_contentManager) {
+    asset = ContentAsset{};
+    return false;
+  }
+  return _contentManager->GetAsset(id, asset);
+}
+
+CrossPromoData* Velmor::GetPromoData() {
+  if (!_crossPromoManager) {
+    Logger::Error("Couldn't access CrossPromoManager, probably Velmor is not initialized!");
+    return nullptr;
+  }
+  return _crossPromoManager->GetPromoData();
+}
+
+void Velmor::CrossPromoAdClicked(const CrossPromoData* data) {
+  if (!_crossPromoManager) {
+    Logger::Error("Couldn't access CrossPromoManager, probably Velmor is not initialized!");
+    return;
+  }
+  _crossPromoManager->CrossPromoAdClicked(data);
+}
+
+bool Velmor::OpenCrossPromoTarget(const CrossPromoData* data) {
+  if (!data) return false;
+  const std::string& url = data->VideoAsset.TargetUrl;
+  if (!engine::IsWebAddress(url)) {
+    Logger::Error("refused to open a promotion target that is not an http or https address: " + LogExcerpt(url));
+    return false;
+  }
+  if (!_browser) return false;
+  _browser(url);
+  return true;
 }
 
 }  // namespace velmor

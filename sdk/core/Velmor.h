@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@
 #include "sdk/configuration/Configuration.h"
 #include "sdk/configuration/ConfigurationBackup.h"
 #include "sdk/configuration/ConfigurationDownloader.h"
+#include "sdk/content/ContentManager.h"
+#include "sdk/crosspromo/CrossPromoManager.h"
 #include "sdk/core/Metadata.h"
 #include "sdk/core/VelmorDataDownloader.h"
 #include "sdk/core/VelmorSettings.h"
@@ -37,6 +40,10 @@ struct VelmorServices {
   ads::AdapterFactory Adapters;
   DialogService Dialogs = nullptr;  // none: the consent notice cannot be shown
   BrowserService Browser = nullptr;
+  // Where the content cache file lives; empty keeps the cache in memory only.
+  std::filesystem::path DataFolder = {};
+  // UTC seconds; none means TimeUtils::NowSeconds.
+  std::function<std::int64_t()> NowSeconds = nullptr;
 };
 
 // The SDK facade. One instance per run, owned by the game and driven by Tick once a
@@ -82,10 +89,20 @@ class Velmor final : public IMetadata {
   void ReportAdNetworkSuccess(const std::string& adTypeName, const std::string& networkName);
   void ReportAdNetworkFail(const std::string& adTypeName, const std::string& networkName);
 
-  // Content and cross promotion come with their own parts; until then there is none.
-  bool IsContentManagerReady() const { return false; }
-  bool CrossPromoInitialized() const { return false; }
+  // True once a start-up has created the content manager, before its downloads end.
+  bool IsContentManagerReady() const { return _contentManager != nullptr; }
+  bool GetAsset(const std::string& id, ContentAsset& asset) const;
+  ContentManager* Content() { return _contentManager.get(); }
+  bool CrossPromoInitialized() const { return _crossPromoManager && _crossPromoManager->Ready(); }
+  // Counts one show; null without a chosen promotion.
+  CrossPromoData* GetPromoData();
+  void CrossPromoAdClicked(const CrossPromoData* data);
+  // Opens a promotion's target in the browser: only an http or https address, never
+  // through a shell. False when refused or when there is no browser.
+  bool OpenCrossPromoTarget(const CrossPromoData* data);
 
+  // The content server's address of a file; the path is percent-encoded except for "/"
+  // and the unreserved characters.
   std::string GetUrlFromFilePath(const std::string& filePath) const;
 
   // The SDK's consent notice. False when no dialog service can show it.
@@ -111,7 +128,10 @@ class Velmor final : public IMetadata {
  private:
   static inline Velmor* s_instance = nullptr;
 
+  engine::ISettingsStore& store_;
   engine::IRandom& _random;
+  std::filesystem::path dataFolder_;
+  std::function<std::int64_t()> now_;
   VelmorSettings _settings;
   VelmorDataDownloader _dataDownloader;
   ConfigurationBackup _backup;
@@ -119,6 +139,8 @@ class Velmor final : public IMetadata {
   std::optional<Configuration> _configuration;
   MetadataView _metadataView;
   std::unique_ptr<AdsNetworksSystem> _adsNetworksSystem;
+  std::unique_ptr<CrossPromoManager> _crossPromoManager;
+  std::unique_ptr<ContentManager> _contentManager;
   ads::AdsManager _sdkAds;
   VelmorAdsManager _velmorAds;
   engine::IHttpClient& _http;

@@ -83,7 +83,10 @@ class FakeAdapter final : public velmor::ads::IAdsNetwork,
 
 // A Velmor over a memory store with two fake adapters ("FakeA" and "FakeB").
 struct VelmorRig {
-  explicit VelmorRig(engine::IHttpClient& http, std::string baseUrl = "http://127.0.0.1:1") {
+  // `dataFolder`: where the content cache goes (empty: memory only).
+  explicit VelmorRig(engine::IHttpClient& http, std::string baseUrl = "http://127.0.0.1:1",
+                     std::filesystem::path dataFolder = {}, velmor::BrowserService browser = nullptr,
+                     std::function<std::int64_t()> now = nullptr) {
     velmor::VelmorSettings settings;
     settings.ProductionBaseUrl = baseUrl;
     settings.TestBaseUrl = baseUrl + "/test";
@@ -97,7 +100,7 @@ struct VelmorRig {
           list.push_back(std::move(a));
           list.push_back(std::move(b));
           return list;
-        }});
+        }, nullptr, std::move(browser), std::move(dataFolder), std::move(now)});
   }
 
   // Completes start-up with `text` as if it had been fetched.

@@ -9,7 +9,7 @@ seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
-targets=(configuration_fuzz settings_store_fuzz input_script_fuzz)
+targets=(configuration_fuzz content_cache_fuzz settings_store_fuzz input_script_fuzz)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pids=()

@@ -173,7 +173,7 @@ TEST(ContentCacheFormat, RandomAndDamagedBuffersNeverCrash) {
 
 // The fuzzing seeds stay what their names say as the format moves on.
 TEST(ContentCacheFormat, SeedCorpusHoldsAValidAndATruncatedFile) {
-  const auto corpus = testsupport::SourceDir() / "fuzz" / "corpus" / "content_cache";
+  const auto corpus = testsupport::SourceDir() / "fuzz" / "corpus" / "content_cache_fuzz";
   auto valid = ContentCacheFormat::Read(engine::ReadFileText(corpus / "valid.dat").value_or(""));
   ASSERT_EQ(valid.status, Status::Ok) << valid.message;
   EXPECT_EQ(valid.assets.size(), 2u);

@@ -5,12 +5,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/InputScript.h"
+#include "app/SaveNotice.h"
+#include "app/Termination.h"
 #include "economy/gold/Gold.h"
 #include "economy/packs/PackResources.h"
 #include "economy/packs/PacksManager.h"
@@ -25,6 +28,7 @@
 #include "engine/ui/EventSystem.h"
 #include "flow/boot/DependencyInstaller.h"
 #include "flow/boot/GameEngine.h"
+#include "flow/results/SingleplayerResultState.h"
 #include "flow/results/SummaryPayout.h"
 #include "flow/screens/GameSummaryViewController.h"
 #include "flow/screens/GameplayDialogs.h"
@@ -40,6 +44,8 @@
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
 #include "flow/statistics/Statistics.h"
+#include "flow/trophies/AchievementManager.h"
+#include "flow/trophies/TrophyScreens.h"
 #include "rules/ListExtensions.h"
 #include "rules/model/BoardBuilder.h"
 #include "sdk/ads/vendor/AdPresenter.h"
@@ -191,8 +197,10 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
     } else if (a == "--seed" || a == "--max-frames" || a == "--width" || a == "--height") {
       auto v = value("a number");
       if (!v) return std::nullopt;
-      if (!ParseInt(*v, n) || n < 0 || n > (1ll << 40)) {
-        message = a + " needs a whole number >= 0, not '" + *v + "'";
+      // Frame counts are ints; a seed may use 40 bits.
+      const long long most = a == "--seed" ? (1ll << 40) : std::numeric_limits<int>::max();
+      if (!ParseInt(*v, n) || n < 0 || n > most) {
+        message = a + " needs a whole number from 0 to " + std::to_string(most) + ", not '" + *v + "'";
         return std::nullopt;
       }
       if (a == "--seed") o.seed = static_cast<std::uint64_t>(n);
@@ -240,10 +248,12 @@ bool Game::Boot() {
   CreateDeviceServices();
   BuildStates();
   BuildScreens();
+  WatchSaveFailures();
   StartBootObject();
   ads_->Start();
   services::SoundsManager::Instance().PlayMusic();
   states_->PushStartingState();
+  flow::SingleplayerResultState::ResumePendingSummary(*states_, *gameSettings_);
   return true;
 }
 
@@ -290,6 +300,7 @@ void Game::OpenSettingsStore() {
   }
   auto sqlite = engine::SqliteSettingsStore::Open(options_.dataDir / "settings.db");
   if (sqlite) {
+    sqliteStore_ = sqlite.get();
     store_ = std::move(sqlite);
   } else {
     engine::Log::Error("Settings kept in memory for this run: the data folder is not writable");
@@ -352,6 +363,7 @@ void Game::CreateClockAndStatistics() {
   clock_ = std::make_shared<engine::SystemLocalClock>();
   flow::DependencyInstaller(*world_).Bind<engine::ILocalClock>(clock_);
   flow::Statistics::Instance().Setup(*store_);
+  flow::AchievementManager::Instance().InitFromResources({store_.get(), packs_.get()}, app_->GetResources());
 }
 
 void Game::CreateBrowser() {
@@ -454,17 +466,32 @@ void Game::BuildScreens() {
   };
   flow::BuildSingleplayerLoseScreen(*ui_);
   flow::BuildStatisticsScreen(*ui_);
+  flow::BuildTrophyScreens(*ui_, *world_, flow::AchievementManager::Instance());
   ui::OptionsScreensSetup options;
   if (!buildSettings_->privacyPolicyUrl.empty()) options.PrivacyPolicyUrl = buildSettings_->privacyPolicyUrl;
   options.Browser = browser_.get();
   ui::BuildOptionsScreens(*ui_, options);
+  BuildProgressNotSavedScreen(*ui_);
+}
+
+// A change the store could not write is kept and retried; the player hears of it once,
+// on the frame after (a set can come from inside any screen's own code).
+void Game::WatchSaveFailures() {
+  if (!sqliteStore_) return;
+  sqliteStore_->SetOnSaveFailed([this] { saveNoticeDue_ = true; });
+  app_->OnFrame.Add([this](const engine::FrameTime&) {
+    if (!saveNoticeDue_) return;
+    saveNoticeDue_ = false;
+    ui_->ShowExtraPopup(kProgressNotSaved, ui::ShowCanvasMode::SingleSync);
+  });
 }
 
 void Game::BuildStates() {
   engine::GameObject* obj = world_->CreateObject("GameStatesManager");
   obj->SetActive(false);
   menu_ = &obj->CreateChild("MenuState")->AddComponent<flow::MenuState>();
-  menu_->Init({ui_.get()});
+  flow::AchievementManager* trophies = &flow::AchievementManager::Instance();
+  menu_->Init({ui_.get(), [trophies] { trophies->TriggerFirstSingleplayerGame(); }});
   flow::BuildGameplayScreens(*ui_, *world_, {gameSettings_.get(), singleDeal_.get()});
   flow::WinBannerOptions banner;
   banner.confettiSeed = options_.seed.value_or(0xC0FF1E);
@@ -483,7 +510,8 @@ void Game::BuildStates() {
       table::DealNavigation::Attach(deal, view->Pots(), view->AcePots(), *view->ExtraCards(), eventSystem_);
   };
   gameplay_->Init(gameplay);
-  obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>();
+  obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>().triggerSingleplayerWin =
+      [trophies] { trophies->TriggerSingleplayerWin(); };
   obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
   states_ = &obj->AddComponent<flow::GameStatesManager>();
   states_->Init({menu_});
@@ -506,16 +534,53 @@ void Game::StartBootObject() {
   bootObj->SetActive(true);
 }
 
+bool CheckRunPaths(const GameOptions& o, std::string& message) {
+  std::error_code ec;
+  if (!o.scriptFile.empty()) {
+    std::ifstream in(o.scriptFile);
+    if (!fs::is_regular_file(o.scriptFile, ec) || !in) {
+      message = "--script " + o.scriptFile.string() + " is not a readable file";
+      return false;
+    }
+    // A bad script is refused before anything boots or is stored.
+    std::stringstream text;
+    text << in.rdbuf();
+    ParsedScript parsed = ParseInputScript(text.str());
+    for (const std::string& e : parsed.errors)
+      message += (message.empty() ? "" : "\n") + ("Script " + o.scriptFile.string() + ", " + e);
+    if (!parsed.errors.empty()) return false;
+  }
+  fs::path shots = o.screenshotDir;
+  if (shots.empty() && o.gallery) shots = "gallery";
+  if (!shots.empty()) {
+    fs::create_directories(shots, ec);
+    if (!fs::is_directory(shots)) {
+      message = "--screenshots " + shots.string() + " is not a folder that can be made" +
+                (ec ? " (" + ec.message() + ")" : "");
+      return false;
+    }
+  }
+  return true;
+}
+
 int Game::Run() {
   if (options_.gallery) return RunGallery();
   if (!options_.scriptFile.empty()) return RunScript();
+  app_->OnFrame.Add([this](const engine::FrameTime&) {
+    if (TerminationRequested()) app_->Quit();
+  });
   app_->Run();
-  return 0;
+  return TerminationRequested() ? Terminated() : 0;
+}
+
+int Game::Terminated() {
+  engine::Log::Info("Terminated by a signal; shutting down");
+  return TerminationStatus();
 }
 
 int Game::RunScript() {
   std::ifstream in(options_.scriptFile);
-  if (!in) {
+  if (!in || !fs::is_regular_file(options_.scriptFile)) {
     engine::Log::Error("Cannot read the script " + options_.scriptFile.string());
     return 2;
   }
@@ -526,10 +591,13 @@ int Game::RunScript() {
     for (auto& e : parsed.errors) engine::Log::Error("Script " + options_.scriptFile.string() + ", " + e);
     return 2;
   }
-  if (!options_.screenshotDir.empty()) std::filesystem::create_directories(options_.screenshotDir);
   InjectingSink sink(*app_);
   InputScriptPlayer::Hooks hooks;
   hooks.screenshot = [this](const std::string& name) {
+    if (!IsPlainFileName(name)) {
+      engine::Log::Error("Screenshot name refused (not a plain file name): " + name);
+      return;
+    }
     fs::path dir = options_.screenshotDir.empty() ? fs::path(".") : options_.screenshotDir;
     fs::path file = dir / (name + ".png");
     if (app_->Screenshot(file))
@@ -544,6 +612,7 @@ int Game::RunScript() {
   auto next = std::chrono::steady_clock::now();
   int frames = 0;
   while (!player.Finished()) {
+    if (TerminationRequested()) return Terminated();
     engine::FrameTime upcoming = world_->Time();
     upcoming.Advance();
     player.BeginFrame(upcoming);
@@ -562,9 +631,12 @@ int Game::RunScript() {
 
 int Game::RunGallery() {
   fs::path dir = options_.screenshotDir.empty() ? fs::path("gallery") : options_.screenshotDir;
-  std::filesystem::create_directories(dir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
   int failures = 0, problems = 0;
+  // After a signal the remaining screens are only stepped through, not drawn.
   auto shots = ShowGallery([&](const std::string& name) {
+    if (TerminationRequested()) return;
     if (!app_->Screenshot(dir / (name + ".png"))) ++failures;
     for (int l = 0; l < ui::kLayerCount; ++l)
       if (ui::UICanvas* c = ui_->Layer(static_cast<ui::UILayer>(l))->Find(name))
@@ -573,6 +645,7 @@ int Game::RunGallery() {
           ++problems;
         }
   });
+  if (TerminationRequested()) return Terminated();
   engine::Log::Info("Gallery: " + std::to_string(shots.size()) + " screens written to " + dir.string() + ", " +
                     std::to_string(problems) + " layout problems");
   return failures == 0 ? 0 : 1;
@@ -641,6 +714,15 @@ void Game::StageGallerySamples() {
   for (const char* name : {flow::SingleplayerWinViewController::kCanvasName, flow::SingleplayerLoseViewController::kCanvasName})
     if (auto* screen = Controller<flow::SingleplayerResultViewController>(*ui_, name))
       screen->Init(result.Moves(), result.Score(), result.WholeSeconds(), summary.GetTotalGold());
+  // Some trophies earned, the rest locked; the details show the first earned one.
+  auto& trophies = flow::AchievementManager::Instance();
+  trophies.TriggerFirstSingleplayerGame();
+  for (int i = 0; i < 10; ++i) trophies.TriggerSingleplayerWin();
+  trophies.TriggerVsWin();
+  trophies.TriggerLeagueWin(0);
+  trophies.TriggerFirstLose(rules::DrawMode::Triple);
+  if (auto* details = Controller<flow::TrophyDetailsViewController>(*ui_, ui::ScreenNames::kTrophyDetails))
+    details->Init(trophies.All().empty() ? nullptr : trophies.All().front().get());
 }
 
 bool Game::PlayHint() {

@@ -11,6 +11,7 @@ namespace engine {
 class Application;
 class World;
 class ISettingsStore;
+class SqliteSettingsStore;
 class SeededRandom;
 class LocalizationService;
 class EventSystem;
@@ -78,6 +79,9 @@ struct GameOptions {
 // Parses the command line; nullopt and a message on a bad one.
 std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& message);
 std::filesystem::path DefaultDataDir();
+// The script is a readable file that parses and the screenshot folder exists or can be
+// made; a message when not (the run then ends with status 2 before it boots).
+bool CheckRunPaths(const GameOptions& options, std::string& message);
 
 // The composition root: builds the world, the shared services, the screens and the
 // states, boots, and runs the loop (real time, scripted, or the screen gallery).
@@ -97,6 +101,7 @@ class Game {
   flow::GameStatesManager& States() { return *states_; }
   settings::GameSettings& Settings() { return *gameSettings_; }
   engine::ISettingsStore& Store() { return *store_; }
+  engine::SqliteSettingsStore* FileStore() { return sqliteStore_; }
   economy::PacksManager& Packs() { return *packs_; }
   const GameOptions& Options() const { return options_; }
 
@@ -118,6 +123,7 @@ class Game {
   // hint so the game offers to end the deal. Nothing while a move is still landing;
   // false without a deal in play.
   bool PlayHint();
+  int Terminated();
   // The steps of Boot, in their order.
   void ResolvePaths();
   bool StartPlatform();
@@ -135,12 +141,15 @@ class Game {
   void CreateDeviceServices();
   void BuildStates();
   void BuildScreens();
+  void WatchSaveFailures();
   void StartBootObject();
 
   GameOptions options_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::Application> app_;
   std::unique_ptr<engine::ISettingsStore> store_;
+  engine::SqliteSettingsStore* sqliteStore_ = nullptr;  // the store_, when it is the file
+  bool saveNoticeDue_ = false;
   std::unique_ptr<engine::SeededRandom> random_;
   std::shared_ptr<settings::GameSettings> gameSettings_;
   std::shared_ptr<settings::SingleplayerDealSettings> singleDeal_;

@@ -1,6 +1,8 @@
 #include "app/InputScript.h"
 
 #include <charconv>
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -10,13 +12,29 @@ namespace app {
 namespace {
 using Kind = ScriptCommand::Kind;
 
+// Bounds of what a script may ask for; beyond them a number is refused when the script
+// is read, so nothing later converts a value that does not fit.
+constexpr double kMaxWaitSeconds = 24 * 3600;
+constexpr double kMaxFrames = kMaxWaitSeconds * engine::kTicksPerSecond;
+constexpr double kMaxDragSeconds = 600;
+constexpr double kMaxCoordinate = 1e6;  // canvas units; the canvas is 1920 x 1080
+constexpr double kMaxStatus = 255;      // an exit status
+
+// A finite decimal number (from_chars also reads "inf" and "nan"; those are refused).
 std::optional<double> Number(const std::string& s) {
   double v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
+
+bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
+bool Whole(double v) { return v == std::floor(v); }
 }  // namespace
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
 
 ParsedScript ParseInputScript(std::string_view text) {
   ParsedScript out;
@@ -45,26 +63,44 @@ ParsedScript ParseInputScript(std::string_view text) {
     const std::string& op = w[0];
     std::vector<double> v;
     if (op == "wait") {
-      if (!nums(1, 1, v) || v[0] < 0) { err("wait needs seconds >= 0"); continue; }
+      if (!nums(1, 1, v) || !InRange(v[0], 0, kMaxWaitSeconds)) {
+        err("wait needs seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)));
+        continue;
+      }
       c.kind = Kind::Wait;
       c.seconds = v[0];
     } else if (op == "frames") {
-      if (!nums(1, 1, v) || v[0] < 0) { err("frames needs a count >= 0"); continue; }
+      if (!nums(1, 1, v) || !InRange(v[0], 0, kMaxFrames) || !Whole(v[0])) {
+        err("frames needs a whole count from 0 to " + std::to_string(static_cast<int>(kMaxFrames)));
+        continue;
+      }
       c.kind = Kind::Frames;
       c.count = static_cast<int>(v[0]);
     } else if (op == "tap") {
-      if (!nums(1, 2, v)) { err("tap needs x y"); continue; }
+      if (!nums(1, 2, v) || !InRange(v[0], -kMaxCoordinate, kMaxCoordinate) ||
+          !InRange(v[1], -kMaxCoordinate, kMaxCoordinate)) {
+        err("tap needs x y within +-1000000");
+        continue;
+      }
       c.kind = Kind::Tap;
       c.from = {static_cast<float>(v[0]), static_cast<float>(v[1])};
     } else if (op == "drag") {
-      if (!nums(1, 4, v)) { err("drag needs x0 y0 x1 y1 [seconds]"); continue; }
+      if (!nums(1, 4, v) || !std::all_of(v.begin(), v.end(), [](double x) {
+            return InRange(x, -kMaxCoordinate, kMaxCoordinate);
+          })) {
+        err("drag needs x0 y0 x1 y1 [seconds], points within +-1000000");
+        continue;
+      }
       c.kind = Kind::Drag;
       c.from = {static_cast<float>(v[0]), static_cast<float>(v[1])};
       c.to = {static_cast<float>(v[2]), static_cast<float>(v[3])};
       c.seconds = 0.3;
       if (w.size() > 5) {
         auto s = Number(w[5]);
-        if (!s || *s < 0) { err("drag seconds must be a number >= 0"); continue; }
+        if (!s || !InRange(*s, 0, kMaxDragSeconds)) {
+          err("drag seconds must be a number from 0 to " + std::to_string(static_cast<int>(kMaxDragSeconds)));
+          continue;
+        }
         c.seconds = *s;
       }
     } else if (op == "key" || op == "hold" || op == "release") {
@@ -82,6 +118,10 @@ ParsedScript ParseInputScript(std::string_view text) {
       if (!c.name.empty() && c.name[0] == ' ') c.name.erase(0, 1);
     } else if (op == "screenshot" || op == "call" || op == "expect") {
       if (w.size() < 2) { err(op + " needs a name"); continue; }
+      if (op == "screenshot" && !IsPlainFileName(w[1])) {
+        err("screenshot needs a plain file name, not '" + w[1] + "'");
+        continue;
+      }
       c.kind = op == "screenshot" ? Kind::Screenshot : op == "call" ? Kind::Call : Kind::Expect;
       c.name = w[1];
       c.args.assign(w.begin() + 2, w.end());
@@ -89,7 +129,10 @@ ParsedScript ParseInputScript(std::string_view text) {
       c.kind = Kind::Quit;
       if (w.size() > 1) {
         auto s = Number(w[1]);
-        if (!s) { err("quit status must be a number"); continue; }
+        if (!s || !InRange(*s, 0, kMaxStatus) || !Whole(*s)) {
+          err("quit status must be a whole number from 0 to 255");
+          continue;
+        }
         c.count = static_cast<int>(*s);
       }
     } else {

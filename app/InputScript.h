@@ -11,7 +11,8 @@
 
 namespace app {
 
-// A script of timed input for tests and demos, one command a line ('#' starts a comment):
+// A script of timed input for tests and demos, one command a line ('#' starts a comment).
+// Numbers are finite decimals within the bounds each command states when refused.
 //   wait <seconds>                       let time pass
 //   frames <n>                           let n frames pass
 //   tap <x> <y>                          press and release at a canvas point (units, y up)
@@ -20,7 +21,7 @@ namespace app {
 //   hold <name> / release <name>         a key held over several frames
 //   pad <button>                         press and release a gamepad button (A, B, Start …)
 //   text <utf8 …>                        typed text
-//   screenshot <name>                    save a picture of the next rendered frame
+//   screenshot <name>                    save a picture of the next rendered frame (a plain file name)
 //   call <name> [args…]                  a named hook of the game (e.g. "solve", "state")
 //   expect <name> [args…]                a named check of the game; failing ends the run with status 1
 //   quit [status]                        end the run
@@ -41,6 +42,10 @@ struct ParsedScript {
 };
 
 ParsedScript ParseInputScript(std::string_view text);
+
+// A screenshot name is a plain file name (no folder part, not "." or ".."), so a shot
+// never lands outside the screenshot folder.
+bool IsPlainFileName(std::string_view name);
 
 // Plays a script against the input stream one frame at a time.
 class InputScriptPlayer {

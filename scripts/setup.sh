@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libtweeny-dev librlottie-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev
   libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
-  fonts-dejavu-core fonts-wqy-microhei xvfb xauth)
+  fonts-dejavu-core fonts-wqy-microhei xvfb xauth
+  clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

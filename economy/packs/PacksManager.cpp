@@ -169,25 +169,27 @@ void PacksManager::LoadProducts() {
   }
 }
 
-void PacksManager::SetUnlocked(std::vector<bool>& list, const char* key, const char* what, int index,
-                               bool persistent) {
+void PacksManager::SetUnlocked(settings::PackPart part, std::vector<bool>& list, const char* key, const char* what,
+                               int index, bool persistent) {
   if (index < 0 || index >= static_cast<int>(list.size())) {
     engine::Log::Warn(std::string("PacksManager: cannot unlock the ") + what + " of pack " + std::to_string(index) +
                       ": outside the " + std::to_string(list.size()) + " loaded products");
     return;
   }
+  const bool wasLocked = !list[static_cast<std::size_t>(index)];
   list[static_cast<std::size_t>(index)] = true;
   if (persistent) _store.SetInt(std::string(key) + std::to_string(index), 1);
+  if (wasLocked) OnUnlocked.Invoke(part, index);
 }
 
 void PacksManager::SetUnlockedCardFace(int index, bool persistent) {
-  SetUnlocked(_cardFaceUnlocked, CardFaceKey, kFaces, index, persistent);
+  SetUnlocked(settings::PackPart::Front, _cardFaceUnlocked, CardFaceKey, kFaces, index, persistent);
 }
 void PacksManager::SetUnlockedCardBack(int index, bool persistent) {
-  SetUnlocked(_cardBackUnlocked, CardBackKey, kBacks, index, persistent);
+  SetUnlocked(settings::PackPart::Back, _cardBackUnlocked, CardBackKey, kBacks, index, persistent);
 }
 void PacksManager::SetUnlockedBackground(int index, bool persistent) {
-  SetUnlocked(_backgroundUnlocked, BackgroundKey, kBackgrounds, index, persistent);
+  SetUnlocked(settings::PackPart::Background, _backgroundUnlocked, BackgroundKey, kBackgrounds, index, persistent);
 }
 
 void PacksManager::SetPackUnlocked(int index, bool persistent) {

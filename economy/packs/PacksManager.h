@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/packs/Pack.h"
+#include "engine/core/Event.h"
 #include "engine/store/SettingsStore.h"
 #include "settings/SettingsEnums.h"
 
@@ -63,6 +64,10 @@ class PacksManager {
   // Fills the unlock flags from the catalogue and the store.
   void LoadProducts();
 
+  // Raised once per flag that goes from locked to unlocked (the part and the pack's
+  // position), after the flag and its key are set; loading the flags raises nothing.
+  engine::Event<settings::PackPart, int> OnUnlocked;
+
   // An index outside the catalogue is logged and changes nothing.
   void SetUnlockedCardFace(int index, bool persistent);
   void SetUnlockedCardBack(int index, bool persistent);
@@ -87,7 +92,8 @@ class PacksManager {
   Pack::Animation GetSpecialCardAnimatedBack() const;
 
  private:
-  void SetUnlocked(std::vector<bool>& list, const char* key, const char* what, int index, bool persistent);
+  void SetUnlocked(settings::PackPart part, std::vector<bool>& list, const char* key, const char* what, int index,
+                   bool persistent);
   bool IsUnlocked(const std::vector<bool>& list, const char* what, int index) const;
   Pack::Sprite Picture(const std::string& path) const;
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "rules/GameConstants.h"
+#include "settings/Counters.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
 
@@ -32,7 +33,7 @@ void GameEngine::Awake() {
   persistent_ = true;
   if (_gameSettings && !_gameSettings->PrivacyPolicySet() && _uiController)
     _uiController->ShowOverPopup(ui::ScreenNames::kPrivacyPolicy, ui::ShowCanvasMode::SingleSync);
-  if (_gameSettings) _gameSettings->SetGameLaunchCount(_gameSettings->GameLaunchCount() + 1);
+  if (_gameSettings) _gameSettings->SetGameLaunchCount(settings::CountUp(_gameSettings->GameLaunchCount()));
   StartReleaseRoutine();
 }
 

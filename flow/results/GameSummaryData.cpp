@@ -63,6 +63,24 @@ GameSummaryData::GameSummaryData(const PlayerResult& result, const settings::Gam
   engine::Log::Info(ToString());
 }
 
+GameSummaryData::GameSummaryData(const Settled& v, PlayerResult::SpecialCards specialCards)
+    : _goldForScore(v.goldForScore),
+      _goldForSpecialCards(v.goldForSpecialCards),
+      _goldForWinStreak(v.goldForWinStreak),
+      _goldForFastGame(v.goldForFastGame),
+      _goldForFirstDayWin(v.goldForFirstDayWin),
+      _hints(v.hints),
+      _undo(v.undo),
+      _score(v.score),
+      _time(v.time),
+      _winStreak(v.winStreak),
+      _specialCards(std::move(specialCards)) {}
+
+GameSummaryData::Settled GameSummaryData::GetSettled() const {
+  return {_goldForScore, _goldForSpecialCards, _goldForWinStreak, _goldForFastGame, _goldForFirstDayWin,
+          _hints,        _undo,                _score,           _time,           _winStreak};
+}
+
 int GameSummaryData::GoldForStreak(const settings::GameHelper& helper, int streak) {
   const auto& map = helper.WinStreakDictionary;
   for (const auto& [key, value] : map)

@@ -15,6 +15,15 @@ class GameSummaryData {
   GameSummaryData(const PlayerResult& result, const settings::GameHelper& gameHelper, settings::GameSettings& gameSettings,
                   const engine::ILocalClock& clock);
 
+  // The figures of a settled summary, kept so that it can be shown again after a
+  // restart without settling the game a second time.
+  struct Settled {
+    int goldForScore = 0, goldForSpecialCards = 0, goldForWinStreak = 0, goldForFastGame = 0, goldForFirstDayWin = 0;
+    int hints = 0, undo = 0, score = 0, time = 0, winStreak = 0;
+  };
+  GameSummaryData(const Settled& settled, PlayerResult::SpecialCards specialCards);
+  Settled GetSettled() const;
+
   int GoldForScore() const { return _goldForScore; }
   int GoldForSpecialCards() const { return _goldForSpecialCards; }
   int GoldForWinStreak() const { return _goldForWinStreak; }

@@ -1,10 +1,13 @@
 #include "flow/results/SingleplayerResultState.h"
 
 #include "engine/core/Log.h"
+#include "flow/results/PendingSummary.h"
 #include "flow/results/PlayerResult.h"
 #include "flow/screens/GameSummaryViewController.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/states/MenuState.h"
+#include "flow/states/SingleplayerLoseState.h"
+#include "flow/states/SingleplayerWinState.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
 
@@ -27,14 +30,57 @@ bool SingleplayerResultState::ResolveCollaborators() {
   return true;
 }
 
+bool SingleplayerResultState::ResumePendingSummary(GameStatesManager& manager, settings::GameSettings& settings) {
+  auto pending = PendingSummary::Load(settings.Store());
+  if (!pending) return false;
+  SingleplayerResultState* state = nullptr;
+  if (pending->state == SingleplayerWinState::kName) state = manager.GetGameState<SingleplayerWinState>();
+  if (pending->state == SingleplayerLoseState::kName) state = manager.GetGameState<SingleplayerLoseState>();
+  if (!state) {
+    engine::Log::Error("Pending game summary of unknown state \"" + pending->state + "\"; shown by the win state");
+    state = manager.GetGameState<SingleplayerWinState>();
+    if (!state) return false;
+  }
+  engine::Log::Info("Showing the game summary left unpaid by the last run");
+  state->resumeNextEntry_ = true;
+  manager.PushState(state->Name());
+  return true;
+}
+
+// A summary still pending when a new game ends was never shown again (its state was
+// missing): it is paid now, once, rather than lost under the new one.
+void SingleplayerResultState::PayStaleSummary(const PendingSummary& stale) {
+  engine::Log::Warn(Name() + ": paying the unpaid summary of an earlier game");
+  SummaryServices services = SummaryServices::FromInstances();
+  services.ShowInterstitial = nullptr;
+  services.LogWatchedAd = nullptr;
+  SummaryPayout(stale.Summary(), *_gameSettings, services, nullptr).HandleNoThanksButton();
+}
+
 void SingleplayerResultState::Enter(IGameState* from) {
-  OnEnterResult();
+  const bool resume = resumeNextEntry_;
+  resumeNextEntry_ = false;
+  resumedResult_.reset();
+  // A resumed summary's game was already counted when it ended.
+  if (!resume) OnEnterResult();
   if (!ResolveCollaborators()) {
     ShowResult(0);
     return;
   }
-  PlayerResult& result = GameResult::Instance().GetSingleplayerResult();
-  _summary.emplace(result, *_gameHelper, *_gameSettings, *_clock);
+  engine::ISettingsStore& store = _gameSettings->Store();
+  std::optional<PendingSummary> pending = PendingSummary::Load(store);
+  if (resume && pending) {
+    _summary.emplace(pending->Summary());
+    resumedResult_.emplace();
+    resumedResult_->SetTime(pending->time);
+    resumedResult_->SetMoves(pending->moves);
+  } else {
+    if (pending) PayStaleSummary(*pending);
+    PlayerResult& live = GameResult::Instance().GetSingleplayerResult();
+    _summary.emplace(live, *_gameHelper, *_gameSettings, *_clock);
+    PendingSummary::Of(Name(), live, *_summary).Save(store);
+  }
+  const PlayerResult& result = resumedResult_ ? *resumedResult_ : GameResult::Instance().GetSingleplayerResult();
 
   auto* summaryScreen = _uiController ? _uiController->ShowScreen<GameSummaryViewController>(
                                             ui::ScreenNames::kGameSummary, ui::ShowCanvasMode::SingleSync)
@@ -61,6 +107,10 @@ void SingleplayerResultState::ShowResult(int paidGold) {
   screen->OnNewGame = [this] { HandleNewGameButton(); };
   screen->OnHome = [this] { HandleHomeButton(); };
   screen->OnShop = [this] { HandleShopButton(); };
+  if (resumedResult_) {
+    screen->Init(resumedResult_->Moves(), _summary ? _summary->Score() : 0, resumedResult_->WholeSeconds(), paidGold);
+    return;
+  }
   const PlayerResult& result = GameResult::Instance().GetSingleplayerResult();
   screen->Init(result.Moves(), result.Score(), result.WholeSeconds(), paidGold);
 }

@@ -2,6 +2,8 @@
 
 #include "economy/gold/Gold.h"
 #include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
+#include "flow/results/PendingSummary.h"
 #include "flow/statistics/SaturatingMath.h"
 #include "services/ads/AdsManager.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -55,6 +57,9 @@ bool SummaryPayout::Claim(State& s, int multiplier) {
     return false;
   }
   s.claimed = true;
+  // The gold, the counters and the end of the kept summary reach the file together: a
+  // game killed in the middle of the payment neither loses it nor pays it again.
+  engine::StoreBatch batch(s.settings->Store());
   s.paidGold = SaturatingMul(s.totalGold, multiplier);
   if (s.services.AddGold) {
     s.services.AddGold(s.paidGold);
@@ -63,6 +68,8 @@ bool SummaryPayout::Claim(State& s, int multiplier) {
   }
   if (s.hints > 0) s.settings->SetHintsLeft(CreditCounter(s.settings->HintsLeft(), s.hints));
   if (s.undo > 0) s.settings->SetUndoLeft(CreditCounter(s.settings->UndoLeft(), s.undo));
+  // Paid: the summary kept for a restart goes with the payment, so no start pays it again.
+  PendingSummary::Clear(s.settings->Store());
   return true;
 }
 

@@ -17,9 +17,11 @@
 #include "flow/states/TableServices.h"
 #include "flow/statistics/Statistics.h"
 #include "services/analytics/AnalyticsManager.h"
+#include "settings/Counters.h"
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
 #include "table/Deal.h"
+#include "flow/trophies/AchievementManager.h"
 #include "table/MovesStack.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
@@ -200,10 +202,10 @@ void SingleplayerGameplayState::BindStock() {
 void SingleplayerGameplayState::CountGame() {
   int counter = 0;
   if (_gameType == settings::GameType::Single) {
-    _gameSettings->SetSingleGames(_gameSettings->SingleGames() + 1);
+    _gameSettings->SetSingleGames(settings::CountUp(_gameSettings->SingleGames()));
     counter = _gameSettings->SingleGames();
   } else {
-    _gameSettings->SetVsGames(_gameSettings->VsGames() + 1);
+    _gameSettings->SetVsGames(settings::CountUp(_gameSettings->VsGames()));
     counter = _gameSettings->VsGames();
   }
   if (counter == 1 || counter == 10) AnalyticsManager::LogReachedGames(counter, _gameType);
@@ -512,6 +514,9 @@ void SingleplayerGameplayState::RegisterEndGame(bool isWin) {
   Statistics::RegisterGame(_dealSettings->DrawMode(), isWin, _result->WholeSeconds(), _result->Score(),
                            _result->Undo(), _result->Moves(), _result->Hint());
   if (isWin) AnalyticsManager::LogWinGame(_result->Score());
+  // Every registered loss counts toward the first-loss trophy of its draw mode.
+  if (!isWin)
+    if (auto* trophies = AchievementManager::Existing()) trophies->TriggerFirstLose(_dealSettings->DrawMode());
 }
 
 void SingleplayerGameplayState::OnWin() {

@@ -230,6 +230,16 @@ const Route kRoutes[] = {
      [](LiveGame& g) {
        return Consent(g) && Taps(g, {"menu.optionsButton", "options.privacyButton"});
      }},
+    {"Trophy", "Trophy", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.trophiesButton"}); }},
+    // The first deal earns its trophy; leaving it through the pause is its first loss.
+    {"TrophyDetails", "TrophyDetails",
+     [](LiveGame& g) {
+       if (!ToTable(g)) return false;
+       g.Game().App().InjectKey({engine::Key::P, true});
+       g.Game().App().InjectKey({engine::Key::P, false});
+       g.Wait(1.0);
+       return Taps(g, {"pause.homeButton", "menu.trophiesButton", "trophy_1Button"});
+     }},
     {"Table", "SingleplayerGameplay", ToTable},
     {"Pause", "Pause",
      [](LiveGame& g) {

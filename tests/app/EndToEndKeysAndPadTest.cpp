@@ -175,6 +175,16 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   ExpectTop("Menu");
 
   Visit("menu.shopButton", "Shop");
+  // The trophies: the focus walks the tiles, the arrow turns the page and the focus follows.
+  Open("menu.trophiesButton", "Trophy");
+  MoveTo("trophy_18Button");
+  MoveTo("RightArrowButton");
+  Do(Action::Submit);
+  Frames(30);
+  EXPECT_EQ(SelectedName(), "LeftArrowButton");
+  MoveTo("trophy_16Button");
+  Do(Action::Cancel);
+  ExpectTop("Menu");
   Visit("PlayButton", "PlayChoice");
 
   // A deal, its pause and what the pause opens.

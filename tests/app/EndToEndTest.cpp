@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "engine/platform/ImageIO.h"
 #include "engine/store/SettingsStore.h"
@@ -99,4 +104,142 @@ TEST(EndToEndTest, TheDemoPlaysItsDealToTheWinAndTheSummary) {
   for (const char* shot : {"01-first-launch-privacy", "04-dealt", "05-after-20-moves", "11-win-banner", "12-summary",
                            "13-result"})
     EXPECT_TRUE(std::filesystem::exists(dir / "shots" / (std::string(shot) + ".png"))) << shot;
+}
+
+namespace {
+int RunBinary(const testsupport::TempDir& dir, const std::string& args) {
+  std::string cmd = (testsupport::BinaryDir() / "app/klondike").string() + " --headless --no-audio --data-dir " +
+                    (dir / "data").string() + " " + args + " 2>" + (dir / "log.txt").string();
+  int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+std::string ReadLog(const testsupport::TempDir& dir) {
+  std::ifstream in(dir / "log.txt");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+struct BadRunCase {
+  const char* name;
+  std::string (*args)(const testsupport::TempDir& dir);
+  const char* message;
+};
+void PrintTo(const BadRunCase& c, std::ostream* os) { *os << c.name; }
+class EndToEndBadRunTest : public ::testing::TestWithParam<BadRunCase> {};
+
+// Each refused before the game boots: status 2 and a line naming what was wrong.
+TEST_P(EndToEndBadRunTest, RefusedWithStatus2) {
+  testsupport::TempDir dir;
+  std::ofstream(dir / "ok.script") << "quit 0\n";
+  std::ofstream(dir / "a-file") << "x";
+  EXPECT_EQ(RunBinary(dir, GetParam().args(dir)), 2) << ReadLog(dir);
+  EXPECT_NE(ReadLog(dir).find(GetParam().message), std::string::npos) << ReadLog(dir);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data/settings.db")) << "nothing ran";
+}
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, EndToEndBadRunTest,
+    ::testing::Values(
+        BadRunCase{"ScreenshotFolderUnderAFile",
+                   [](const testsupport::TempDir& d) {
+                     return "--script " + (d / "ok.script").string() + " --screenshots " + (d / "a-file/shots").string();
+                   },
+                   "--screenshots"},
+        BadRunCase{"GalleryFolderIsAFile",
+                   [](const testsupport::TempDir& d) { return "--gallery --screenshots " + (d / "a-file").string(); },
+                   "--screenshots"},
+        BadRunCase{"ScriptIsAFolder", [](const testsupport::TempDir& d) { return "--script " + d.Path().string(); },
+                   "is not a readable file"},
+        BadRunCase{"MaxFramesAboveInt",
+                   [](const testsupport::TempDir& d) {
+                     return "--script " + (d / "ok.script").string() + " --max-frames 4294967296";
+                   },
+                   "--max-frames needs a whole number from 0 to 2147483647"},
+        BadRunCase{"ScreenshotNameLeavesItsFolder",
+                   [](const testsupport::TempDir& d) {
+                     std::ofstream(d / "bad.script") << "screenshot ../escaped\nquit 0\n";
+                     return "--script " + (d / "bad.script").string() + " --screenshots " + (d / "shots").string();
+                   },
+                   "line 1: screenshot needs a plain file name"},
+        BadRunCase{"WaitForever",
+                   [](const testsupport::TempDir& d) {
+                     std::ofstream(d / "bad.script") << "wait 1\nwait inf\n";
+                     return "--script " + (d / "bad.script").string();
+                   },
+                   "line 2: wait"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// SIGTERM ends a headless run, a scripted run and the gallery through the normal
+// shutdown: status 143, promptly, the settings file closed with the launch counted.
+struct SignalCase {
+  const char* name;
+  const char* args;  // after the data folder; "SCRIPT" is replaced with a long script
+  bool usesTheStore;  // the gallery runs on a store of its own in memory
+};
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+class EndToEndSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndToEndSignalTest, SigtermEndsTheRunCleanly) {
+  testsupport::TempDir dir;
+  std::ofstream(dir / "long.script") << "wait 3600\nquit 0\n";
+  std::string args = GetParam().args;
+  if (auto at = args.find("SCRIPT"); at != std::string::npos) args.replace(at, 6, (dir / "long.script").string());
+  std::string cmd = "exec " + (testsupport::BinaryDir() / "app/klondike").string() + " --headless --no-audio --data-dir " +
+                    (dir / "data").string() + " --screenshots " + (dir / "shots").string() + " " + args + " 2>" +
+                    (dir / "log.txt").string();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Wait for the boot to finish (the launch is counted in the store), then signal.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline && ReadLog(dir).find("ANALYTICS MANAGER") == std::string::npos)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(child, SIGTERM);
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 200 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "still running 10 s after SIGTERM\n" << ReadLog(dir);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << ReadLog(dir);
+  EXPECT_EQ(WEXITSTATUS(status), 143) << ReadLog(dir);
+  EXPECT_NE(ReadLog(dir).find("Terminated by a signal"), std::string::npos) << ReadLog(dir);
+  // Closed cleanly: the write-ahead file was folded back into the database.
+  EXPECT_FALSE(std::filesystem::exists(dir / "data/settings.db-wal"));
+  EXPECT_EQ(engine::SqliteSettingsStore::Open(dir / "data/settings.db")->GetInt("GameLaunchCountKey", 0),
+            GetParam().usesTheStore ? 1 : 0);
+}
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndSignalTest,
+                         ::testing::Values(SignalCase{"Headless", "", true},
+                                           SignalCase{"Script", "--script SCRIPT", true},
+                                           SignalCase{"Gallery", "--gallery", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The launch count at the top of the range: the boot counts it without wrapping.
+TEST(EndToEndTest, LaunchCountAtTheTopOfTheRangeStaysThere) {
+  testsupport::TempDir dir;
+  engine::SqliteSettingsStore::Open(dir / "data/settings.db")->SetInt("GameLaunchCountKey", 2147483647);
+  EXPECT_EQ(RunGame(dir, "wait 0.5\nexpect launches 2147483647\nquit 0\n"), 0);
+}
+
+// Ended on the summary without a press (as a killed game is): the next start shows the
+// same summary, its button pays it, and the start after that pays nothing more.
+TEST(EndToEndTest, SummaryLeftUnpaidIsShownAtTheNextStartAndPaidOnce) {
+  testsupport::TempDir dir;
+  const std::string toSummary =
+      "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
+      "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 10.0\n"
+      "expect state SingleplayerWinState\nexpect gold 190\nquit 0\n";
+  ASSERT_EQ(RunGame(dir, toSummary, "--seed 3"), 0);
+  EXPECT_EQ(RunGame(dir, "wait 2.0\nexpect state SingleplayerWinState\nexpect gold 190\ntap 660 200\nwait 2.0\n"
+                         "expect gold-above 210\nquit 0\n"),
+            0);
+  const int gold = engine::SqliteSettingsStore::Open(dir / "data/settings.db")->GetInt("GOLD_KEY", 0);
+  EXPECT_EQ(RunGame(dir, "wait 1.0\nexpect state MenuState\nexpect gold " + std::to_string(gold) + "\nquit 0\n"), 0);
 }

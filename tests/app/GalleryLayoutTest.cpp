@@ -59,7 +59,8 @@ TEST_P(GalleryLayoutTest, NoScreenInAnyLanguageOverlapsControlsOrClipsText) {
     });
   }
   // The check saw the screens the player meets, not an empty walk.
-  for (const char* name : {"Menu", "SingleplayerGameplay", "NoMoves", "GameSummary", "SingleplayerWin", "Pause"})
+  for (const char* name :
+       {"Menu", "SingleplayerGameplay", "NoMoves", "GameSummary", "SingleplayerWin", "Pause", "Trophy", "TrophyDetails"})
     EXPECT_TRUE(screens.count(name)) << name;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 #include "engine/input/InputActions.h"
@@ -413,4 +414,12 @@ TEST(SingleplayerFlow, PauseKeyOpensThePauseAndEscapeResumesWithoutReopeningIt) 
   g.Press(engine::Key::Escape);
   g.Wait(1);
   EXPECT_TRUE(g.Shown(ui::UILayer::Popups, names::kPause));
+}
+
+// A stored count at the top of the range stays there instead of wrapping negative.
+TEST(GameplayCounters, GamesCountStopsAtTheTopOfTheRange) {
+  Game g;
+  g.store.SetInt("SingleGames", std::numeric_limits<int>::max());
+  g.StartDeal();
+  EXPECT_EQ(g.settings->SingleGames(), std::numeric_limits<int>::max());
 }

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 // fixture declares blank "Cards" and "Trophy" canvases that a live button would show).
 TEST_F(MenuFixture, TilesWithoutTheirScreenAreDimmedTaggedAndOpenNothing) {
   Open();
-  for (const char* name : {"menu.cardsButton", "menu.trophiesButton"}) {
+  for (const char* name : {"menu.cardsButton"}) {
     engine::GameObject& tile = Find(name);
     ui::ComingSoonMark* mark = ui::ComingSoonOf(tile);
     ASSERT_NE(mark, nullptr) << name;
@@ -110,6 +110,14 @@ TEST_F(MenuFixture, TilesWithoutTheirScreenAreDimmedTaggedAndOpenNothing) {
     EXPECT_FALSE(Up(UILayer::Screens, names::kCards)) << name;
     EXPECT_FALSE(Up(UILayer::Screens, names::kTrophy)) << name;
   }
+}
+
+TEST_F(MenuFixture, TrophiesTileIsLiveAndUntagged) {
+  Open();
+  engine::GameObject& tile = Find("menu.trophiesButton");
+  ui::ComingSoonMark* mark = ui::ComingSoonOf(tile);
+  EXPECT_TRUE(!mark || !mark->IsComingSoon());
+  EXPECT_TRUE(tile.GetComponent<engine::Selectable>()->IsInteractable());
 }
 
 TEST_F(MenuFixture, MenuBringsTheGoldPanelShowingTheStoredBalance) {

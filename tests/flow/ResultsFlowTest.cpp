@@ -3,11 +3,15 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "economy/gold/Gold.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "flow/results/PendingSummary.h"
 #include "flow/results/PlayerResult.h"
+#include "flow/results/SingleplayerResultState.h"
 #include "flow/screens/GameSummaryViewController.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/states/MenuState.h"
@@ -253,3 +257,172 @@ TEST(ResultsFormat, MinutesAndSecondsDropHours) {
 }
 
 }  // namespace
+
+// ---- A summary killed before it was paid ----
+
+// One run of the game over a store that outlives it: the result states, the summary and
+// result screens, and a wallet on the same store.
+struct GameRun {
+  engine::World world;
+  settings::GameSettings settings;
+  settings::GameHelper helper;
+  engine::ManualLocalClock clock{engine::DateTime{2026, 5, 2, 20, 0, 0}};
+  ui::UIController ui{world};
+  GameStatesManager* manager = nullptr;
+  GameSummaryViewController* summary = nullptr;
+  SingleplayerWinViewController* winScreen = nullptr;
+  int trophyTriggers = 0;
+
+  explicit GameRun(engine::ISettingsStore& store) : settings(store) {
+    world.MakeCurrent();
+    world.Register(Borrow(settings));
+    world.Register(Borrow(helper));
+    world.Register<engine::ILocalClock>(Borrow<engine::ILocalClock>(clock));
+    world.Register(Borrow(ui));
+    economy::Gold::Instance().SetStore(&store);
+    summary = &BuildGameSummaryScreen(ui, settings, SummaryServices::FromInstances());
+    winScreen = &BuildSingleplayerWinScreen(ui, settings);
+    BuildSingleplayerLoseScreen(ui);
+    auto* obj = world.CreateObject("GameStatesManager");
+    obj->SetActive(false);
+    auto* menu = &obj->CreateChild("MenuState")->AddComponent<MenuState>();
+    menu->Init({&ui});
+    obj->CreateChild("Gameplay")->AddComponent<StubState>("SingleplayerGameplayState");
+    obj->CreateChild("Win")->AddComponent<SingleplayerWinState>().triggerSingleplayerWin = [this] { ++trophyTriggers; };
+    obj->CreateChild("Lose")->AddComponent<SingleplayerLoseState>();
+    manager = &obj->AddComponent<GameStatesManager>();
+    obj->SetActive(true);
+  }
+  void Start() {
+    manager->PushState(MenuState::kName);
+    SingleplayerResultState::ResumePendingSummary(*manager, settings);
+    StepSeconds(world, 1);
+  }
+  void Win(int score, float time, int moves) {
+    GameResult::Instance().Clear();
+    auto& r = GameResult::Instance().GetSingleplayerResult();
+    r.ResultType = GameResultType::Win;
+    r.SetScore(score);
+    r.SetTime(time);
+    r.SetMoves(moves);
+    manager->PushState(SingleplayerWinState::kName);
+    StepSeconds(world, 1);
+  }
+  int Gold() { return economy::Gold::Instance().Amount(); }
+  std::string State() { return manager->CurrentState() ? manager->CurrentState()->Name() : ""; }
+};
+
+TEST(PendingSummaryFlow, KilledOnTheSummaryItIsShownAgainAndPaidOnce) {
+  engine::MemorySettingsStore store;
+  int before = 0, total = 0;
+  {
+    GameRun first(store);
+    first.Start();
+    before = first.Gold();
+    first.Win(1234, 150.5f, 140);
+    ASSERT_TRUE(first.summary->Canvas()->IsUp());
+    total = first.summary->TotalGold();
+    ASSERT_GT(total, 0);
+    EXPECT_TRUE(store.HasKey(PendingSummary::kKey));
+  }  // killed: no button pressed
+  {
+    GameRun second(store);
+    EXPECT_EQ(second.Gold(), before) << "nothing paid by the kill";
+    second.Start();
+    EXPECT_EQ(second.State(), SingleplayerWinState::kName);
+    ASSERT_TRUE(second.summary->Canvas()->IsUp());
+    EXPECT_EQ(second.summary->TotalGold(), total) << "the same summary, not settled again";
+    EXPECT_EQ(second.trophyTriggers, 0) << "the win was counted by the run that had it";
+    EXPECT_EQ(second.settings.WinStreak(), 1);
+    second.summary->HandleNoThanksButton();
+    StepSeconds(second.world, 1);
+    EXPECT_EQ(second.Gold(), before + total);
+    EXPECT_FALSE(store.HasKey(PendingSummary::kKey));
+    ASSERT_TRUE(second.winScreen->Canvas()->IsUp());
+    EXPECT_EQ(second.winScreen->_goldText->GetText(), std::to_string(total));
+    EXPECT_EQ(second.winScreen->_timeText->GetText(), "02:30");
+    EXPECT_EQ(second.winScreen->_movesText->GetText(), "140");
+  }
+  GameRun third(store);
+  third.Start();
+  EXPECT_EQ(third.State(), MenuState::kName);
+  EXPECT_EQ(third.Gold(), before + total);
+}
+
+TEST(PendingSummaryFlow, PaidSummaryLeavesNothingForTheNextStart) {
+  engine::MemorySettingsStore store;
+  int paid = 0;
+  {
+    GameRun first(store);
+    first.Start();
+    first.Win(500, 400.f, 90);
+    first.summary->HandleNoThanksButton();
+    StepSeconds(first.world, 1);
+    paid = first.Gold();
+  }
+  GameRun second(store);
+  second.Start();
+  EXPECT_EQ(second.State(), MenuState::kName);
+  EXPECT_EQ(second.Gold(), paid);
+}
+
+struct BadRecordCase {
+  const char* name;
+  const char* text;
+};
+void PrintTo(const BadRecordCase& c, std::ostream* os) { *os << c.name; }
+class PendingSummaryRecord : public ::testing::TestWithParam<BadRecordCase> {};
+
+// A record this game did not write pays nothing, is logged and removed; the start goes on.
+TEST_P(PendingSummaryRecord, UnreadableIsDroppedWithALogLine) {
+  engine::MemorySettingsStore store;
+  store.SetString(PendingSummary::kKey, GetParam().text);
+  engine::LogCapture cap;
+  GameRun run(store);
+  const int before = run.Gold();
+  run.Start();
+  EXPECT_EQ(run.State(), MenuState::kName);
+  EXPECT_TRUE(cap.Contains("Pending game summary unreadable")) << cap.Dump();
+  EXPECT_FALSE(store.HasKey(PendingSummary::kKey));
+  EXPECT_EQ(run.Gold(), before);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, PendingSummaryRecord,
+    ::testing::Values(BadRecordCase{"NotJson", "{{{"}, BadRecordCase{"NotAnObject", "[1,2]"},
+                      BadRecordCase{"NegativeGold",
+                                    R"({"state":"SingleplayerWinState","moves":1,"playTime":3.0,"goldForScore":-500,)"
+                                    R"("goldForSpecialCards":0,"goldForWinStreak":0,"goldForFastGame":0,)"
+                                    R"("goldForFirstDayWin":0,"hints":0,"undo":0,"score":1,"time":3,"winStreak":1,)"
+                                    R"("specialCards":[]})"},
+                      BadRecordCase{"GoldBeyondInt",
+                                    R"({"state":"SingleplayerWinState","moves":1,"playTime":3.0,"goldForScore":99999999999,)"
+                                    R"("goldForSpecialCards":0,"goldForWinStreak":0,"goldForFastGame":0,)"
+                                    R"("goldForFirstDayWin":0,"hints":0,"undo":0,"score":1,"time":3,"winStreak":1,)"
+                                    R"("specialCards":[]})"},
+                      BadRecordCase{"UnknownCardType",
+                                    R"({"state":"SingleplayerWinState","moves":1,"playTime":3.0,"goldForScore":5,)"
+                                    R"("goldForSpecialCards":0,"goldForWinStreak":0,"goldForFastGame":0,)"
+                                    R"("goldForFirstDayWin":0,"hints":0,"undo":0,"score":1,"time":3,"winStreak":1,)"
+                                    R"("specialCards":[{"type":7,"value":1,"found":true}]})"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(PendingSummaryRecord, RoundTripsEveryFigure) {
+  PendingSummary p;
+  p.state = SingleplayerLoseState::kName;
+  p.moves = 77;
+  p.time = 61.25f;
+  p.settled = {12, 30, 20, 0, 50, 2, 1, 120, 61, 0};
+  p.specialCards = {{rules::SpecialCardType::Hint, 2, true}, {rules::SpecialCardType::Gold, 30, false}};
+  std::string error;
+  auto back = PendingSummary::FromText(p.ToText(), error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->state, p.state);
+  EXPECT_EQ(back->moves, 77);
+  EXPECT_FLOAT_EQ(back->time, 61.25f);
+  EXPECT_EQ(back->ToText(), p.ToText());
+  GameSummaryData summary = back->Summary();
+  EXPECT_EQ(summary.GetTotalGold(), 12 + 30 + 20 + 0 + 50);
+  EXPECT_EQ(summary.Hints(), 2);
+  ASSERT_EQ(summary.SpecialCards().size(), 2u);
+  EXPECT_FALSE(summary.SpecialCards()[1]->Found);
+}

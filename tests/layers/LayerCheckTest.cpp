@@ -153,8 +153,9 @@ TEST(Layers, EveryModuleFolderIsDeclared) {
   const Layers layers = BuiltLayers();
   std::set<std::string> declared;
   for (const auto& l : layers) declared.insert(l.first);
-  // Folders of code that are not modules: the generators, the tests and the benchmarks.
-  const std::set<std::string> notModules = {"tools", "tests", "bench", "build", "assets", "scripts", "out"};
+  // Folders of code that are not modules: the generators, the tests, the benchmarks and
+  // the fuzz targets.
+  const std::set<std::string> notModules = {"tools", "tests", "bench", "fuzz", "build", "assets", "scripts", "out"};
   for (const auto& e : fs::directory_iterator(KLONDIKE_SOURCE_DIR)) {
     const std::string name = e.path().filename().string();
     if (!e.is_directory() || name.starts_with(".") || notModules.count(name)) continue;

@@ -503,3 +503,30 @@ TEST(AnalyticsDesktop, HostileEventTextIsWrittenAsValidJson) {
 }
 
 }  // namespace
+
+// The record file stops growing: two files of at most the limit each, the newest
+// records in the current one, across restarts of the sink.
+TEST(AnalyticsRecordFile, RotatesAtItsSizeLimit) {
+  testsupport::TempDir dir;
+  const auto file = dir / "analytics/events.jsonl";
+  auto older = file;
+  older += ".1";
+  constexpr std::uintmax_t kLimit = 2000;
+  auto lastLine = [](const std::filesystem::path& f) {
+    std::ifstream in(f);
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    return last;
+  };
+  for (int run = 0; run < 2; ++run) {
+    services::vendor::JsonLinesSink sink(file, nullptr, kLimit);
+    for (int i = 0; i < 100; ++i) sink.Write("test", "event", {{"run", run}, {"n", i}});
+  }
+  ASSERT_TRUE(std::filesystem::exists(older));
+  EXPECT_LE(std::filesystem::file_size(file), kLimit);
+  EXPECT_LE(std::filesystem::file_size(older), kLimit);
+  EXPECT_GT(std::filesystem::file_size(older), kLimit / 2);
+  EXPECT_NE(lastLine(file).find("\"n\":99"), std::string::npos) << lastLine(file);
+  EXPECT_NE(lastLine(file).find("\"run\":1"), std::string::npos) << lastLine(file);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "analytics"), {}), 2);
+}

@@ -1,7 +1,7 @@
 // cardgen: draws every card design of the catalogue, the shared pictures and the
 // sounds into the resource folder the game loads by path.
 //
-//   cardgen --catalogue assets/packs/catalogue.json --out build/res
+//   cardgen --catalogue assets/packs/catalogue.json --out build/res [--trophies assets/trophies/trophies.json]
 //           [--fonts /usr/share/fonts/truetype/dejavu] [--stamp file] [--jobs n] [--check-only]
 #include <atomic>
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "tools/cardgen/Characters.h"
 #include "tools/cardgen/Lottie.h"
 #include "tools/cardgen/Sounds.h"
+#include "tools/cardgen/Trophies.h"
 
 namespace fs = std::filesystem;
 using namespace cardgen;
@@ -25,7 +26,7 @@ using namespace cardgen;
 namespace {
 
 struct Options {
-  fs::path catalogue, out, stamp;
+  fs::path catalogue, out, stamp, trophies;
   fs::path fonts = "/usr/share/fonts/truetype/dejavu";
   unsigned jobs = 0;
   bool checkOnly = false;
@@ -282,6 +283,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     if (a == "--catalogue") { if (!value(o.catalogue)) return false; }
     else if (a == "--out") { if (!value(o.out)) return false; }
     else if (a == "--stamp") { if (!value(o.stamp)) return false; }
+    else if (a == "--trophies") { if (!value(o.trophies)) return false; }
     else if (a == "--fonts") { if (!value(o.fonts)) return false; }
     else if (a == "--check-only") o.checkOnly = true;
     else if (a == "--jobs" && i + 1 < argc) o.jobs = static_cast<unsigned>(std::atoi(argv[++i]));
@@ -299,7 +301,7 @@ int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
     std::fprintf(stderr,
-                 "usage: cardgen --catalogue file --out dir [--fonts dir] [--stamp file] [--jobs n] "
+                 "usage: cardgen --catalogue file --out dir [--trophies file] [--fonts dir] [--stamp file] [--jobs n] "
                  "[--check-only]\n");
     return 64;
   }
@@ -315,6 +317,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cardgen: catalogue refused: %s\n", error.c_str());
     return 2;
   }
+  // The trophy set's pictures come from the same run; a refused set stops it too.
+  std::vector<TrophyArt> trophies;
+  if (!opt.trophies.empty()) {
+    std::ifstream tin(opt.trophies, std::ios::binary);
+    std::string ttext((std::istreambuf_iterator<char>(tin)), std::istreambuf_iterator<char>());
+    auto parsed = tin ? ParseTrophyArt(ttext, error) : std::nullopt;
+    if (!tin) error = "cannot read " + opt.trophies.string();
+    if (!parsed) {
+      std::fprintf(stderr, "cardgen: trophy set refused: %s\n", error.c_str());
+      return 2;
+    }
+    trophies = std::move(*parsed);
+  }
   if (opt.checkOnly) {
     std::printf("cardgen: catalogue of %zu packs is valid\n", cat->packs.size());
     return 0;
@@ -328,7 +343,7 @@ int main(int argc, char** argv) {
   if (!opt.stamp.empty()) fs::remove(opt.stamp, ec);
 
   std::vector<PackArt> arts(cat->packs.size());
-  const size_t jobs = cat->packs.size() + 2;  // packs, shared pictures, sounds
+  const size_t jobs = cat->packs.size() + 3;  // packs, shared pictures, sounds, trophies
   std::atomic<size_t> next{0};
   unsigned workers = opt.jobs ? opt.jobs : std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> pool;
@@ -338,7 +353,9 @@ int main(int argc, char** argv) {
       for (size_t j; (j = next.fetch_add(1)) < jobs;) {
         if (j == 0) BuildSounds(opt.out);
         else if (j == 1) BuildShared(fonts, opt.out);
-        else BuildPack(fonts, cat->packs[j - 2], opt.out, arts[j - 2]);
+        else if (j == 2) {
+          for (const std::string& problem : WriteTrophies(fonts, trophies, opt.out)) Fail(problem);
+        } else BuildPack(fonts, cat->packs[j - 3], opt.out, arts[j - 3]);
       }
     });
   for (auto& t : pool) t.join();

@@ -32,6 +32,7 @@ inline constexpr const char* kPrivacyPolicy = "PrivacyPolicy";
 // Extra popups layer.
 inline constexpr const char* kId = "Id";
 inline constexpr const char* kSomethingWentWrong = "SomethingWentWrong";
+inline constexpr const char* kProgressNotSaved = "ProgressNotSaved";
 
 // The shared side panels (attached canvases); never shown by name.
 inline constexpr const char* kGoldView = "GoldView";
@@ -46,7 +47,7 @@ struct Entry {
   ShowCanvasMode mode;
 };
 
-inline constexpr std::array<Entry, 20> kAll{{
+inline constexpr std::array<Entry, 21> kAll{{
     {kMenu, UILayer::Screens, ShowCanvasMode::SingleAsync},
     {kCards, UILayer::Screens, ShowCanvasMode::SingleAsync},
     {kShop, UILayer::Screens, ShowCanvasMode::SingleAsync},
@@ -67,6 +68,7 @@ inline constexpr std::array<Entry, 20> kAll{{
     {kHowToPlay, UILayer::OverPopups, ShowCanvasMode::SingleSync},
     {kPrivacyPolicy, UILayer::OverPopups, ShowCanvasMode::SingleSync},
     {kSomethingWentWrong, UILayer::ExtraPopups, ShowCanvasMode::SingleSync},
+    {kProgressNotSaved, UILayer::ExtraPopups, ShowCanvasMode::SingleSync},
 }};
 
 // The table entry for a name, or null for a name the game never shows by name.

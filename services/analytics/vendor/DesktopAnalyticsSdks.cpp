@@ -23,8 +23,8 @@ const char* LogLevelName(AttributionLogLevel l) {
 }
 }  // namespace
 
-JsonLinesSink::JsonLinesSink(std::filesystem::path file, const engine::ILocalClock* clock)
-    : file_(std::move(file)), clock_(clock) {}
+JsonLinesSink::JsonLinesSink(std::filesystem::path file, const engine::ILocalClock* clock, std::uintmax_t maxBytes)
+    : file_(std::move(file)), maxBytes_(maxBytes), clock_(clock) {}
 
 bool JsonLinesSink::Open() {
   if (out_.is_open()) return true;
@@ -37,7 +37,21 @@ bool JsonLinesSink::Open() {
     engine::Log::Error("Analytics records cannot be written to " + file_.string());
     return false;
   }
+  size_ = std::filesystem::file_size(file_, ec);
+  if (ec) size_ = 0;
   return true;
+}
+
+void JsonLinesSink::RotateIfFull(std::size_t nextLine) {
+  if (size_ == 0 || size_ + nextLine <= maxBytes_) return;
+  out_.close();
+  std::filesystem::path older = file_;
+  older += ".1";
+  std::error_code ec;
+  std::filesystem::rename(file_, older, ec);
+  if (ec) engine::Log::Warn("Analytics records " + file_.string() + " could not be rotated: " + ec.message());
+  Open();
+  if (ec) size_ = 0;  // tried again after another maxBytes, not at every record
 }
 
 void JsonLinesSink::Write(const std::string& backend, const std::string& call, nlohmann::json fields) {
@@ -48,8 +62,12 @@ void JsonLinesSink::Write(const std::string& backend, const std::string& call, n
   line["call"] = call;
   for (auto& [k, v] : fields.items()) line[k] = v;
   // Replacement of bad UTF-8 keeps a hostile event name from aborting the dump.
-  out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+  RotateIfFull(text.size());
+  if (!out_.is_open()) return;
+  out_ << text;
   out_.flush();
+  size_ += text.size();
 }
 
 void JsonLinesSink::WriteIfStarted(const std::string& backend, const std::string& call, nlohmann::json fields) {

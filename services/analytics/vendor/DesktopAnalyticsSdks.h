@@ -17,9 +17,13 @@ namespace services::vendor {
 // The file is created by the first Write, so nothing reaches the disk before the player
 // has agreed to something; WriteIfStarted records a call (a withdrawn consent) only into
 // a file that already exists. A folder that cannot be written is logged once.
+// The records are kept in two files of at most `maxBytes` each: when the current one
+// would grow past it, it becomes "<file>.1" (replacing the older one) and a new one starts.
 class JsonLinesSink {
  public:
-  explicit JsonLinesSink(std::filesystem::path file, const engine::ILocalClock* clock = nullptr);
+  static constexpr std::uintmax_t kMaxBytes = 1 << 20;
+  explicit JsonLinesSink(std::filesystem::path file, const engine::ILocalClock* clock = nullptr,
+                         std::uintmax_t maxBytes = kMaxBytes);
   void Write(const std::string& backend, const std::string& call, nlohmann::json fields = nlohmann::json::object());
   void WriteIfStarted(const std::string& backend, const std::string& call,
                       nlohmann::json fields = nlohmann::json::object());
@@ -27,8 +31,11 @@ class JsonLinesSink {
 
  private:
   bool Open();
+  void RotateIfFull(std::size_t nextLine);
 
   std::filesystem::path file_;
+  std::uintmax_t maxBytes_;
+  std::uintmax_t size_ = 0;
   const engine::ILocalClock* clock_;
   engine::SystemLocalClock systemClock_;
   std::ofstream out_;

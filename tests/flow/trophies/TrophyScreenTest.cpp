@@ -1,0 +1,195 @@
+// The trophy screen and its details on a frame-stepped world: the header count, the
+// locked and earned tiles, the banner, the paging and the way back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/l10n/LocalizationService.h"
+#include "engine/scene/World.h"
+#include "flow/trophies/AchievementManager.h"
+#include "flow/trophies/TrophyScreens.h"
+#include "tests/support/LogSettingsGuard.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/framework/ScreenBuilder.h"
+#include "ui/framework/ScreenNames.h"
+
+using testsupport::StepFrames;
+using testsupport::StepSeconds;
+using namespace flow;
+namespace names = ui::ScreenNames;
+
+namespace {
+
+struct TrophyScreen : ::testing::Test {
+  engine::World world;
+  engine::MemorySettingsStore store;
+  ui::UIController ui{world};
+  std::shared_ptr<engine::LocalizationService> l10n = std::make_shared<engine::LocalizationService>();
+  AchievementManager* trophies = nullptr;
+  TrophyScreens screens;
+
+  void SetUp() override {
+    l10n->LoadDirectory(testsupport::SourceDir() / "assets/i18n");
+    l10n->SetCurrentLanguage("English");
+    world.Register(l10n);
+    std::ifstream in(testsupport::SourceDir() / "assets/trophies/trophies.json");
+    auto set = ParseTrophySet(nlohmann::json::parse(in));
+    ASSERT_TRUE(set);
+    trophies = &AchievementManager::Instance();
+    trophies->Init({&store, nullptr}, std::move(*set));
+    ui::ScreenBuilder menu(ui, ui::UILayer::Screens, names::kMenu);
+    menu.Finish();
+    screens = BuildTrophyScreens(ui, world, *trophies);
+  }
+  void Open() {
+    ui.ShowScreen(names::kTrophy, ui::ShowCanvasMode::SingleAsync);
+    StepSeconds(world, 1.0);
+  }
+  TrophyViewController& Screen() { return *screens.trophy; }
+  TrophyDisplay& Tile(int idNum) {
+    for (TrophyDisplay* t : Screen()._trophies)
+      if (t->_achievement->ID_num == idNum) return *t;
+    throw std::runtime_error("no trophy " + std::to_string(idNum));
+  }
+  bool Up(ui::UILayer layer, const char* name) {
+    auto* c = ui.Layer(layer)->Find(name);
+    return c && c->IsUp();
+  }
+};
+
+TEST_F(TrophyScreen, HeaderCountsCompletedTrophiesAfreshEachTimeItComesIn) {
+  trophies->TriggerFirstSingleplayerGame();
+  trophies->TriggerVsWin();
+  Open();
+  EXPECT_EQ(Screen()._headerText->GetText(), "2/18");
+  ui.ShowScreen(names::kMenu, ui::ShowCanvasMode::SingleAsync);
+  StepSeconds(world, 1.0);
+  trophies->TriggerLeagueWin(2);
+  Open();
+  EXPECT_EQ(Screen()._headerText->GetText(), "3/18");
+  EXPECT_TRUE(Tile(10).Completed());
+}
+
+TEST_F(TrophyScreen, EarnedTilesShineAndLockedOnesAreDimmedUnderALock) {
+  trophies->TriggerFirstSingleplayerGame();
+  Open();
+  TrophyDisplay& earned = Tile(1);
+  TrophyDisplay& locked = Tile(2);
+  EXPECT_FALSE(earned._lock->ActiveSelf());
+  EXPECT_TRUE(locked._lock->ActiveSelf());
+  EXPECT_EQ(earned._image->color, (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(locked._image->color, (engine::Color{0.5f, 0.5f, 0.5f, 0.75f}));
+  EXPECT_TRUE(earned._particles->IsEmitting());
+  EXPECT_FALSE(locked._particles->IsEmitting());
+  EXPECT_FALSE(earned._particles->Glints().empty()) << "the glints show after a second";
+}
+
+TEST_F(TrophyScreen, LockedTrophyNamesItselfInTheBannerAndASecondSwapsTheText) {
+  Open();
+  Tile(2).HandleButton();
+  EXPECT_FALSE(Up(ui::UILayer::OverPopups, names::kTrophyDetails));
+  EXPECT_TRUE(Screen().AchievHeaderActive());
+  StepSeconds(world, 0.05);
+  EXPECT_EQ(Screen()._achievRect->rect().anchoredPosition, (engine::Vec2{0, 0})) << "the slide waits 0.1 s";
+  StepSeconds(world, 0.4);
+  EXPECT_EQ(Screen()._achievRect->rect().anchoredPosition, TrophyViewController::kBannerShown);
+  EXPECT_EQ(Screen()._headerRect->rect().anchoredPosition, TrophyViewController::kHeaderAside);
+  EXPECT_FLOAT_EQ(Screen()._achievGroup->alpha, 1.0f);
+  EXPECT_EQ(Screen()._achievText->GetText(), "Win 10 single-player games.");
+  EXPECT_FLOAT_EQ(Screen()._achievText->color.a, 1.0f);
+
+  Tile(5).HandleButton();
+  StepSeconds(world, 0.1);
+  EXPECT_EQ(Screen()._achievText->GetText(), "Win 10 single-player games.") << "the old text fades out first";
+  EXPECT_LT(Screen()._achievText->color.a, 1.0f);
+  StepSeconds(world, 0.1);
+  EXPECT_EQ(Screen()._achievText->GetText(), "Win your first versus battle.");
+  StepSeconds(world, 0.3);
+  EXPECT_FLOAT_EQ(Screen()._achievText->color.a, 1.0f);
+  EXPECT_EQ(Screen()._achievRect->rect().anchoredPosition, TrophyViewController::kBannerShown);
+
+  // Coming in again starts with the banner hidden and the header back.
+  ui.ShowScreen(names::kMenu, ui::ShowCanvasMode::SingleAsync);
+  StepSeconds(world, 1.0);
+  Open();
+  EXPECT_FALSE(Screen().AchievHeaderActive());
+  EXPECT_FLOAT_EQ(Screen()._achievGroup->alpha, 0.0f);
+  EXPECT_EQ(Screen()._headerRect->rect().anchoredPosition, (engine::Vec2{0, 0}));
+}
+
+TEST_F(TrophyScreen, EarnedTrophyOpensItsDetailsWithGlintsWhileUp) {
+  trophies->TriggerFirstLose(rules::DrawMode::Triple);
+  Open();
+  Tile(18).HandleButton();
+  StepSeconds(world, 1.0);
+  ASSERT_TRUE(Up(ui::UILayer::OverPopups, names::kTrophyDetails));
+  TrophyDetailsViewController& d = *screens.details;
+  EXPECT_EQ(d.Trophy(), Tile(18)._achievement);
+  EXPECT_EQ(d._trophyName->GetText(), "Tough deal");
+  EXPECT_EQ(d._trophyText->GetText(), "Lose a game in draw-three mode.");
+  EXPECT_TRUE(d._particles->IsEmitting());
+  EXPECT_FALSE(Screen().AchievHeaderActive()) << "an earned trophy does not use the banner";
+  d.OnBack();
+  EXPECT_FALSE(d._particles->IsEmitting()) << "the glints stop as the popup goes out";
+  StepSeconds(world, 1.0);
+  EXPECT_FALSE(Up(ui::UILayer::OverPopups, names::kTrophyDetails));
+  EXPECT_TRUE(Up(ui::UILayer::Screens, names::kTrophy));
+}
+
+TEST_F(TrophyScreen, ArrowsPageOverThreeTenthsOfASecond) {
+  Open();
+  const engine::Vec2 start = Screen()._contentStart;
+  EXPECT_EQ(Screen()._content->rect().anchoredPosition, start);
+  EXPECT_TRUE(Screen()._rightArrow->ActiveSelf());
+  EXPECT_FALSE(Screen()._leftArrow->ActiveSelf());
+  EXPECT_EQ(Screen().FirstSelected(), Screen()._trophies[0]->_button);
+
+  Screen().ScrollScreen(true);
+  EXPECT_FALSE(Screen()._rightArrow->ActiveSelf());
+  EXPECT_FALSE(Screen()._leftArrow->ActiveSelf());
+  StepSeconds(world, 0.2);
+  EXPECT_NE(Screen()._content->rect().anchoredPosition, (engine::Vec2{0, 0}));
+  EXPECT_FALSE(Screen()._leftArrow->ActiveSelf());
+  StepSeconds(world, 0.15);
+  EXPECT_EQ(Screen()._content->rect().anchoredPosition, (engine::Vec2{0, 0}));
+  EXPECT_TRUE(Screen()._leftArrow->ActiveSelf());
+  EXPECT_FALSE(Screen()._rightArrow->ActiveSelf());
+  EXPECT_TRUE(Screen().pages_[1]->interactable);
+  EXPECT_FALSE(Screen().pages_[0]->interactable) << "the page out of view takes no taps or keys";
+  EXPECT_EQ(Screen().FirstSelected(), Screen()._trophies[9]->_button);
+
+  Screen().ScrollScreen(false);
+  StepSeconds(world, 0.35);
+  EXPECT_EQ(Screen()._content->rect().anchoredPosition, start);
+  EXPECT_TRUE(Screen()._rightArrow->ActiveSelf());
+  EXPECT_FALSE(Screen()._leftArrow->ActiveSelf());
+  EXPECT_TRUE(Screen().pages_[0]->interactable);
+}
+
+TEST_F(TrophyScreen, ComingBackStartsOnTheFirstPage) {
+  Open();
+  Screen().ScrollScreen(true);
+  StepSeconds(world, 0.5);
+  Screen().OnBack();
+  StepSeconds(world, 1.0);
+  EXPECT_TRUE(Up(ui::UILayer::Screens, names::kMenu));
+  EXPECT_FALSE(Up(ui::UILayer::Screens, names::kTrophy));
+  Open();
+  EXPECT_EQ(Screen()._content->rect().anchoredPosition, Screen()._contentStart);
+  EXPECT_FALSE(Screen().OnSecondPage());
+  EXPECT_TRUE(Screen()._rightArrow->ActiveSelf());
+}
+
+TEST_F(TrophyScreen, DetailsWithoutATrophyKeepWhatTheyShow) {
+  testsupport::LogSettingsGuard logs;
+  logs.SetConsoleEnabled(false);
+  screens.details->Init(nullptr);
+  EXPECT_EQ(screens.details->Trophy(), nullptr);
+}
+
+}  // namespace

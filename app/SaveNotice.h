@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
 
 namespace app {

@@ -46,6 +46,7 @@
 #include "flow/statistics/Statistics.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
+#include "rules/ListExtensions.h"
 #include "rules/model/BoardBuilder.h"
 #include "sdk/ads/vendor/AdPresenter.h"
 #include "sdk/core/DesktopVelmor.h"
@@ -53,6 +54,10 @@
 #include "services/ads/ScreenAdPresenter.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/vendor/DesktopAnalyticsSdks.h"
+#include "services/device/GameCenterAndroid.h"
+#include "services/device/NotificationsManager.h"
+#include "services/device/ReviewManager.h"
+#include "services/device/vendor/DesktopDeviceSdks.h"
 #include "services/sound/SoundsManager.h"
 #include "settings/DealSettings.h"
 #include "settings/GameHelper.h"
@@ -181,6 +186,10 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       auto v = value("a folder");
       if (!v) return std::nullopt;
       o.assetsDir = *v;
+    } else if (a == "--launched-from-notification") {
+      auto v = value("the notification's data");
+      if (!v) return std::nullopt;
+      o.launchedFromNotification = *v;
     } else if (a == "--resources") {
       auto v = value("a folder");
       if (!v) return std::nullopt;
@@ -202,7 +211,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       message =
           "klondike [--headless] [--data-dir DIR] [--script FILE] [--screenshots DIR] [--gallery]\n"
           "         [--seed N] [--max-frames N] [--width W --height H] [--language NAME] [--no-audio]\n"
-          "         [--assets DIR] [--resources DIR]";
+          "         [--assets DIR] [--resources DIR] [--launched-from-notification DATA]";
       return std::nullopt;
     } else {
       message = "unknown option '" + a + "' (see --help)";
@@ -236,6 +245,7 @@ bool Game::Boot() {
   CreateAnalytics();
   CreateUi();
   CreateSdkAndAds();
+  CreateDeviceServices();
   BuildStates();
   BuildScreens();
   WatchSaveFailures();
@@ -424,6 +434,28 @@ void Game::CreateSdkAndAds() {
   });
 }
 
+// The leaderboard sign-in, the reminders and the store review, each over its desktop
+// stand-in (answers chosen in "<data>/developer.json"). The gallery writes no reminders.
+void Game::CreateDeviceServices() {
+  namespace dv = services::vendor;
+  const dv::DeviceStandInOptions standIns =
+      options_.gallery ? dv::DeviceStandInOptions{} : dv::DeviceStandInOptions::Load(dv::DeviceStandInOptions::DefaultFile(options_.dataDir));
+  deviceSdks_ = std::make_unique<dv::DesktopDeviceSdks>(
+      standIns, options_.gallery ? fs::path() : dv::DesktopLocalNotifications::DefaultFile(options_.dataDir), *clock_,
+      options_.launchedFromNotification);
+  flow::DependencyInstaller(*world_)
+      .BindReference<dv::ILeaderboardService>(deviceSdks_->Leaderboard)
+      .BindReference<dv::IReviewService>(deviceSdks_->Review);
+  world_->CreateObject("GameCenterStarter")->AddComponent<services::GameCenterStarter>();
+  auto& notifications = world_->CreateObject("NotificationsManager")->AddComponent<services::NotificationsManager>();
+  notifications.Init({&deviceSdks_->Notifications, gameSettings_.get(), helper_.get(), clock_.get(), localization_.get(),
+                      [random = random_.get()](std::vector<services::NotificationsManager::Candidate>& list) {
+                        rules::ListExtensions::Shuffle(list, *random);
+                      }});
+  services::ReviewManager::Instance();
+  app_->OnFrame.Add([this](const engine::FrameTime&) { deviceSdks_->Update(); });
+}
+
 void Game::BuildScreens() {
   flow::MenuScreensOptions menuOptions;
   menuOptions.cardFacePack = gameSettings_->CardFaceIndex();
@@ -432,7 +464,9 @@ void Game::BuildScreens() {
   flow::MenuScreens menus = flow::BuildMenuScreens(*ui_, *world_, *menu_, menuOptions);
   economy::BuildShopScreen(*ui_, *world_, {menus.goldView});
   flow::BuildGameSummaryScreen(*ui_, *gameSettings_, flow::SummaryServices::FromInstances());
-  flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_);
+  flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_).RequestReview = [] {
+    services::ReviewManager::Instance().RequestReview();
+  };
   flow::BuildSingleplayerLoseScreen(*ui_);
   flow::BuildStatisticsScreen(*ui_);
   flow::BuildTrophyScreens(*ui_, *world_, flow::AchievementManager::Instance());

@@ -32,7 +32,8 @@ namespace services {
 class AdsManager;
 namespace vendor {
 class DesktopAnalyticsSdks;
-}
+class DesktopDeviceSdks;
+}  // namespace vendor
 }  // namespace services
 namespace economy {
 class PacksManager;
@@ -71,6 +72,8 @@ struct GameOptions {
   std::vector<std::filesystem::path> resourceRoots;  // empty: next to the binary
   std::filesystem::path assetsDir;                   // empty: found like the resources
   int maxFrames = 0;  // scripted runs stop after this many frames (0: no limit)
+  // The data of the notification this launch stands for (the desktop has no real ones).
+  std::optional<std::string> launchedFromNotification;
 };
 
 // Parses the command line; nullopt and a message on a bad one.
@@ -135,6 +138,7 @@ class Game {
   void CreateAnalytics();
   void CreateUi();
   void CreateSdkAndAds();
+  void CreateDeviceServices();
   void BuildStates();
   void BuildScreens();
   void WatchSaveFailures();
@@ -163,6 +167,7 @@ class Game {
   std::unique_ptr<BuildSettings> buildSettings_;
   std::shared_ptr<engine::IBrowser> browser_;
   std::unique_ptr<services::vendor::DesktopAnalyticsSdks> analyticsSdks_;
+  std::unique_ptr<services::vendor::DesktopDeviceSdks> deviceSdks_;
   engine::EventSystem* eventSystem_ = nullptr;
   std::unique_ptr<engine::ActionsNavigation> navigation_;
   flow::GameStatesManager* states_ = nullptr;

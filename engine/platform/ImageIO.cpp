@@ -9,40 +9,8 @@
 
 namespace engine {
 
-std::optional<PixelImage> LoadImageFile(const std::filesystem::path& file) {
-  SDL_Surface* loaded = IMG_Load(file.c_str());
-  if (!loaded) {
-    Log::Warn("Cannot decode image " + file.string() + ": " + IMG_GetError());
-    return std::nullopt;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
-    Log::Warn("Cannot convert image " + file.string() + ": " + SDL_GetError());
-    return std::nullopt;
-  }
-  PixelImage img;
-  img.width = rgba->w;
-  img.height = rgba->h;
-  img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < img.height; ++y)
-    std::memcpy(img.rgba.data() + static_cast<std::size_t>(y) * img.width * 4,
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(img.width) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return img;
-}
-
 namespace {
-
-std::uint32_t Be(std::string_view b, std::size_t at, int n) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<std::uint8_t>(b[at + static_cast<std::size_t>(i)]);
-  return v;
-}
-
+// Rows copied out of SDL's pitch into a tight RGBA buffer; ok is false when SDL cannot convert.
 PixelImage ToRgba(SDL_Surface* loaded, bool& ok) {
   PixelImage img;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -59,6 +27,31 @@ PixelImage ToRgba(SDL_Surface* loaded, bool& ok) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return img;
+}
+}  // namespace
+
+std::optional<PixelImage> LoadImageFile(const std::filesystem::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) {
+    Log::Warn("Cannot decode image " + file.string() + ": " + IMG_GetError());
+    return std::nullopt;
+  }
+  bool ok = false;
+  PixelImage img = ToRgba(loaded, ok);
+  SDL_FreeSurface(loaded);
+  if (!ok) {
+    Log::Warn("Cannot convert image " + file.string() + ": " + SDL_GetError());
+    return std::nullopt;
+  }
+  return img;
+}
+
+namespace {
+
+std::uint32_t Be(std::string_view b, std::size_t at, int n) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<std::uint8_t>(b[at + static_cast<std::size_t>(i)]);
+  return v;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/InputScript.h"
+#include "economy/cards/CardsScreen.h"
 #include "economy/gold/Gold.h"
 #include "economy/packs/PackResources.h"
 #include "economy/packs/PacksManager.h"
@@ -416,6 +417,12 @@ void Game::BuildScreens() {
   menuOptions.backgroundPack = gameSettings_->BackgroundIndex();
   flow::MenuScreens menus = flow::BuildMenuScreens(*ui_, *world_, *menu_, menuOptions);
   economy::BuildShopScreen(*ui_, *world_, {menus.goldView});
+  economy::CardsScreenOptions cards;
+  cards.goldView = menus.goldView;
+  cards.setup.packsManager = packs_.get();
+  cards.setup.gameSettings = gameSettings_.get();
+  cards.setup.random = random_.get();
+  economy::BuildCardsScreen(*ui_, *world_, cards);
   flow::BuildGameSummaryScreen(*ui_, *gameSettings_, flow::SummaryServices::FromInstances());
   flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_);
   flow::BuildSingleplayerLoseScreen(*ui_);

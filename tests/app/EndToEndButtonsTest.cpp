@@ -213,6 +213,12 @@ const Route kRoutes[] = {
     {"Menu", "Menu", Consent},
     {"PlayChoice", "PlayChoice", [](LiveGame& g) { return Consent(g) && Taps(g, {"PlayButton"}); }},
     {"Shop", "Shop", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.shopButton"}); }},
+    // A new player's 190 gold buys none of the Normal designs (from 500), and a tap that
+    // cannot pay rightly says nothing; pack 0 is the one in use.
+    {"Cards",
+     "Cards",
+     [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.cardsButton"}); },
+     {"tab_facesTab", "Tile0", "Tile2", "Tile3", "Tile4", "Tile5", "Tile11"}},
     {"Options", "Options", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.optionsButton"}); }},
     {"Statistics",
      "Statistics",

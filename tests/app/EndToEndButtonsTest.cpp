@@ -214,11 +214,13 @@ const Route kRoutes[] = {
     {"PlayChoice", "PlayChoice", [](LiveGame& g) { return Consent(g) && Taps(g, {"PlayButton"}); }},
     {"Shop", "Shop", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.shopButton"}); }},
     // A new player's 190 gold buys none of the Normal designs (from 500), and a tap that
-    // cannot pay rightly says nothing; pack 0 is the one in use.
+    // cannot pay rightly says nothing; pack 0 is the one in use. Choosing a free design
+    // (1, 9, 10) only moves the check mark and the frame colour, which this walk's
+    // comparison of texts and buttons does not see; the Cards tests check those.
     {"Cards",
      "Cards",
      [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.cardsButton"}); },
-     {"tab_facesTab", "Tile0", "Tile2", "Tile3", "Tile4", "Tile5", "Tile11"}},
+     {"tab_facesTab", "Tile0", "Tile1", "Tile2", "Tile3", "Tile4", "Tile5", "Tile9", "Tile10", "Tile11"}},
     {"Options", "Options", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.optionsButton"}); }},
     {"Statistics",
      "Statistics",

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 // fixture declares blank "Cards" and "Trophy" canvases that a live button would show).
 TEST_F(MenuFixture, TilesWithoutTheirScreenAreDimmedTaggedAndOpenNothing) {
   Open();
-  for (const char* name : {"menu.cardsButton", "menu.trophiesButton"}) {
+  for (const char* name : {"menu.trophiesButton"}) {
     engine::GameObject& tile = Find(name);
     ui::ComingSoonMark* mark = ui::ComingSoonOf(tile);
     ASSERT_NE(mark, nullptr) << name;

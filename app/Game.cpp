@@ -540,7 +540,7 @@ int Game::RunGallery() {
   auto shots = ShowGallery([&](const std::string& name) {
     if (!app_->Screenshot(dir / (name + ".png"))) ++failures;
     for (int l = 0; l < ui::kLayerCount; ++l)
-      if (ui::UICanvas* c = ui_->Layer(static_cast<ui::UILayer>(l))->Find(name))
+      if (ui::UICanvas* c = ui_->Layer(static_cast<ui::UILayer>(l))->Find(ui::ScreenGallery::CanvasOf(name)))
         for (const ui::LayoutProblem& p : ui::FindLayoutProblems(c->gameObject())) {
           engine::Log::Warn("Gallery: " + name + " in " + localization_->CurrentLanguage() + ": " + p.Describe());
           ++problems;

@@ -2,12 +2,15 @@
 // First: a fresh screen and fresh caches every iteration, the tab shown for the first
 // time (tiles made, previews loaded). Again: the same tab shown again on a screen that
 // has shown it before (tiles read again from the store).
-// Counters: added_MB is the process memory the first display added (resident set).
+// Counters: preview_MB is the picture memory the tab's previews hold (textures and the
+// animated backs' frames, each counted once); rss_MB what the process's resident set
+// grew by over the first display (worker threads' arenas included).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "economy/cards/CardsScreen.h"
@@ -57,6 +60,8 @@ struct Screen {
     o.setup.packsManager = packs.get();
     o.setup.gameSettings = &settings;
     cards = economy::BuildCardsScreen(*ui, world, o);
+    // The screen is up, as when its mask starts to grow over the first tab.
+    cards.controller->gameObject().SetActive(true);
     ok = true;
   }
   economy::CardsProductView& Tab(int i) {
@@ -74,9 +79,27 @@ struct Screen {
 
 const char* kTabNames[] = {"faces", "backs", "backgrounds"};
 
+double PreviewMB(economy::CardsProductView& tab) {
+  std::set<const void*> seen;
+  std::size_t bytes = 0;
+  auto sprite = [&](const std::shared_ptr<engine::Sprite>& s) {
+    if (s && s->texture && seen.insert(s->texture.get()).second) bytes += s->texture->Bytes();
+  };
+  for (economy::CardProduct* tile : tab.Products()) {
+    if (auto* f = dynamic_cast<economy::CardFaceDisplay*>(tile))
+      for (engine::Image* img : f->_cards) sprite(img->sprite);
+    if (auto* b = dynamic_cast<economy::CardBackDisplay*>(tile)) {
+      sprite(b->_still->sprite);
+      if (auto a = b->_animation->Animation(); a && seen.insert(a.get()).second) bytes += a->Bytes();
+    }
+    if (auto* g = dynamic_cast<economy::CardBackgroundDisplay*>(tile)) sprite(g->_thumbnail->sprite);
+  }
+  return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
 void BM_CardsTabFirstShow(benchmark::State& state) {
   const int tab = static_cast<int>(state.range(0));
-  double added = 0;
+  double added = 0, preview = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto s = std::make_unique<Screen>();
@@ -89,11 +112,13 @@ void BM_CardsTabFirstShow(benchmark::State& state) {
     s->ShowTab(tab);
     state.PauseTiming();
     added = std::max(added, ResidentMB() - before);
+    preview = PreviewMB(s->Tab(tab));
     s.reset();
     state.ResumeTiming();
   }
   state.SetLabel(kTabNames[tab]);
-  state.counters["added_MB"] = added;
+  state.counters["preview_MB"] = preview;
+  state.counters["rss_MB"] = added;
 }
 BENCHMARK(BM_CardsTabFirstShow)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

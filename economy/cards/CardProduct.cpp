@@ -43,16 +43,10 @@ void CardProduct::Init(int index, bool unlocked, bool chosen, const Pack* pack, 
 
   if (!pack) return;
   // A calendar design is drawn again each time, so it shows once the calendar awards it.
-  if (_type == PackType::DailyReward) {
-    SetPreview(*pack, unlocked);
-    revealed_ = unlocked;
-  }
+  if (_type == PackType::DailyReward) RequestPreview(*pack, unlocked);
   if (initialised_) return;
   initialised_ = true;
-  if (_type != PackType::DailyReward) {
-    SetPreview(*pack, true);
-    revealed_ = true;
-  }
+  if (_type != PackType::DailyReward) RequestPreview(*pack, true);
   Price_ = PriceOf(*pack);
   SetActive(_priceTextContainer, _type == PackType::Normal);
   SetActive(_otherTextContainer, _type != PackType::Normal);
@@ -63,6 +57,22 @@ void CardProduct::Init(int index, bool unlocked, bool chosen, const Pack* pack, 
     _otherText->gameObject().SetActive(day > 0);
     if (day > 0) _otherText->SetText(ui::Localization::TranslateFormat("ui_day_n", {std::to_string(day)}));
   }
+}
+
+void CardProduct::RequestPreview(const Pack& pack, bool revealed) {
+  if (!previewPending_ && previewPack_ == &pack && previewRevealed_ == revealed && revealed_ == revealed) return;
+  revealed_ = revealed;
+  previewPack_ = &pack;
+  previewRevealed_ = revealed;
+  previewPending_ = true;
+  if (inView_) SetInView(true);
+}
+
+void CardProduct::SetInView(bool inView) {
+  inView_ = inView;
+  if (!inView || !previewPending_ || !previewPack_) return;
+  previewPending_ = false;
+  SetPreview(*previewPack_, previewRevealed_);
 }
 
 int CardProduct::DayOf(int packId, const std::vector<int>& deckSequence) {
@@ -170,20 +180,25 @@ void CardFaceDisplay::SetPreview(const Pack& pack, bool revealed) {
 }
 
 void CardBackDisplay::SetPreview(const Pack& pack, bool revealed) {
+  std::shared_ptr<engine::VectorAnimation> animation = revealed && _animation ? pack.GetBackAnimation() : nullptr;
   if (_animation) {
-    _animation->gameObject().SetActive(revealed);
-    if (revealed) {
-      auto animation = pack.GetBackAnimation();
-      if (animation != _animation->Animation()) {
-        _animation->SetAnimation(animation);
-        if (animation) _animation->Play(animation->Name(), true);
-      }
+    _animation->gameObject().SetActive(animation != nullptr);
+    if (animation && animation != _animation->Animation()) {
+      _animation->SetAnimation(animation);
+      _animation->Play(animation->Name(), true);
     }
   }
+  // The still back stands in for a missing animation.
   if (_still) {
-    _still->gameObject().SetActive(!revealed || !_animation || !_animation->Animation());
+    _still->gameObject().SetActive(!animation);
     _still->SetSprite(revealed ? pack.GetBackSprite() : _dailyRewardHiddenSprite);
   }
+}
+
+void CardBackDisplay::PrefetchPreview() {
+  const Pack* pack = PendingPack();
+  if (!pack || !Revealed() || !_animation) return;
+  if (IPackResources* source = pack->Resources()) source->PrefetchAnimation(Pack::BackAnimationPath(pack->ID()));
 }
 
 void CardBackgroundDisplay::SetPreview(const Pack& pack, bool revealed) {

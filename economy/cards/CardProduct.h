@@ -74,6 +74,12 @@ class CardProduct : public engine::Component {
   static int DayOf(int packId, const std::vector<int>& deckSequence);
   // Whether the preview shows the design (false: the hidden picture).
   bool Revealed() const { return revealed_; }
+  // The list tells each tile whether it lies in view: the preview's pictures are loaded
+  // when it first does. PrefetchPreview starts making a costly one ahead, so several
+  // come side by side.
+  void SetInView(bool inView);
+  bool PreviewPending() const { return previewPending_; }
+  virtual void PrefetchPreview() {}
 
  protected:
   // Puts the pack's design (revealed) or the hidden picture in the preview.
@@ -87,11 +93,20 @@ class CardProduct : public engine::Component {
   PackType _type = PackType::Normal;
   ui::UIController* _uiController = nullptr;
 
+ protected:
+  // The pack whose preview waits for the tile to come into view.
+  const Pack* PendingPack() const { return previewPending_ ? previewPack_ : nullptr; }
+
  private:
   void ShowMark(bool animated);
   void HideMark(bool animated);
+  void RequestPreview(const Pack& pack, bool revealed);
   bool initialised_ = false;
   bool revealed_ = false;
+  bool inView_ = false;
+  bool previewPending_ = false;
+  bool previewRevealed_ = false;
+  const Pack* previewPack_ = nullptr;
 };
 
 // Four fronts of the pack (King, Queen, Jack and Ace of Hearts).
@@ -111,6 +126,7 @@ class CardBackDisplay : public CardProduct {
   engine::VectorAnimationPlayer* _animation = nullptr;
   engine::Image* _still = nullptr;
   settings::PackPart Part() const override { return settings::PackPart::Back; }
+  void PrefetchPreview() override;
 
  protected:
   void SetPreview(const Pack& pack, bool revealed) override;

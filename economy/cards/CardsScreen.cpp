@@ -241,6 +241,7 @@ View& MakeTab(GameObject& clip, const char* name, Vec2 listSize, GameObject& cou
   content->rect().sizeDelta = {listSize.x, kTileSize.y};
   auto& grid = content->AddComponent<engine::HorizontalLayoutGroup>();
   grid.spacing = kTileSpacing * 2;
+  grid.padding.left = grid.padding.right = 44;
   auto& fit = content->AddComponent<engine::ContentSizeFitter>();
   fit.horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
   static constexpr const char* kGroups[] = {"Normal", "DailyReward", "Premium"};

@@ -127,6 +127,11 @@ void CardsViewController::MarkTab(const ShopViewBase* view) {
   }
 }
 
+void CardsViewController::ShowGalleryPage(const std::string& page) {
+  if (page == "Backs") HandleCardBackButton();
+  if (page == "Backgrounds") HandleCardBackgroundButton();
+}
+
 engine::GameObject* CardsViewController::FirstSelected() const {
   if (auto* tab = dynamic_cast<CardsProductView*>(_currentView))
     if (CardProduct* chosen = tab->Choosed())

@@ -13,10 +13,11 @@
 #include "settings/GameSettings.h"
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
+#include "ui/gallery/ScreenGallery.h"
 
 namespace economy {
 
-class CardsViewController : public ui::UIViewControllerBase {
+class CardsViewController : public ui::UIViewControllerBase, public ui::IGalleryPages {
  public:
   static constexpr const char* kCanvasName = "Cards";
   static constexpr float kMaskSeconds = 0.5f;
@@ -56,6 +57,11 @@ class CardsViewController : public ui::UIViewControllerBase {
   ui::UIController* UIController() const { return uiController_; }
 
   engine::GameObject* FirstSelected() const override;
+
+  // The backs and the backgrounds, for screenshots of every tab.
+  std::vector<std::string> GalleryPages() const override { return {"Backs", "Backgrounds"}; }
+  void ShowGalleryPage(const std::string& page) override;
+  bool GalleryPageShown() const override { return !_whileAnim; }
   // Gives every tab this screen as its manager and hides it (once, after _views is set).
   void PrepareViews();
 

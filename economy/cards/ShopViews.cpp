@@ -52,10 +52,10 @@ void CardsProductView::Refresh() {
   if (!_spawned) Spawn(*packs);
 
   // The list starts at its beginning.
-  if (_content) {
-    if (_grid) engine::LayoutRebuilder::ForceRebuild(_content);
+  if (engine::GameObject* list = List()) {
+    if (_grid) engine::LayoutRebuilder::ForceRebuild(list);
     if (_scroll) _scroll->StopMovement();
-    engine::RectTransform& r = _content->rect();
+    engine::RectTransform& r = list->rect();
     r.anchoredPosition.x = r.sizeDelta.x * 0.5f;
     relayout_ = true;
   }
@@ -73,17 +73,46 @@ void CardsProductView::Refresh() {
     tile->OnChoose = [this](CardProduct& t) { HandleChoose(t); };
   }
   UpdateCounter();
+  UpdateInView();
+}
+
+void CardsProductView::UpdateInView() {
+  engine::GameObject* list = List();
+  if (!list || !_contentRect) {
+    for (CardProduct* tile : _cardProducts) tile->SetInView(true);
+    return;
+  }
+  // From the layout itself: tiles hang from their group's left edge, the groups from the
+  // list's, and the list from the viewport's.
+  const engine::RectTransform& l = list->rect();
+  const float listLeft = l.anchoredPosition.x - l.sizeDelta.x * l.pivot.x;
+  const float viewWidth = _contentRect->rect().sizeDelta.x;
+  std::vector<std::pair<CardProduct*, bool>> states;
+  states.reserve(_cardProducts.size());
+  for (CardProduct* tile : _cardProducts) {
+    const engine::GameObject* group = tile->gameObject().Parent();
+    const float groupX = group && group != list ? group->rect().anchoredPosition.x - group->rect().sizeDelta.x * group->rect().pivot.x : 0;
+    const engine::RectTransform& t = tile->gameObject().rect();
+    const float left = listLeft + groupX + t.anchoredPosition.x - t.sizeDelta.x * t.pivot.x;
+    const bool in = left < viewWidth && left + t.sizeDelta.x > 0;
+    states.emplace_back(tile, in);
+  }
+  for (auto& [tile, in] : states)
+    if (in) tile->PrefetchPreview();
+  for (auto& [tile, in] : states) tile->SetInView(in);
 }
 
 void CardsProductView::Update() {
+  UpdateInView();
   // The layout is laid out again one frame after a show, once every tile has its size.
   if (!relayout_) return;
   relayout_ = false;
-  if (_grid && _content) {
+  engine::GameObject* list = List();
+  if (_grid && list) {
     _grid->SetEnabled(false);
     _grid->SetEnabled(true);
-    engine::LayoutRebuilder::ForceRebuild(_content);
-    _content->rect().anchoredPosition.x = _content->rect().sizeDelta.x * 0.5f;
+    engine::LayoutRebuilder::ForceRebuild(list);
+    list->rect().anchoredPosition.x = list->rect().sizeDelta.x * 0.5f;
   }
 }
 
@@ -119,10 +148,16 @@ void CardsProductView::HandleChoose(CardProduct& tile) {
     SetChosenIndex(*settings, tile.Index());
 }
 
+engine::GameObject* CardsProductView::List() const {
+  if (_grid) return &_grid->gameObject();
+  return _scroll && _scroll->content ? _scroll->content : nullptr;
+}
+
 void CardsProductView::BringIntoView(const CardProduct& tile) {
-  if (!_content || !_contentRect) return;
+  engine::GameObject* list = List();
+  if (!list || !_contentRect) return;
   const engine::Vec2 viewSize = _contentRect->rect().sizeDelta;
-  const float width = _content->rect().sizeDelta.x;
+  const float width = list->rect().sizeDelta.x;
   if (width <= viewSize.x) return;
   // The tile's centre in the viewport, with the list's left edge at the viewport's.
   const float tileX = tile.gameObject().WorldPosition().x - _contentRect->WorldPosition().x;
@@ -133,7 +168,7 @@ void CardsProductView::BringIntoView(const CardProduct& tile) {
   if (tileX - tileHalf < -half) shift = -half - (tileX - tileHalf);
   if (shift == 0) return;
   if (_scroll) _scroll->StopMovement();
-  engine::RectTransform& r = _content->rect();
+  engine::RectTransform& r = list->rect();
   // The list never leaves the viewport's edges.
   const float leftmost = width * 0.5f;
   const float rightmost = viewSize.x - width * 0.5f;

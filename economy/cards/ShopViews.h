@@ -47,7 +47,7 @@ class CardsProductView : public ShopViewBase {
   TileTemplate _template;
   LogBuy logBuy;
   engine::Text* _labelStatusText = nullptr;
-  engine::HorizontalLayoutGroup* _grid = nullptr;
+  engine::HorizontalLayoutGroup* _grid = nullptr;  // on the scrolled list
   engine::ScrollRect* _scroll = nullptr;
   engine::GameObject* _contentRect = nullptr;  // the viewport the list scrolls in
   // The calendar's pack positions, one per 30-day cycle.
@@ -67,6 +67,9 @@ class CardsProductView : public ShopViewBase {
   // Scrolls the list so the tile is in view (keyboard and pad focus).
   void BringIntoView(const CardProduct& tile);
 
+  // The row of tiles that scrolls (the object of _grid).
+  engine::GameObject* List() const;
+
   // Which part of the packs this tab sells, and its store entries.
   virtual settings::PackPart Part() const = 0;
 
@@ -80,6 +83,8 @@ class CardsProductView : public ShopViewBase {
  private:
   void Spawn(PacksManager& packs);
   void UpdateCounter();
+  // Tells every tile whether it lies in the viewport, prefetching the newly visible ones.
+  void UpdateInView();
   void HandlePurchase(CardProduct& tile);
   void HandleChoose(CardProduct& tile);
 

@@ -392,3 +392,74 @@ TEST_F(CardsFixture, AStoredChoiceOutsideTheCatalogueLeavesNoTileChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list starts at its beginning each time a tab is shown, wherever it was scrolled to.
+TEST_F(CardsFixture, EachShowStartsTheListAtItsFirstTile) {
+  Build();
+  Open();
+  // The list hangs from the viewport's left edge: its own left edge is at 0 there.
+  auto leftEdge = [&](PackPart part) {
+    const engine::RectTransform& list = Tab(part).List()->rect();
+    return list.anchoredPosition.x - list.sizeDelta.x * 0.5f;
+  };
+  const float viewLeft = 0;
+  EXPECT_GT(Tab(PackPart::Front).List()->rect().sizeDelta.x, world.CanvasSize().x) << "wider than the screen";
+  EXPECT_NEAR(leftEdge(PackPart::Front), viewLeft, 1.0f);
+  screen.faces->_scroll->content->rect().anchoredPosition.x -= 700;
+  Step(2);
+  screen.controller->HandleCardBackButton();
+  StepUntil([&] { return !screen.controller->WhileAnim(); });
+  EXPECT_NEAR(leftEdge(PackPart::Back), viewLeft, 1.0f);
+  screen.controller->HandleCardFaceButton();
+  StepUntil([&] { return !screen.controller->WhileAnim(); });
+  EXPECT_NEAR(leftEdge(PackPart::Front), viewLeft, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture source that hands out blank pictures and counts what is asked of it.
+class CountingSource : public economy::IPackResources {
+ public:
+  std::shared_ptr<engine::Sprite> LoadSprite(std::string_view path) override {
+    sprites.push_back(std::string(path));
+    return std::make_shared<engine::Sprite>();
+  }
+  std::shared_ptr<engine::VectorAnimation> LoadAnimation(std::string_view path) override {
+    animations.push_back(std::string(path));
+    return nullptr;
+  }
+  void PrefetchAnimation(std::string_view path) override { prefetched.push_back(std::string(path)); }
+  std::vector<std::string> sprites, animations, prefetched;
+};
+
+// Only the tiles in view load their pictures; the others wait until the list brings them
+// into view, so opening a tab costs what the player sees.
+TEST_F(CardsFixture, OnlyTilesInViewLoadTheirPreviewsAndTheRestLoadWhenScrolledTo) {
+  CountingSource source;
+  packs.SetResources(&source);
+  Build();
+  OpenTab(PackPart::Back);
+  const std::size_t loaded = source.animations.size();
+  EXPECT_GT(loaded, 0u);
+  EXPECT_LT(loaded, 12u) << "the tiles out of view wait";
+  EXPECT_EQ(source.prefetched.size(), loaded) << "asked for together before the first is made";
+  CardProduct& last = Tile(PackPart::Back, 11);
+  EXPECT_TRUE(last.PreviewPending());
+  screen.backs->BringIntoView(last);
+  Step(1);
+  EXPECT_FALSE(last.PreviewPending());
+  EXPECT_EQ(source.animations.back(), Pack::BackAnimationPath(11));
+  // Shown again, nothing is loaded anew.
+  const std::size_t total = source.animations.size() + source.sprites.size();
+  ui.ShowScreen(ui::ScreenNames::kMenu, ui::ShowCanvasMode::SingleAsync);
+  Settle();
+  OpenTab(PackPart::Back);
+  EXPECT_EQ(source.animations.size() + source.sprites.size(), total + 0u);
+  packs.SetResources(nullptr);
+}
+
+}  // namespace

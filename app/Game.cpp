@@ -14,6 +14,7 @@
 #include "app/InputScript.h"
 #include "app/SaveNotice.h"
 #include "app/Termination.h"
+#include "economy/cards/CardsScreen.h"
 #include "economy/gold/Gold.h"
 #include "economy/packs/PackResources.h"
 #include "economy/packs/PacksManager.h"
@@ -463,6 +464,12 @@ void Game::BuildScreens() {
   menuOptions.backgroundPack = gameSettings_->BackgroundIndex();
   flow::MenuScreens menus = flow::BuildMenuScreens(*ui_, *world_, *menu_, menuOptions);
   economy::BuildShopScreen(*ui_, *world_, {menus.goldView});
+  economy::CardsScreenOptions cards;
+  cards.goldView = menus.goldView;
+  cards.setup.packsManager = packs_.get();
+  cards.setup.gameSettings = gameSettings_.get();
+  cards.setup.random = random_.get();
+  economy::BuildCardsScreen(*ui_, *world_, cards);
   flow::BuildGameSummaryScreen(*ui_, *gameSettings_, flow::SummaryServices::FromInstances());
   flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_).RequestReview = [] {
     services::ReviewManager::Instance().RequestReview();
@@ -642,7 +649,7 @@ int Game::RunGallery() {
     if (TerminationRequested()) return;
     if (!app_->Screenshot(dir / (name + ".png"))) ++failures;
     for (int l = 0; l < ui::kLayerCount; ++l)
-      if (ui::UICanvas* c = ui_->Layer(static_cast<ui::UILayer>(l))->Find(name))
+      if (ui::UICanvas* c = ui_->Layer(static_cast<ui::UILayer>(l))->Find(ui::ScreenGallery::CanvasOf(name)))
         for (const ui::LayoutProblem& p : ui::FindLayoutProblems(c->gameObject())) {
           engine::Log::Warn("Gallery: " + name + " in " + localization_->CurrentLanguage() + ": " + p.Describe());
           ++problems;

@@ -42,6 +42,7 @@ class Pack {
 
   // The source the getters load from; without one they all give null.
   void SetResources(IPackResources* resources) { _resources = resources; }
+  IPackResources* Resources() const { return _resources; }
 
   // index: rank 0 (Ace) to 12 (King); anything else gives null with a log line.
   Sprite GetCardFront(rules::CardColor color, int index) const;

@@ -23,6 +23,9 @@ class IPackResources {
   // Null when there is nothing usable at the path.
   virtual std::shared_ptr<engine::Sprite> LoadSprite(std::string_view path) = 0;
   virtual std::shared_ptr<engine::VectorAnimation> LoadAnimation(std::string_view path) = 0;
+  // An animation wanted soon: a source that can starts rendering it elsewhere, so that
+  // several asked for together are made side by side. Nothing by default.
+  virtual void PrefetchAnimation(std::string_view path) {}
 };
 
 class ResourcesPackSource final : public IPackResources {
@@ -33,6 +36,7 @@ class ResourcesPackSource final : public IPackResources {
 
   std::shared_ptr<engine::Sprite> LoadSprite(std::string_view path) override;
   std::shared_ptr<engine::VectorAnimation> LoadAnimation(std::string_view path) override;
+  void PrefetchAnimation(std::string_view path) override { animations_.Prefetch(path); }
 
   engine::Resources& Resources() { return resources_; }
   engine::VectorAnimationLibrary& Animations() { return animations_; }

@@ -18,6 +18,12 @@ void ShopViewController::HandleBackButton() {
   if (_uiController) _uiController->ShowScreen(ui::ScreenNames::kMenu, ui::ShowCanvasMode::SingleAsync);
 }
 
+void ShopViewController::Update() {
+  if (!unsettled_) return;
+  unsettled_ = false;
+  if (_scrollRect) _scrollRect->StopMovement();
+}
+
 ui::ScreenTheme ShopTheme() { return ui::ScreenTheme::Table(); }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "economy/screens/FreeGiftView.h"
 #include "economy/screens/UIPowerUpBuy.h"
 #include "engine/scene/World.h"
+#include "engine/ui/ScrollRect.h"
 #include "ui/framework/ScreenBuilder.h"
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
@@ -17,9 +18,20 @@ class ShopViewController : public ui::UIViewControllerBase {
  public:
   static constexpr const char* kCanvasName = "Shop";
   ui::UIController* _uiController = nullptr;
+  // The offers' list, when it scrolls: a fling left over from the last visit is stopped
+  // on the first frame after the screen shows again.
+  engine::ScrollRect* _scrollRect = nullptr;
   // Back to "Menu".
   void HandleBackButton();
   void OnBack() override { HandleBackButton(); }
+  bool Settled() const { return !unsettled_; }
+
+ protected:
+  void OnEnable() override { unsettled_ = true; }
+  void Update() override;
+
+ private:
+  bool unsettled_ = false;
 };
 
 // The line under an offer: how many the player has, so a purchase shows what it bought

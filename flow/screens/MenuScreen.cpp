@@ -7,7 +7,6 @@
 #include "flow/screens/PlayChoiceScreen.h"
 #include "flow/screens/ScreenParts.h"
 #include "flow/states/MenuState.h"
-#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 
 namespace flow {
@@ -214,9 +213,8 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
   }
   screenparts::Glyph(b, "\u25B6", {90, 90}, {-200, 0}, &play.gameObject(), 60, Color::White());
 
-  // "My cards" waits for its screen.
-  ui::MarkComingSoon(b, MenuTile(b, "menu.cards", -420, screenparts::LoadPicture(world, PackPath(backPack, "back/back")),
-                                 "\u2660", [me] { me->HandleCardsButton(); }));
+  MenuTile(b, "menu.cards", -420, screenparts::LoadPicture(world, PackPath(backPack, "back/back")), "\u2660",
+           [me] { me->HandleCardsButton(); });
   MenuTile(b, "menu.trophies", -140, nullptr, "\u2605", [me] { me->HandleTrophyButton(); });
   MenuTile(b, "menu.shop", 140, screenparts::LoadPicture(world, "ui/rewards/pack"), "\u25C6",
            [me] { me->HandleShopButton(); });

@@ -140,8 +140,6 @@ C& BuildResult(ui::UIController& ui, const char* name, const char* titleKey, con
                  "result.home");
   ui::UIButton& shop = b.Button("Shop", {340, -330}, [self] { self->HandleShopButton(); }, p, false, {300, 112});
   LocalizeButton(shop, "result.shop");
-  // It leads to the card design shop, which is not built yet.
-  ui::MarkComingSoon(b, shop);
   b.Finish();
   return c;
 }

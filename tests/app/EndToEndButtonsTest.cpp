@@ -213,6 +213,16 @@ const Route kRoutes[] = {
     {"Menu", "Menu", Consent},
     {"PlayChoice", "PlayChoice", [](LiveGame& g) { return Consent(g) && Taps(g, {"PlayButton"}); }},
     {"Shop", "Shop", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.shopButton"}); }},
+    // A new player's 190 gold buys none of the Normal designs (from 500), and a tap that
+    // cannot pay rightly says nothing; pack 0 is the one in use. Choosing a free design
+    // (1, 9, 10) only moves the check mark and the frame colour, which this walk's
+    // comparison of texts and buttons does not see, and the calendar's designs (6-8) lie
+    // beyond the edge until the list is scrolled; the Cards tests press those.
+    {"Cards",
+     "Cards",
+     [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.cardsButton"}); },
+     {"tab_facesTab", "Tile0", "Tile1", "Tile2", "Tile3", "Tile4", "Tile5", "Tile6", "Tile7", "Tile8", "Tile9", "Tile10",
+      "Tile11"}},
     {"Options", "Options", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.optionsButton"}); }},
     {"Statistics",
      "Statistics",

@@ -185,6 +185,17 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   MoveTo("trophy_16Button");
   Do(Action::Cancel);
   ExpectTop("Menu");
+  // The card designs: arrows walk the tiles far along the list and up to the tabs; a
+  // tab opens on submit, and cancel goes back to the menu.
+  Open("menu.cardsButton", "Cards");
+  Frames(70);  // the first tab's mask has grown
+  MoveTo("Tile10");
+  MoveTo("tab_backsTab");
+  Do(Action::Submit);
+  Frames(70);
+  ExpectTop("Cards");
+  Do(Action::Cancel);
+  ExpectTop("Menu");
   Visit("PlayButton", "PlayChoice");
 
   // A deal, its pause and what the pause opens.

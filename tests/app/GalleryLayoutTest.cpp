@@ -14,6 +14,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "ui/framework/UIController.h"
 #include "ui/gallery/LayoutCheck.h"
+#include "ui/gallery/ScreenGallery.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_P(GalleryLayoutTest, NoScreenInAnyLanguageOverlapsControlsOrClipsText) {
     game.ShowGallery([&](const std::string& name) {
       screens.insert(name);
       for (int l = 0; l < ui::kLayerCount; ++l) {
-        ui::UICanvas* canvas = game.UI().Layer(static_cast<ui::UILayer>(l))->Find(name);
+        ui::UICanvas* canvas = game.UI().Layer(static_cast<ui::UILayer>(l))->Find(ui::ScreenGallery::CanvasOf(name));
         if (!canvas) continue;
         for (const ui::LayoutProblem& p : ui::FindLayoutProblems(canvas->gameObject()))
           ADD_FAILURE() << name << " in " << language << ": " << p.Describe();
@@ -59,8 +60,8 @@ TEST_P(GalleryLayoutTest, NoScreenInAnyLanguageOverlapsControlsOrClipsText) {
     });
   }
   // The check saw the screens the player meets, not an empty walk.
-  for (const char* name :
-       {"Menu", "SingleplayerGameplay", "NoMoves", "GameSummary", "SingleplayerWin", "Pause", "Trophy", "TrophyDetails"})
+  for (const char* name : {"Menu", "SingleplayerGameplay", "NoMoves", "GameSummary", "SingleplayerWin", "Pause", "Trophy",
+                           "TrophyDetails", "Cards", "Cards-Backs", "Cards-Backgrounds"})
     EXPECT_TRUE(screens.count(name)) << name;
 }
 

@@ -87,37 +87,21 @@ TEST_P(MenuButtonTest, OpensItsScreenAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MenuButtonTest,
     ::testing::Values(MenuButtonCase{"Play", "PlayButton", UILayer::Popups, names::kPlayChoice},
+                      MenuButtonCase{"MyCards", "menu.cardsButton", UILayer::Screens, names::kCards},
+                      MenuButtonCase{"Trophies", "menu.trophiesButton", UILayer::Screens, names::kTrophy},
                       MenuButtonCase{"Shop", "menu.shopButton", UILayer::Screens, names::kShop},
                       MenuButtonCase{"Options", "menu.optionsButton", UILayer::Popups, names::kOptions}),
     [](const auto& tp) { return std::string(tp.param.label); });
 
-// Their screens are not built: a tap must not leave the player on a blank screen (the
-// fixture declares blank "Cards" and "Trophy" canvases that a live button would show).
-TEST_F(MenuFixture, TilesWithoutTheirScreenAreDimmedTaggedAndOpenNothing) {
+// Both collections have their screens now: neither tile may still be dimmed.
+TEST_F(MenuFixture, CollectionTilesAreLiveAndUntagged) {
   Open();
-  for (const char* name : {"menu.cardsButton"}) {
+  for (const char* name : {"menu.cardsButton", "menu.trophiesButton"}) {
     engine::GameObject& tile = Find(name);
     ui::ComingSoonMark* mark = ui::ComingSoonOf(tile);
-    ASSERT_NE(mark, nullptr) << name;
-    EXPECT_TRUE(mark->IsComingSoon()) << name;
-    EXPECT_TRUE(mark->_tag->ActiveInHierarchy()) << name;
-    EXPECT_EQ(mark->_tag->GetComponentInChildren<engine::Text>()->GetText(), "Coming soon");
-    EXPECT_TRUE(mark->_shade->ActiveInHierarchy()) << name;
-    EXPECT_FALSE(tile.GetComponent<engine::Selectable>()->IsInteractable()) << name;
-    Tap(tile);
-    Settle();
-    EXPECT_TRUE(Up(UILayer::Screens, names::kMenu)) << name;
-    EXPECT_FALSE(Up(UILayer::Screens, names::kCards)) << name;
-    EXPECT_FALSE(Up(UILayer::Screens, names::kTrophy)) << name;
+    EXPECT_TRUE(!mark || !mark->IsComingSoon()) << name;
+    EXPECT_TRUE(tile.GetComponent<engine::Selectable>()->IsInteractable()) << name;
   }
-}
-
-TEST_F(MenuFixture, TrophiesTileIsLiveAndUntagged) {
-  Open();
-  engine::GameObject& tile = Find("menu.trophiesButton");
-  ui::ComingSoonMark* mark = ui::ComingSoonOf(tile);
-  EXPECT_TRUE(!mark || !mark->IsComingSoon());
-  EXPECT_TRUE(tile.GetComponent<engine::Selectable>()->IsInteractable());
 }
 
 TEST_F(MenuFixture, MenuBringsTheGoldPanelShowingTheStoredBalance) {

@@ -12,6 +12,12 @@ bool ScreenGallery::StepUntil(const std::function<bool()>& done) {
   return done();
 }
 
+std::vector<IGalleryPages*> ScreenGallery::PagesOf(UICanvas& canvas) {
+  std::vector<IGalleryPages*> out;
+  if (auto* pages = canvas.gameObject().GetComponent<IGalleryPages>()) out.push_back(pages);
+  return out;
+}
+
 std::vector<std::string> ScreenGallery::Run(const SaveShot& save) {
   std::vector<std::string> shot;
   for (int l = 0; l < kLayerCount; ++l) {
@@ -31,6 +37,19 @@ std::vector<std::string> ScreenGallery::Run(const SaveShot& save) {
       engine::Log::Info("ScreenGallery: " + name);
       if (save) save(name);
       shot.push_back(name);
+      for (IGalleryPages* pages : PagesOf(*canvas)) {
+        for (const std::string& page : pages->GalleryPages()) {
+          pages->ShowGalleryPage(page);
+          if (!StepUntil([&] { return !ref || pages->GalleryPageShown(); }))
+            engine::Log::Warn("ScreenGallery: " + name + " did not finish showing " + page);
+          if (!ref) break;
+          for (int i = 0; i < settleFrames; ++i) world_.Step();
+          const std::string pageShot = name + kPageSeparator + page;
+          engine::Log::Info("ScreenGallery: " + pageShot);
+          if (save) save(pageShot);
+          shot.push_back(pageShot);
+        }
+      }
     }
   }
   ui_.HideAll();

@@ -10,9 +10,25 @@
 
 namespace ui {
 
+// A screen with pages of its own (tabs): after its first shot the gallery shows each
+// further page and takes one more, named "<canvas>-<page>".
+class IGalleryPages {
+ public:
+  virtual ~IGalleryPages() = default;
+  // The pages after the one the screen opens on.
+  virtual std::vector<std::string> GalleryPages() const = 0;
+  virtual void ShowGalleryPage(const std::string& page) = 0;
+  // The page switch has finished.
+  virtual bool GalleryPageShown() const = 0;
+};
+
 class ScreenGallery {
  public:
-  // Called with the canvas name once the canvas is fully shown (the frame is stepped,
+  static constexpr char kPageSeparator = '-';
+  // The canvas a shot shows ("Cards-Backs" -> "Cards").
+  static std::string CanvasOf(const std::string& shotName) { return shotName.substr(0, shotName.find(kPageSeparator)); }
+
+  // Called with the shot's name (the canvas name, or CanvasOf it for a page) once the canvas is fully shown (the frame is stepped,
   // not rendered: the callback renders and saves).
   using SaveShot = std::function<void(const std::string& canvasName)>;
 
@@ -28,6 +44,7 @@ class ScreenGallery {
   std::vector<std::string> Run(const SaveShot& save);
 
  private:
+  static std::vector<IGalleryPages*> PagesOf(UICanvas& canvas);
   bool StepUntil(const std::function<bool()>& done);
 
   engine::World& world_;

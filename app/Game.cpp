@@ -644,7 +644,7 @@ int Game::RunGallery() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   int failures = 0, problems = 0;
-  // After a signal the remaining screens are only stepped through, not drawn.
+  // After a signal the gallery stops at the next screen (ShowGallery asks).
   auto shots = ShowGallery([&](const std::string& name) {
     if (TerminationRequested()) return;
     if (!app_->Screenshot(dir / (name + ".png"))) ++failures;
@@ -671,6 +671,7 @@ std::vector<std::string> Game::ShowGallery(const std::function<void(const std::s
   app_->StepFrames(60);
   ui::ScreenGallery gallery(*world_, *ui_);
   gallery.settleFrames = 30;
+  gallery.stopRequested = [] { return TerminationRequested(); };
   return gallery.Run(onShown);
 }
 
@@ -691,7 +692,7 @@ void Game::StageGallerySamples() {
   // has run out: the board shows its piles and a found card in the row.
   states_->PushState(flow::SingleplayerGameplayState::kName);
   auto settle = [this](int most) {
-    for (int i = 0; i < most; ++i) {
+    for (int i = 0; i < most && !TerminationRequested(); ++i) {
       table::Deal* d = table::Deal::LiveIn(*world_);
       const table::SpecialCardReveal* reveal = d ? d->GetSpecialCardReveal() : nullptr;
       if (d && !d->IsDealing() && d->AllowInput && (!reveal || (reveal->Running() == 0 && reveal->Waiting() == 0)))
@@ -700,7 +701,7 @@ void Game::StageGallerySamples() {
     }
   };
   settle(600);
-  for (int move = 0; move < 200; ++move) {
+  for (int move = 0; move < 200 && !TerminationRequested(); ++move) {
     table::Deal* d = table::Deal::LiveIn(*world_);
     if (!d || !d->Board().FoundSpecialCards().empty() || !PlayHint()) break;
     app_->StepFrames(2);

@@ -24,6 +24,7 @@ std::vector<std::string> ScreenGallery::Run(const SaveShot& save) {
     UIMasterCanvas* layer = ui_.Layer(static_cast<UILayer>(l));
     if (!layer) continue;
     for (UICanvas* canvas : layer->Canvases()) {
+      if (stopRequested && stopRequested()) return shot;
       const std::string name = canvas->CanvasName();
       ui_.HideAll();
       if (!StepUntil([&] { return !ui_.IsTransitioning(); }))
@@ -39,6 +40,7 @@ std::vector<std::string> ScreenGallery::Run(const SaveShot& save) {
       shot.push_back(name);
       for (IGalleryPages* pages : PagesOf(*canvas)) {
         for (const std::string& page : pages->GalleryPages()) {
+          if (stopRequested && stopRequested()) return shot;
           pages->ShowGalleryPage(page);
           if (!StepUntil([&] { return !ref || pages->GalleryPageShown(); }))
             engine::Log::Warn("ScreenGallery: " + name + " did not finish showing " + page);

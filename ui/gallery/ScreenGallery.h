@@ -38,6 +38,8 @@ class ScreenGallery {
   int maxFramesPerTransition = 600;
   // Extra frames stepped after a show completes (lets idle motion settle into a pose).
   int settleFrames = 0;
+  // Asked before each screen and page; true ends the run there (a signal to quit).
+  std::function<bool()> stopRequested;
 
   // Every ordinary canvas of every layer, bottom layer first, in layer order. Returns
   // the names shot, in order.

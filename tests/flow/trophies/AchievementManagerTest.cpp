@@ -238,7 +238,7 @@ TEST_F(Trophies, UnknownDrawModeCompletesNoLossTrophy) {
 
 struct WinCase {
   const char* label;
-  void (AchievementManager::*win)();
+  void (*win)(AchievementManager&);
   const char* counterKey;
   std::vector<std::pair<int, const char*>> milestones;  // the win that completes each
 };
@@ -249,7 +249,7 @@ TEST_P(WinCounts, CompleteOnExactlyTheirWinAcrossRestarts) {
   const WinCase& c = GetParam();
   const int last = c.milestones.back().first;
   for (int win = 1; win <= last + 5; ++win) {
-    (manager->*c.win)();
+    c.win(*manager);
     std::vector<std::string> expected;
     for (auto [at, id] : c.milestones)
       if (at == win) expected.push_back(Event(id));
@@ -264,9 +264,9 @@ TEST_P(WinCounts, CompleteOnExactlyTheirWinAcrossRestarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WinCounts,
-    ::testing::Values(WinCase{"Versus", &AchievementManager::TriggerVsWin, "vs_wins",
+    ::testing::Values(WinCase{"Versus", [](AchievementManager& m) { m.TriggerVsWin(); }, "vs_wins",
                               {{1, "vs_wins_1"}, {10, "vs_wins_10"}, {50, "vs_wins_50"}}},
-                      WinCase{"Singleplayer", &AchievementManager::TriggerSingleplayerWin, "single_wins",
+                      WinCase{"Singleplayer", [](AchievementManager& m) { m.TriggerSingleplayerWin(); }, "single_wins",
                               {{10, "singleplayer_wins_10"}, {50, "singleplayer_wins_50"}, {100, "singleplayer_wins_100"}}}),
     [](const auto& tp) { return std::string(tp.param.label); });
 

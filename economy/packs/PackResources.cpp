@@ -65,7 +65,7 @@ bool ResourcesPackSource::AnimationReady(std::string_view path) {
   return true;
 }
 
-void ResourcesPackSource::Collect(const std::string& path) {
+void ResourcesPackSource::Collect(std::string path) {
   auto it = pendingAnimations_.find(path);
   if (it == pendingAnimations_.end()) return;
   PendingAnimation p = std::move(it->second);

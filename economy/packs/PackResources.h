@@ -66,7 +66,7 @@ class ResourcesPackSource final : public IPackResources {
     std::shared_ptr<std::string> error;
   };
   // Waits for the worker and hands its frames to the library.
-  void Collect(const std::string& path);
+  void Collect(std::string path);
   std::unordered_map<std::string, PendingAnimation> pendingAnimations_;
 };
 

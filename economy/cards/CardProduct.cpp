@@ -180,6 +180,19 @@ void CardFaceDisplay::SetPreview(const Pack& pack, bool revealed) {
 }
 
 void CardBackDisplay::SetPreview(const Pack& pack, bool revealed) {
+  awaiting_ = nullptr;
+  // Frames still being rendered elsewhere: the still back shows at once and Update swaps
+  // in the animation once they are ready, so opening the tab never waits for them.
+  IPackResources* source = pack.Resources();
+  if (revealed && _animation && source && !source->AnimationReady(Pack::BackAnimationPath(pack.ID()))) {
+    awaiting_ = &pack;
+    _animation->gameObject().SetActive(false);
+    if (_still) {
+      _still->gameObject().SetActive(true);
+      _still->SetSprite(pack.GetBackSprite());
+    }
+    return;
+  }
   std::shared_ptr<engine::VectorAnimation> animation = revealed && _animation ? pack.GetBackAnimation() : nullptr;
   if (_animation) {
     _animation->gameObject().SetActive(animation != nullptr);
@@ -193,6 +206,14 @@ void CardBackDisplay::SetPreview(const Pack& pack, bool revealed) {
     _still->gameObject().SetActive(!animation);
     _still->SetSprite(revealed ? pack.GetBackSprite() : _dailyRewardHiddenSprite);
   }
+}
+
+void CardBackDisplay::Update() {
+  CardProduct::Update();
+  if (!awaiting_) return;
+  IPackResources* source = awaiting_->Resources();
+  if (source && !source->AnimationReady(Pack::BackAnimationPath(awaiting_->ID()))) return;
+  SetPreview(*awaiting_, true);
 }
 
 void CardBackDisplay::PrefetchPreview() {

@@ -127,10 +127,16 @@ class CardBackDisplay : public CardProduct {
   engine::Image* _still = nullptr;
   settings::PackPart Part() const override { return settings::PackPart::Back; }
   void PrefetchPreview() override;
+  // True while the still back stands in for an animation still being rendered.
+  bool AwaitingAnimation() const { return awaiting_ != nullptr; }
 
  protected:
+  void Update() override;
   void SetPreview(const Pack& pack, bool revealed) override;
   int PriceOf(const Pack& pack) const override { return pack.CardBackPrice(); }
+
+ private:
+  const Pack* awaiting_ = nullptr;
 };
 
 // The pack's table thumbnail.

@@ -1,6 +1,7 @@
 #include "economy/packs/PackResources.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,46 @@ std::shared_ptr<engine::Sprite> ResourcesPackSource::LoadSprite(std::string_view
 }
 
 std::shared_ptr<engine::VectorAnimation> ResourcesPackSource::LoadAnimation(std::string_view path) {
+  if (!pendingAnimations_.empty()) Collect(std::string(path));
   return animations_.Load(path);
+}
+
+void ResourcesPackSource::PrefetchAnimation(std::string_view path) {
+  std::string key(path);
+  if (animations_.Has(key) || pendingAnimations_.count(key)) return;
+  auto file = resources_.Resolve(path, {".json"});
+  auto json = file ? engine::ReadFileText(*file) : std::nullopt;
+  if (!json) return;  // left for LoadAnimation to report
+  auto error = std::make_shared<std::string>();
+  auto decoded = std::async(std::launch::async, [json = std::move(*json), fps = animations_.SampleFps(), error] {
+    auto d = engine::VectorAnimation::Decode(json, fps, error.get());
+    engine::ReleaseDecoderThreadState();
+    return d;
+  });
+  pendingAnimations_.emplace(std::move(key), PendingAnimation{file->string(), std::move(decoded), std::move(error)});
+}
+
+bool ResourcesPackSource::AnimationReady(std::string_view path) {
+  auto it = pendingAnimations_.find(std::string(path));
+  if (it == pendingAnimations_.end()) return true;
+  if (it->second.decoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  Collect(it->first);
+  return true;
+}
+
+void ResourcesPackSource::Collect(std::string path) {
+  auto it = pendingAnimations_.find(path);
+  if (it == pendingAnimations_.end()) return;
+  PendingAnimation p = std::move(it->second);
+  pendingAnimations_.erase(it);
+  std::unique_ptr<engine::VectorAnimation::Decoded> decoded = p.decoded.get();
+  if (!decoded) {
+    engine::Log::Warn("VectorAnimation: \"" + p.what + "\" refused: " + *p.error);
+    return;
+  }
+  // Textures are made when a frame is first drawn, as the library does for its own.
+  if (auto anim = engine::VectorAnimation::UploadOnDemand(std::move(decoded), renderer_))
+    animations_.Put(path, std::move(anim));
 }
 
 int ResourcesPackSource::Preload(const Pack& pack) {

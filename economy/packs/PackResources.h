@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ class IPackResources {
   // An animation wanted soon: a source that can starts rendering it elsewhere, so that
   // several asked for together are made side by side. Nothing by default.
   virtual void PrefetchAnimation(std::string_view path) {}
+  // False while an animation asked for ahead is still being rendered elsewhere, so the
+  // caller can show something else and ask again on a later frame. Never waits.
+  virtual bool AnimationReady(std::string_view path) { return true; }
 };
 
 class ResourcesPackSource final : public IPackResources {
@@ -36,7 +40,9 @@ class ResourcesPackSource final : public IPackResources {
 
   std::shared_ptr<engine::Sprite> LoadSprite(std::string_view path) override;
   std::shared_ptr<engine::VectorAnimation> LoadAnimation(std::string_view path) override;
-  void PrefetchAnimation(std::string_view path) override { animations_.Prefetch(path); }
+  // Renders on a worker thread of its own; AnimationReady picks the frames up once done.
+  void PrefetchAnimation(std::string_view path) override;
+  bool AnimationReady(std::string_view path) override;
 
   engine::Resources& Resources() { return resources_; }
   engine::VectorAnimationLibrary& Animations() { return animations_; }
@@ -54,6 +60,14 @@ class ResourcesPackSource final : public IPackResources {
   engine::VectorAnimationLibrary animations_;
   engine::IRenderer* renderer_;
   std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> preloaded_;
+  struct PendingAnimation {
+    std::string what;  // the file, for log lines
+    std::future<std::unique_ptr<engine::VectorAnimation::Decoded>> decoded;
+    std::shared_ptr<std::string> error;
+  };
+  // Waits for the worker and hands its frames to the library.
+  void Collect(std::string path);
+  std::unordered_map<std::string, PendingAnimation> pendingAnimations_;
 };
 
 }  // namespace economy

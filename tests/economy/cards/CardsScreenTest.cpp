@@ -4,6 +4,8 @@
 // the store when a tab is shown again or the screen is refreshed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "economy/cards/CardsScreen.h"
 #include "economy/gold/Gold.h"
+#include "engine/anim2d/VectorAnimation.h"
 #include "engine/store/SettingsStore.h"
 #include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"
@@ -459,6 +462,75 @@ TEST_F(CardsFixture, OnlyTilesInViewLoadTheirPreviewsAndTheRestLoadWhenScrolledT
   Settle();
   OpenTab(PackPart::Back);
   EXPECT_EQ(source.animations.size() + source.sprites.size(), total + 0u);
+  packs.SetResources(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// An 8x8 square fading out over 2 s: 20 sampled frames, the first ten all different.
+std::string FadingSquare() {
+  return R"({"v":"5.7.4","fr":20,"ip":0,"op":40,"w":8,"h":8,"nm":"animation","ddd":0,"assets":[],)"
+         R"("layers":[{"ddd":0,"ind":1,"ty":1,"nm":"red","sr":1,"ks":{)"
+         R"("o":{"a":1,"k":[{"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]},"t":0,"s":[100]},{"t":20,"s":[0]}]},)"
+         R"("r":{"a":0,"k":0},"p":{"a":0,"k":[4,4,0]},"a":{"a":0,"k":[4,4,0]},"s":{"a":0,"k":[100,100,100]}},)"
+         R"("ao":0,"sw":8,"sh":8,"sc":"#ff0000","ip":0,"op":40,"st":0,"bm":0}]})";
+}
+
+// A source whose animations are rendered "elsewhere": not ready until the test says so.
+class SlowAnimationSource : public economy::IPackResources {
+ public:
+  std::shared_ptr<engine::Sprite> LoadSprite(std::string_view path) override {
+    auto& s = sprites[std::string(path)];
+    if (!s) s = std::make_shared<engine::Sprite>();
+    return s;
+  }
+  std::shared_ptr<engine::VectorAnimation> LoadAnimation(std::string_view path) override {
+    loaded.push_back(std::string(path));
+    return animation;
+  }
+  void PrefetchAnimation(std::string_view path) override { prefetched.push_back(std::string(path)); }
+  bool AnimationReady(std::string_view) override { return ready; }
+
+  bool ready = false;
+  std::shared_ptr<engine::VectorAnimation> animation = engine::VectorAnimation::FromJson(FadingSquare(), "square", nullptr);
+  std::map<std::string, std::shared_ptr<engine::Sprite>> sprites;
+  std::vector<std::string> loaded, prefetched;
+};
+
+// Opening the tab never waits for the animated backs: each tile shows its still back at
+// once and starts playing the animation on the first frame after it is ready.
+TEST_F(CardsFixture, BackTilesShowTheStillBackFirstAndPlayTheAnimationOnceReady) {
+  SlowAnimationSource source;
+  ASSERT_NE(source.animation, nullptr);
+  packs.SetResources(&source);
+  Build();
+  OpenTab(PackPart::Back);
+  auto& tile = dynamic_cast<economy::CardBackDisplay&>(Tile(PackPart::Back, 0));
+  ASSERT_FALSE(source.prefetched.empty());
+  EXPECT_TRUE(source.loaded.empty()) << "nothing made on the main thread while rendering";
+  auto stillShown = [&] {
+    EXPECT_TRUE(tile.AwaitingAnimation());
+    EXPECT_TRUE(tile._still->gameObject().ActiveSelf());
+    EXPECT_EQ(tile._still->sprite, source.sprites[Pack::BackSpritePath(0)]) << "the pack's own still back";
+    EXPECT_FALSE(tile._animation->gameObject().ActiveSelf());
+  };
+  stillShown();
+  Step(10);
+  stillShown();
+
+  source.ready = true;
+  Step(1);
+  EXPECT_FALSE(tile.AwaitingAnimation());
+  EXPECT_FALSE(tile._still->gameObject().ActiveSelf());
+  EXPECT_TRUE(tile._animation->gameObject().ActiveSelf());
+  EXPECT_EQ(tile._animation->Animation(), source.animation);
+  EXPECT_TRUE(tile._animation->IsPlaying());
+  const int first = tile._animation->CurrentFrame();
+  Step(testsupport::FramesFor(0.3));
+  EXPECT_NE(tile._animation->CurrentFrame(), first) << "playing, not stuck on its first frame";
+  EXPECT_EQ(std::count(source.loaded.begin(), source.loaded.end(), Pack::BackAnimationPath(0)), 1);
   packs.SetResources(nullptr);
 }
 

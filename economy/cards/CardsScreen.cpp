@@ -291,18 +291,7 @@ CardsScreen BuildCardsScreen(ui::UIController& ui, engine::World& world, const C
   art->coin = offerparts::LoadDesignPicture(world, "ui/rewards/gold");
   art->ribbons = {art->rounded, art->rounded, art->rounded};
 
-  GameObject* bg = b.Root().CreateChild("Table");
-  bg->rect().Stretch();
-  auto& felt = bg->AddComponent<engine::Image>();
-  felt.color = Color{0.05f, 0.30f, 0.17f, 1};
-  felt.raycastTarget = false;
-
-  engine::Text& title = b.Label("cards.title", {900, 110}, {0, 430}, nullptr, 76);
-  title.bold = true;
-  title.color = kGold;
-  title.gameObject().SetName("Title");
-  title.gameObject().AddComponent<ui::LocalizedText>("cards.title");
-  ScreenBuilder::SlideIn(title.gameObject().AddComponent<ui::UIElement>(), {0, 200});
+  offerparts::FeltAndTitle(b, "cards.title", {0, 430}, 76);
 
   // The tabs.
   CardsViewController* me = &c;

@@ -160,18 +160,7 @@ ShopScreen BuildShopScreen(ui::UIController& ui, engine::World& world, const Sho
   c._uiController = &ui;
   out.shop = &c;
 
-  GameObject* bg = b.Root().CreateChild("Table");
-  bg->rect().Stretch();
-  auto& felt = bg->AddComponent<engine::Image>();
-  felt.color = Color{0.05f, 0.30f, 0.17f, 1};
-  felt.raycastTarget = false;
-
-  engine::Text& title = b.Label("shop.title", {900, 110}, {0, 420}, nullptr, 80);
-  title.bold = true;
-  title.color = kGold;
-  title.gameObject().SetName("Title");
-  Localize(title, "shop.title");
-  ScreenBuilder::SlideIn(title.gameObject().AddComponent<ui::UIElement>(), {0, 200});
+  offerparts::FeltAndTitle(b, "shop.title", {0, 420}, 80);
 
   // Three tiles in a row, scaled down together on narrower screens (tablets).
   GameObject* row = b.Root().CreateChild("Offers");

@@ -11,6 +11,8 @@
 
 #include "engine/game/InputSystem.h"
 #include "engine/l10n/LocalizationService.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -25,6 +27,25 @@ inline std::shared_ptr<engine::LocalizationService> EnglishTexts() {
   service->LoadDirectory(testsupport::SourceDir() / "assets/i18n");
   service->SetCurrentLanguage("English");
   return service;
+}
+
+// A canvas shape for the screens drawn to pictures.
+struct AspectCase {
+  const char* label;
+  engine::Vec2 canvas;
+};
+inline void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.label; }
+
+// A headless renderer of the canvas's size, lent to the world (the caller keeps it alive
+// for the world's life), and the built resources over it. Null when no renderer could be
+// made.
+inline std::unique_ptr<engine::SdlRenderer> RenderInto(engine::World& world, engine::Vec2 canvas) {
+  auto renderer = engine::SdlRenderer::CreateHeadless(static_cast<int>(canvas.x), static_cast<int>(canvas.y));
+  if (!renderer) return renderer;
+  world.Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(renderer.get(), [](engine::IRenderer*) {}));
+  world.Register(std::make_shared<engine::Resources>(
+      std::vector<std::filesystem::path>{testsupport::BinaryDir() / "res"}, renderer.get()));
+  return renderer;
 }
 
 class ScreensFixture : public ::testing::Test {

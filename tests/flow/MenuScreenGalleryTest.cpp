@@ -19,24 +19,14 @@
 namespace screens_test {
 namespace {
 
-struct AspectCase {
-  const char* label;
-  engine::Vec2 canvas;
-};
-void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.label; }
-
 class MenuScreenGalleryTest : public ::testing::TestWithParam<AspectCase> {};
 
 TEST_P(MenuScreenGalleryTest, EveryScreenRendersAloneAndFullyShown) {
   const AspectCase& p = GetParam();
   engine::World world(p.canvas);
   world.Register(EnglishTexts());
-  auto renderer = engine::SdlRenderer::CreateHeadless(static_cast<int>(p.canvas.x), static_cast<int>(p.canvas.y));
+  auto renderer = RenderInto(world, p.canvas);
   ASSERT_NE(renderer, nullptr);
-  world.Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(renderer.get(), [](engine::IRenderer*) {}));
-  auto resources = std::make_shared<engine::Resources>(
-      std::vector<std::filesystem::path>{testsupport::BinaryDir() / "res"}, renderer.get());
-  world.Register(resources);
   ui::UIController ui(world);
 
   engine::GameObject* statesObj = world.CreateObject("States");

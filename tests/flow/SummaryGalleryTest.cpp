@@ -15,23 +15,14 @@
 namespace screens_test {
 namespace {
 
-struct AspectCase {
-  const char* label;
-  engine::Vec2 canvas;
-};
-void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.label; }
-
 class SummaryGalleryTest : public ::testing::TestWithParam<AspectCase> {};
 
 TEST_P(SummaryGalleryTest, EveryBonusInOneRowAndWhatEachButtonPays) {
   const AspectCase& p = GetParam();
   engine::World world(p.canvas);
   world.Register(EnglishTexts());
-  auto renderer = engine::SdlRenderer::CreateHeadless(static_cast<int>(p.canvas.x), static_cast<int>(p.canvas.y));
+  auto renderer = RenderInto(world, p.canvas);
   ASSERT_NE(renderer, nullptr);
-  world.Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(renderer.get(), [](engine::IRenderer*) {}));
-  world.Register(std::make_shared<engine::Resources>(
-      std::vector<std::filesystem::path>{testsupport::BinaryDir() / "res"}, renderer.get()));
   ui::UIController ui(world);
   engine::MemorySettingsStore store;
   settings::GameSettings settings(store);

@@ -32,11 +32,8 @@ TEST_P(WinBannerGalleryTest, BannerOverTheTable) {
   const ShotCase& p = GetParam();
   engine::World world(p.canvas);
   world.Register(screens_test::EnglishTexts());
-  auto renderer = engine::SdlRenderer::CreateHeadless(static_cast<int>(p.canvas.x), static_cast<int>(p.canvas.y));
+  auto renderer = screens_test::RenderInto(world, p.canvas);
   ASSERT_NE(renderer, nullptr);
-  world.Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(renderer.get(), [](engine::IRenderer*) {}));
-  world.Register(std::make_shared<engine::Resources>(
-      std::vector<std::filesystem::path>{testsupport::BinaryDir() / "res"}, renderer.get()));
   ui::UIController ui(world);
   flow::GameplayScreens screens = flow::BuildGameplayScreens(ui, world);
   screens.hud->SetScore(1480);

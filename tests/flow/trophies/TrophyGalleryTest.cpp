@@ -17,11 +17,7 @@
 
 namespace {
 
-struct AspectCase {
-  const char* label;
-  engine::Vec2 canvas;
-};
-void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.label; }
+using screens_test::AspectCase;
 
 class TrophyGalleryTest : public ::testing::TestWithParam<AspectCase> {};
 
@@ -29,12 +25,8 @@ TEST_P(TrophyGalleryTest, BothScreensRenderFullyShown) {
   const AspectCase& p = GetParam();
   engine::World world(p.canvas);
   world.Register(screens_test::EnglishTexts());
-  auto renderer = engine::SdlRenderer::CreateHeadless(static_cast<int>(p.canvas.x), static_cast<int>(p.canvas.y));
+  auto renderer = screens_test::RenderInto(world, p.canvas);
   ASSERT_NE(renderer, nullptr);
-  world.Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(renderer.get(), [](engine::IRenderer*) {}));
-  auto resources = std::make_shared<engine::Resources>(
-      std::vector<std::filesystem::path>{testsupport::BinaryDir() / "res"}, renderer.get());
-  world.Register(resources);
   ui::UIController ui(world);
 
   engine::MemorySettingsStore store;

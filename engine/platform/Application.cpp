@@ -130,12 +130,18 @@ bool Application::Screenshot(const std::filesystem::path& file) {
   return ok;
 }
 
+void Application::RequestQuit() {
+  quitRequested_ = true;
+  if (platform_) platform_->Wake();
+}
+
 void Application::Run() {
   if (!world_ || !platform_) return;
   using Clock = std::chrono::steady_clock;
   running_ = true;
+  quitRequested_ = false;
   auto last = Clock::now();
-  while (running_) {
+  while (running_ && !quitRequested_) {
     if (!platform_->PumpEvents(router_, *world_)) break;
     auto now = Clock::now();
     Micros elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();

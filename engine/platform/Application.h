@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -63,6 +64,8 @@ class Application {
   // Real time, until Quit() or the window closes.
   void Run();
   void Quit() { running_ = false; }
+  // Quit from any thread (a watchdog, a benchmark's timer): wakes a waiting loop.
+  void RequestQuit();
 
   // Adds elapsed wall time, runs the whole ticks it covers (at most maxStepsPerFrame; a
   // longer stall is dropped rather than replayed), then draws once if anything changed.
@@ -106,6 +109,7 @@ class Application {
   std::int64_t ticks_ = 0;
   std::int64_t rendered_ = 0;
   bool running_ = false;
+  std::atomic<bool> quitRequested_{false};
 };
 
 }  // namespace engine

@@ -151,6 +151,12 @@ void SdlPlatform::WaitForEvent(Micros timeout) {
   if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
+void SdlPlatform::Wake() {
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+}
+
 void SdlPlatform::HandleEvent(const SDL_Event& e, IInputSink& sink, World& world) {
   switch (e.type) {
     case SDL_QUIT:

@@ -6,6 +6,7 @@
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/WakeUp.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -159,6 +160,11 @@ void CardDisplay::Update() {
   const auto& frames = *backArt_.frames;
   auto frame = static_cast<std::size_t>(std::floor(backClock_ * kBackFps)) % frames.size();
   if (back_->sprite != frames[frame]) back_->SetSprite(frames[frame]);
+  // The loop may sleep until the next frame of the back is due.
+  if (backTimeScale_ > 0) {
+    const double left = (std::floor(backClock_ * kBackFps) + 1) / kBackFps - backClock_;
+    engine::WakeUp::Within(static_cast<engine::Micros>(std::ceil(left * 1e6 / backTimeScale_)));
+  }
 }
 
 Vec2 CardDisplay::Position() const { return rect().anchoredPosition; }

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/WakeUp.h"
 
 namespace engine {
 
 // Tweens die silently with their manager: their owners are going away too, so no
 // callback should reach them.
 TweenManager::~TweenManager() = default;
+
+void TweenManager::NoteStarted() { WakeUp::NextTick(); }
 
 template <class T>
 TweenHandle TweenManager::Count(T from, T to, float duration, std::function<void(T)> onValue) {
@@ -32,6 +35,7 @@ TweenHandle TweenManager::Float(float from, float to, float duration, std::funct
 SequenceHandle TweenManager::Sequence() {
   auto core = std::make_shared<detail::SequenceCore>();
   pending_.push_back(core);
+  NoteStarted();
   return SequenceHandle(core);
 }
 
@@ -57,6 +61,8 @@ void TweenManager::Update(Micros delta) {
   }
   std::erase_if(active_, [](const auto& c) { return c->Ended() || c->parent != nullptr; });
   updating_ = false;
+  // A live tween (delayed ones too) moves or is about to: the loop keeps ticking.
+  if (!active_.empty() || !pending_.empty()) WakeUp::NextTick();
 }
 
 int TweenManager::EndMatching(const void* target, TweenProperty property, bool complete) {

@@ -75,9 +75,12 @@ class TweenManager {
     auto core = std::make_shared<Core>();
     core->cycle = detail::DurationToMicros(duration, "duration");
     pending_.push_back(core);
+    NoteStarted();
     return core;
   }
   int EndMatching(const void* target, TweenProperty property, bool complete);
+  // A tween made between two updates still wants the next one.
+  static void NoteStarted();
 
   std::vector<std::shared_ptr<detail::TweenCore>> active_;
   std::vector<std::shared_ptr<detail::TweenCore>> pending_;

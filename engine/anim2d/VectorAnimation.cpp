@@ -12,6 +12,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/WakeUp.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 
@@ -356,13 +357,23 @@ void VectorAnimationPlayer::Update() {
     playing_ = false;
   }
   ShowFrame(static_cast<int>(frame));
+  // The loop may sleep until the next sampled frame is due.
+  if (playing_ && timeScale > 0) {
+    const double period = 1e6 / static_cast<double>(animation_->SampleFps());
+    const double into = static_cast<double>(elapsedMicros_);
+    const double left = (std::floor(into / period) + 1) * period - into;
+    WakeUp::Within(static_cast<Micros>(std::ceil(left / static_cast<double>(timeScale))));
+  }
 }
 
 void VectorAnimationPlayer::ShowFrame(int frame) {
   int index = first_ + frame;
   if (index == current_ && sprite && animation_ && sprite == animation_->Frame(index)) return;
   current_ = index;
-  SetSprite(animation_ ? animation_->Frame(index) : nullptr);
+  // Frames that show the same picture share a sprite: nothing to redraw.
+  std::shared_ptr<Sprite> next = animation_ ? animation_->Frame(index) : nullptr;
+  if (next && next == sprite) return;
+  SetSprite(std::move(next));
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/WakeUp.h"
 
 namespace engine {
 namespace detail {
@@ -50,6 +51,15 @@ void Routine::promise_type::unhandled_exception() const {
 }
 
 bool Routine::promise_type::Stopped() const { return state != nullptr && state->stopped; }
+
+void Routine::promise_type::ReportWait() const {
+  switch (wait) {
+    case WaitKind::None: WakeUp::NextTick(); break;
+    case WaitKind::Frames: WakeUp::Within(static_cast<Micros>(std::max(frames - 1, 0)) * kMicrosPerSecond / kTicksPerSecond); break;
+    case WaitKind::Time: WakeUp::Within(remaining); break;
+    case WaitKind::Until: break;  // polled whenever the loop wakes
+  }
+}
 
 bool Routine::promise_type::TickWait(Micros delta) {
   switch (wait) {
@@ -153,7 +163,7 @@ RoutineHandle RoutineRunner::Start(Routine routine) {
   routines_.push_back(st);
   RoutineHandle handle(st);
   auto alive = alive_;  // the routine may destroy this runner
-  Resume(st, st->root, alive);
+  if (Resume(st, st->root, alive)) ReportWait(*st);
   return handle;
 }
 
@@ -180,6 +190,18 @@ void RoutineRunner::Tick(Micros delta) {
   }
   std::erase_if(routines_, [](const auto& st) { return !st->root; });
   ticking_ = false;
+  ReportWaits();
+}
+
+void RoutineRunner::ReportWait(const detail::RoutineState& st) {
+  if (!st.root || st.stopped) return;
+  const Routine::promise_type* leaf = &st.root.promise();
+  while (leaf->child != nullptr) leaf = leaf->child;
+  leaf->ReportWait();
+}
+
+void RoutineRunner::ReportWaits() const {
+  for (const auto& st : routines_) ReportWait(*st);
 }
 
 std::size_t RoutineRunner::Count() const {

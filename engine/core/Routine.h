@@ -91,6 +91,8 @@ class Routine {
     void return_void() const noexcept {}
     void unhandled_exception() const;
     bool Stopped() const;
+    // Tells the real loop when this wait ends (see WakeUp).
+    void ReportWait() const;
     // Advances this routine's wait by one tick; true when it is over.
     bool TickWait(Micros delta);
   };
@@ -191,6 +193,8 @@ class RoutineRunner {
   // Resumes h of st; false when the runner was destroyed meanwhile.
   static bool Resume(const std::shared_ptr<detail::RoutineState>& st, std::coroutine_handle<> h,
                      const std::shared_ptr<bool>& alive);
+  static void ReportWait(const detail::RoutineState& st);
+  void ReportWaits() const;
 
   std::vector<std::shared_ptr<detail::RoutineState>> routines_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

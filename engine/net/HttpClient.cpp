@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/WakeUp.h"
 
 namespace engine {
 
@@ -148,6 +149,8 @@ void CurlHttpClient::Poll(int waitMs) {
   for (auto& [done, response] : finished) {
     if (done) done(response);
   }
+  // Transfers in flight are polled every frame, as before the loop learned to sleep.
+  if (PendingCount() > 0) WakeUp::NextTick();
 }
 
 std::size_t CurlHttpClient::PendingCount() const {

@@ -1,8 +1,10 @@
 #include "engine/platform/Application.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/core/WakeUp.h"
 #include "engine/platform/CanvasMapping.h"
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlPlatform.h"
@@ -74,6 +76,7 @@ void Application::DeliverQueued() {
 }
 
 void Application::Tick() {
+  WakeUp::Clear();
   DeliverQueued();
   world_->Step();
   ++ticks_;
@@ -91,11 +94,13 @@ void Application::Draw(bool present) {
   if (present) r.Present();
 }
 
-int Application::Advance(Micros wallElapsed) {
+int Application::Advance(Micros wallElapsed) { return AdvanceUpTo(wallElapsed, options_.maxStepsPerFrame); }
+
+int Application::AdvanceUpTo(Micros wallElapsed, int maxSteps) {
   if (!world_) return 0;
   if (wallElapsed > 0) accumulator_ += wallElapsed;
   int steps = 0;
-  while (accumulator_ >= NextTickLength() && steps < options_.maxStepsPerFrame) {
+  while (accumulator_ >= NextTickLength() && steps < maxSteps) {
     accumulator_ -= NextTickLength();
     Tick();
     ++steps;
@@ -135,21 +140,43 @@ void Application::RequestQuit() {
   if (platform_) platform_->Wake();
 }
 
+Micros Application::SleepAfterFrame(bool still, Micros untilNextTick, std::optional<Micros> wake, Micros pending) {
+  if (!still || (wake && *wake <= 0)) return untilNextTick;
+  // The tick whose end reaches the wake-up is due once its whole length has passed.
+  Micros due = kIdlePoll;
+  if (wake) {
+    const Micros tick = kMicrosPerSecond / kTicksPerSecond;
+    due = std::min(due, (*wake + tick - 1) / tick * tick);
+  }
+  return std::max(untilNextTick, due - pending);
+}
+
 void Application::Run() {
   if (!world_ || !platform_) return;
   using Clock = std::chrono::steady_clock;
   running_ = true;
   quitRequested_ = false;
+  // Ticks slept through on purpose are all run on waking; only a real stall is capped.
+  const int catchUp = std::max(options_.maxStepsPerFrame,
+                               2 * static_cast<int>(kIdlePoll * kTicksPerSecond / kMicrosPerSecond));
+  bool sleeping = false;
   auto last = Clock::now();
   while (running_ && !quitRequested_) {
     if (!platform_->PumpEvents(router_, *world_)) break;
     auto now = Clock::now();
     Micros elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
     last = now;
-    Advance(elapsed);
-    // Sleep until the next tick is due; input wakes the window up sooner.
+    const std::int64_t drawn = rendered_;
+    const int steps = AdvanceUpTo(elapsed, sleeping ? catchUp : options_.maxStepsPerFrame);
     auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - now).count();
-    Micros wait = NextTickLength() - accumulator_ - spent;
+    const Micros untilNextTick = NextTickLength() - accumulator_ - spent;
+    // Woken before a tick was due (input, a window event): the next tick decides.
+    Micros wait = untilNextTick;
+    if (steps > 0) {
+      const bool still = rendered_ == drawn && queue_.empty();
+      wait = SleepAfterFrame(still, untilNextTick, WakeUp::Earliest(), accumulator_ + spent);
+      sleeping = wait > untilNextTick;
+    }
     platform_->WaitForEvent(wait);
   }
   running_ = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -37,7 +38,8 @@ struct ApplicationOptions {
 
 // The main loop: owns the platform (window or headless target), the renderer, the input
 // routing and action map, the audio and the resources, and drives one world at a fixed
-// 60 Hz step. It draws only when the world is dirty and sleeps between ticks.
+// 60 Hz step. It draws only when the world is dirty, sleeps between ticks, and sleeps
+// through still frames until something is due (see SleepAfterFrame).
 class Application {
  public:
   explicit Application(ApplicationOptions options = {});
@@ -66,6 +68,14 @@ class Application {
   void Quit() { running_ = false; }
   // Quit from any thread (a watchdog, a benchmark's timer): wakes a waiting loop.
   void RequestQuit();
+
+  // The real loop's sleep after a frame, in wall micros. A frame that drew or left input
+  // queued keeps the 60 Hz pace (untilNextTick). After a still frame the loop sleeps until
+  // the soonest reported wake-up (game micros after the last tick, see WakeUp), at most
+  // kIdlePoll, so per-frame polls (conditions, work finished on other threads) still run
+  // four times a second and catch up every tick they slept through.
+  static constexpr Micros kIdlePoll = 250'000;
+  static Micros SleepAfterFrame(bool still, Micros untilNextTick, std::optional<Micros> wake, Micros pending);
 
   // Adds elapsed wall time, runs the whole ticks it covers (at most maxStepsPerFrame; a
   // longer stall is dropped rather than replayed), then draws once if anything changed.
@@ -96,6 +106,7 @@ class Application {
   void DeliverQueued();
   void Draw(bool present);
   Micros NextTickLength() const;
+  int AdvanceUpTo(Micros wallElapsed, int maxSteps);
 
   ApplicationOptions options_;
   World* world_ = nullptr;

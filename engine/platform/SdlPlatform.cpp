@@ -105,6 +105,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& options) {
       }
     }
   }
+  if (p->window_) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    p->eventsWake_ = name != "dummy" && name != "offscreen";
+  }
   if (!p->renderer_) p->renderer_ = SdlRenderer::CreateHeadless(options.width, options.height);
   if (!p->renderer_) return nullptr;
   return p;
@@ -144,7 +149,8 @@ void SdlPlatform::WaitForEvent(Micros timeout) {
   if (timeout <= 0) return;
   // Rounded up: waking before the tick is due would spin through the last millisecond.
   int ms = static_cast<int>(std::min<Micros>((timeout + 999) / 1000, 1000));
-  if (!window_) {
+  // With no event source to block on, SDL would wake every millisecond to look.
+  if (!window_ || !eventsWake_) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
     return;
   }

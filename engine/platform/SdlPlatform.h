@@ -57,6 +57,7 @@ class SdlPlatform {
   std::int64_t activeFinger_ = -1;
   bool fingerDown_ = false;
   bool quit_ = false;
+  bool eventsWake_ = false;  // the video driver can block until an event comes
   std::uint32_t initFlags_ = 0;
 };
 

@@ -169,8 +169,10 @@ TEST_F(GeneratedResources, EveryPackHasEveryPieceAtItsPathAndSize) {
     for (const Piece& p : pieces)
       EXPECT_EQ(PngSize(dir / (p.path + ".png")), std::make_pair(p.w, p.h)) << dir / p.path;
     EXPECT_TRUE(fs::exists(dir / "back/animation/skeleton_SkeletonData.json"));
-    EXPECT_TRUE(fs::exists(Res() / "contact" / ("pack_" + std::to_string(i) + ".png")));
+    // The sheets are for people: beside the resource folder, never in what the game loads.
+    EXPECT_TRUE(fs::exists(BuildDir() / "contact-sheets" / ("pack_" + std::to_string(i) + ".png")));
   }
+  EXPECT_FALSE(fs::exists(Res() / "contact"));
 }
 
 TEST_F(GeneratedResources, PacksDifferInFacesBacksAndTables) {

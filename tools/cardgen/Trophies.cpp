@@ -327,7 +327,7 @@ cairo_surface_t* DrawLock(int size) {
 }
 
 std::vector<std::string> WriteTrophies(const Fonts& fonts, const std::vector<TrophyArt>& set,
-                                       const std::filesystem::path& res) {
+                                       const std::filesystem::path& res, const std::filesystem::path& sheets) {
   std::vector<std::string> problems;
   const int cols = 6, tile = 240;
   const int rows = static_cast<int>((set.size() + cols - 1) / cols);
@@ -347,7 +347,7 @@ std::vector<std::string> WriteTrophies(const Fonts& fonts, const std::vector<Tro
     cairo_surface_destroy(pic);
   }
   cairo_destroy(sc);
-  if (!WritePng(sheet, res / "contact" / "trophies.png")) problems.push_back("cannot write the trophy sheet");
+  if (!WritePng(sheet, sheets / "trophies.png")) problems.push_back("cannot write the trophy sheet");
   cairo_surface_destroy(sheet);
   cairo_surface_t* lock = DrawLock(kLockSize);
   if (!WritePng(lock, res / "ui" / "trophies" / "lock.png")) problems.push_back("cannot write the lock");

@@ -28,8 +28,8 @@ struct TrophyArt {
 std::optional<std::vector<TrophyArt>> ParseTrophyArt(const std::string& text, std::string& error);
 cairo_surface_t* DrawTrophy(const Fonts& fonts, const TrophyArt& art, int size);
 cairo_surface_t* DrawLock(int size);
-// Every picture, the lock and a contact sheet; returns the problems met.
+// Every picture and the lock into res, a contact sheet into sheets; returns the problems met.
 std::vector<std::string> WriteTrophies(const Fonts& fonts, const std::vector<TrophyArt>& set,
-                                       const std::filesystem::path& res);
+                                       const std::filesystem::path& res, const std::filesystem::path& sheets);
 
 }  // namespace cardgen

@@ -3,6 +3,10 @@
 //
 //   cardgen --catalogue assets/packs/catalogue.json --out build/res [--trophies assets/trophies/trophies.json]
 //           [--fonts /usr/share/fonts/truetype/dejavu] [--stamp file] [--jobs n] [--check-only]
+//           [--sheets dir]
+// The contact sheets (every design on one picture, for people to look at) go to --sheets,
+// by default "contact-sheets" beside the output: the game never reads them, so they stay
+// out of the folder it ships and loads from.
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +30,7 @@ using namespace cardgen;
 namespace {
 
 struct Options {
-  fs::path catalogue, out, stamp, trophies;
+  fs::path catalogue, out, stamp, trophies, sheets;
   fs::path fonts = "/usr/share/fonts/truetype/dejavu";
   unsigned jobs = 0;
   bool checkOnly = false;
@@ -177,7 +181,7 @@ void ContactSheet(const Fonts& fonts, const PackEntry& p, const PackArt& art,
   cairo_surface_destroy(sheet);
 }
 
-void BuildPack(const Fonts& fonts, const PackEntry& p, const fs::path& res, PackArt& art) {
+void BuildPack(const Fonts& fonts, const PackEntry& p, const fs::path& res, const fs::path& sheets, PackArt& art) {
   const fs::path dir = res / "cards" / ("pack_" + std::to_string(p.id));
   for (int s = 0; s < 4; ++s)
     for (int r = 0; r < 13; ++r) {
@@ -199,7 +203,7 @@ void BuildPack(const Fonts& fonts, const PackEntry& p, const fs::path& res, Pack
     Save(markers.back(), dir / "background" / (std::string(kind) + ".png"));
   }
   ContactSheet(fonts, p, art, table, markers, frame,
-               res / "contact" / ("pack_" + std::to_string(p.id) + ".png"));
+               sheets / ("pack_" + std::to_string(p.id) + ".png"));
   for (cairo_surface_t* m : markers) cairo_surface_destroy(m);
   cairo_surface_destroy(table);
 }
@@ -283,6 +287,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     if (a == "--catalogue") { if (!value(o.catalogue)) return false; }
     else if (a == "--out") { if (!value(o.out)) return false; }
     else if (a == "--stamp") { if (!value(o.stamp)) return false; }
+    else if (a == "--sheets") { if (!value(o.sheets)) return false; }
     else if (a == "--trophies") { if (!value(o.trophies)) return false; }
     else if (a == "--fonts") { if (!value(o.fonts)) return false; }
     else if (a == "--check-only") o.checkOnly = true;
@@ -302,7 +307,7 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, opt)) {
     std::fprintf(stderr,
                  "usage: cardgen --catalogue file --out dir [--trophies file] [--fonts dir] [--stamp file] [--jobs n] "
-                 "[--check-only]\n");
+                 "[--check-only] [--sheets dir]\n");
     return 64;
   }
   std::ifstream in(opt.catalogue, std::ios::binary);
@@ -341,6 +346,9 @@ int main(int argc, char** argv) {
   // The stamp goes first so a failed run is re-run by the build.
   std::error_code ec;
   if (!opt.stamp.empty()) fs::remove(opt.stamp, ec);
+  if (opt.sheets.empty()) opt.sheets = opt.out.parent_path() / "contact-sheets";
+  // Sheets an older run left inside the resource folder.
+  fs::remove_all(opt.out / "contact", ec);
 
   std::vector<PackArt> arts(cat->packs.size());
   const size_t jobs = cat->packs.size() + 3;  // packs, shared pictures, sounds, trophies
@@ -354,14 +362,14 @@ int main(int argc, char** argv) {
         if (j == 0) BuildSounds(opt.out);
         else if (j == 1) BuildShared(fonts, opt.out);
         else if (j == 2) {
-          for (const std::string& problem : WriteTrophies(fonts, trophies, opt.out)) Fail(problem);
-        } else BuildPack(fonts, cat->packs[j - 3], opt.out, arts[j - 3]);
+          for (const std::string& problem : WriteTrophies(fonts, trophies, opt.out, opt.sheets)) Fail(problem);
+        } else BuildPack(fonts, cat->packs[j - 3], opt.out, opt.sheets, arts[j - 3]);
       }
     });
   for (auto& t : pool) t.join();
   {
     Fonts fonts(opt.fonts);
-    Overview(fonts, *cat, arts, opt.out / "contact" / "overview.png");
+    Overview(fonts, *cat, arts, opt.sheets / "overview.png");
   }
   // The game reads the same catalogue from the resource folder.
   fs::create_directories(opt.out / "cards", ec);

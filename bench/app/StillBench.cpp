@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "app/InputScript.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ImageIO.h"
 #include "engine/scene/World.h"
 #include "flow/states/GameStates.h"
 #include "flow/states/SingleplayerGameplayState.h"
@@ -118,14 +120,28 @@ void StillGame(benchmark::State& state, const char* script, bool board) {
       RunFor(game.App(), std::chrono::milliseconds(1000));
       const double cpu0 = ProcessCpuSeconds();
       const std::int64_t draws0 = game.App().RenderedFrames(), ticks0 = game.App().Ticks();
+      const std::int64_t partial0 = game.App().PartialFrames();
       const auto wall0 = std::chrono::steady_clock::now();
       RunFor(game.App(), std::chrono::milliseconds(5000));
       const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
       state.counters["cpu_percent"] = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
       state.counters["draws_per_s"] = static_cast<double>(game.App().RenderedFrames() - draws0) / wall;
       state.counters["ticks_per_s"] = static_cast<double>(game.App().Ticks() - ticks0) / wall;
+      state.counters["partial_per_s"] = static_cast<double>(game.App().PartialFrames() - partial0) / wall;
       state.counters["rss_MiB"] = StatusMiB("VmRSS");
       state.counters["hwm_MiB"] = StatusMiB("VmHWM");
+      // What the areas redrawn alone built up must equal the same state drawn whole.
+      const engine::PixelImage kept = game.App().Renderer().ReadPixels();
+      const fs::path whole = data / "whole.png";
+      game.App().Screenshot(whole);
+      const engine::PixelImage redrawn = engine::LoadImageFile(whole).value_or(engine::PixelImage{});
+      double stale = -1;
+      if (kept.width == redrawn.width && kept.height == redrawn.height && kept.rgba.size() == redrawn.rgba.size()) {
+        stale = 0;
+        for (std::size_t i = 0; i + 3 < kept.rgba.size(); i += 4)
+          if (std::memcmp(&kept.rgba[i], &redrawn.rgba[i], 3) != 0) ++stale;
+      }
+      state.counters["stale_pixels"] = stale;
       state.SetLabel(game.App().IsHeadless() ? "headless (no display)" : "window");
     }
     fs::remove_all(data);

@@ -85,12 +85,24 @@ void Application::Tick() {
   audio_->Update(world_->Time().DeltaMicros());
 }
 
-void Application::Draw(bool present) {
+void Application::Draw(bool present, const World::DirtyRegion* region) {
   SdlRenderer& r = platform_->Renderer();
   RenderContext ctx(r, world_->CanvasSize());
-  r.Clear(options_.clearColor);
+  std::optional<Rect> area;
+  if (region && region->any && !region->whole) {
+    // The changed canvas area in output pixels, with a margin for filtering.
+    const Affine2D& m = ctx.CanvasToPixels();
+    const Rect& a = region->area;
+    const Vec2 p0 = m.Apply({a.x, a.y}), p1 = m.Apply({a.x + a.w, a.y + a.h});
+    const float x0 = std::min(p0.x, p1.x) - 2, y0 = std::min(p0.y, p1.y) - 2;
+    area = Rect{x0, y0, std::abs(p1.x - p0.x) + 4, std::abs(p1.y - p0.y) + 4};
+  }
+  const bool kept = r.BeginKeptFrame(area, options_.clearColor);
+  if (!kept) r.Clear(options_.clearColor);
   world_->Render(ctx);
+  if (kept) r.EndKeptFrame();
   ++rendered_;
+  if (kept && area) ++partial_;
   if (present) r.Present();
 }
 
@@ -107,7 +119,11 @@ int Application::AdvanceUpTo(Micros wallElapsed, int maxSteps) {
   }
   // Still behind after the cap: drop the rest so the next frame does not spiral.
   if (accumulator_ >= NextTickLength()) accumulator_ = 0;
-  if (steps > 0 && world_->ConsumeDirty()) Draw(true);
+  if (steps > 0) {
+    // Real time may redraw only what changed; stepped frames always draw whole.
+    const World::DirtyRegion dirty = world_->ConsumeDirtyRegion();
+    if (dirty.any) Draw(true, &dirty);
+  }
   return steps;
 }
 

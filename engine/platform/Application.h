@@ -16,10 +16,10 @@
 #include "engine/input/InputActions.h"
 #include "engine/input/InputSink.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
-class World;
 class SdlPlatform;
 class SdlRenderer;
 
@@ -98,13 +98,16 @@ class Application {
 
   std::int64_t Ticks() const { return ticks_; }
   std::int64_t RenderedFrames() const { return rendered_; }
+  // Of those, frames that redrew one changed area into the kept frame.
+  std::int64_t PartialFrames() const { return partial_; }
   Micros Pending() const { return accumulator_; }
 
  private:
   using Queued = std::variant<PointerEvent, KeyEvent, TextInputEvent, GamepadButtonEvent, GamepadAxisEvent>;
   void Tick();
   void DeliverQueued();
-  void Draw(bool present);
+  // region: what changed, when only part of the frame may be redrawn (null: all of it).
+  void Draw(bool present, const World::DirtyRegion* region = nullptr);
   Micros NextTickLength() const;
   int AdvanceUpTo(Micros wallElapsed, int maxSteps);
 
@@ -119,6 +122,7 @@ class Application {
   Micros accumulator_ = 0;
   std::int64_t ticks_ = 0;
   std::int64_t rendered_ = 0;
+  std::int64_t partial_ = 0;
   bool running_ = false;
   std::atomic<bool> quitRequested_{false};
 };

@@ -168,6 +168,12 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, IInputSink& sink, World& world
     case SDL_QUIT:
       quit_ = true;
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The kept frame's texture lost its pixels.
+      renderer_->ForgetKeptFrame();
+      world.MarkDirty();
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -245,16 +245,43 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateHeadless(int width, int height) 
   return r;
 }
 
+namespace {
+// True for Mesa's CPU rasterisers (llvmpipe, softpipe, swrast) behind an SDL GL renderer.
+bool RasterisesOnCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString(kGlRenderer);
+  if (!name) return false;
+  const std::string n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("swrast") != std::string::npos || n.find("Software Rasterizer") != std::string::npos;
+}
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bool software, bool vsync) {
   std::unique_ptr<SdlRenderer> r(new SdlRenderer());
   Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
   r->renderer_ = SDL_CreateRenderer(window, -1, flags);
-  if (!r->renderer_ && !software) r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // GL rasterised on the CPU draws a frame several times slower than SDL's own software
+  // renderer, which can also show just the part of a frame that changed.
+  if (r->renderer_ && !software && RasterisesOnCpu(r->renderer_)) {
+    Log::Info("The window's GL runs on the CPU; drawing with the software renderer");
+    SDL_DestroyRenderer(r->renderer_);
+    r->renderer_ = nullptr;
+    // Else SDL would show the software frames through a GL texture all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!r->renderer_) {
     Log::Error(std::string("Cannot create a renderer for the window: ") + SDL_GetError());
     return nullptr;
   }
+  r->window_ = window;
   r->Init();
   return r;
 }
@@ -278,6 +305,7 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [key, font] : fonts_) TTF_CloseFont(font);
   fonts_.clear();
   alive_.reset();
+  if (kept_) SDL_DestroyTexture(kept_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (ttfOwned_) TTF_Quit();
@@ -537,8 +565,22 @@ void SdlRenderer::DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque,
   SDL_RenderGeometry(renderer_, texture, v, 4, kQuadIndices, 6);
 }
 
+bool SdlRenderer::OutsideClip(const Vec2 corners[4]) const {
+  if (!hasClip_) return false;
+  float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, corners[i].x);
+    x1 = std::max(x1, corners[i].x);
+    y0 = std::min(y0, corners[i].y);
+    y1 = std::max(y1, corners[i].y);
+  }
+  // A pixel's worth of slack: filtering and rounding never reach further.
+  return x1 + 1 < static_cast<float>(clipX0_) || x0 - 1 > static_cast<float>(clipX1_) ||
+         y1 + 1 < static_cast<float>(clipY0_) || y0 - 1 > static_cast<float>(clipY1_);
+}
+
 void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4], Color tint) {
-  if (clippedOut_ || !Finite(corners)) return;
+  if (clippedOut_ || !Finite(corners) || OutsideClip(corners)) return;
   auto* t = dynamic_cast<const SdlTexture*>(&texture);
   if (!t || !t->BelongsTo(alive_)) return;  // a texture of another renderer cannot be drawn here
   SDL_Rect dst;
@@ -589,7 +631,7 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
 }
 
 void SdlRenderer::FillQuad(const Vec2 corners[4], Color color) {
-  if (clippedOut_ || !Finite(corners)) return;
+  if (clippedOut_ || !Finite(corners) || OutsideClip(corners)) return;
   SDL_Color c = ToSdl(color);
   SDL_Rect dst;
   if (software_ && AxisAligned(corners, dst)) {
@@ -714,17 +756,120 @@ PixelImage SdlRenderer::ReadPixels() {
   img.width = static_cast<int>(size.x);
   img.height = static_cast<int>(size.y);
   img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+  // The kept frame is the last finished one, whatever the window's buffers hold.
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  const bool fromKept = kept_ && keptWhole_ && keptW_ == img.width && keptH_ == img.height;
+  if (fromKept) SDL_SetRenderTarget(renderer_, kept_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) != 0) {
     Log::Warn(std::string("ReadPixels failed: ") + SDL_GetError());
     img = PixelImage{};
   }
+  if (fromKept) SDL_SetRenderTarget(renderer_, previous);
   ApplyClip();
   return img;
 }
 
+bool SdlRenderer::BeginKeptFrame(const std::optional<Rect>& area, Color clear) {
+  keptClipped_ = false;
+  showArea_.reset();
+  if (surface_ || keptFailed_) return false;
+  if (software_) return BeginSoftwareWindowFrame(area, clear);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (!kept_ || w != keptW_ || h != keptH_) {
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = SDL_RenderTargetSupported(renderer_)
+                ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
+                : nullptr;
+    keptW_ = w, keptH_ = h;
+    keptWhole_ = false;
+    if (!kept_) {
+      Log::Info("The window's frames are not kept (no render target); every frame is drawn whole");
+      keptFailed_ = true;
+      return false;
+    }
+    // Copied 1:1 and whole: no blending, no filtering.
+    SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
+  }
+  if (SDL_SetRenderTarget(renderer_, kept_) != 0) {
+    keptFailed_ = true;
+    return false;
+  }
+  if (!area || !keptWhole_) {
+    Clear(clear);
+    keptWhole_ = true;
+    return true;
+  }
+  int x0 = std::max(0, static_cast<int>(std::floor(area->x))), y0 = std::max(0, static_cast<int>(std::floor(area->y)));
+  int x1 = std::min(w, static_cast<int>(std::ceil(area->x + area->w))), y1 = std::min(h, static_cast<int>(std::ceil(area->y + area->h)));
+  const Rect px{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(0, x1 - x0)),
+                static_cast<float>(std::max(0, y1 - y0))};
+  PushClip(px);
+  keptClipped_ = true;
+  SDL_Color c = ToSdl(clear);
+  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+// The window's surface is the kept frame: it keeps its pixels between frames, and an
+// area redrawn alone is all that has to reach the screen.
+bool SdlRenderer::BeginSoftwareWindowFrame(const std::optional<Rect>& area, Color clear) {
+  if (!window_) return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w != keptW_ || h != keptH_) keptWhole_ = false;
+  keptW_ = w, keptH_ = h;
+  if (!area || !keptWhole_) {
+    Clear(clear);
+    keptWhole_ = true;
+    return true;
+  }
+  const int x0 = std::max(0, static_cast<int>(std::floor(area->x))), y0 = std::max(0, static_cast<int>(std::floor(area->y)));
+  const int x1 = std::min(w, static_cast<int>(std::ceil(area->x + area->w))),
+            y1 = std::min(h, static_cast<int>(std::ceil(area->y + area->h)));
+  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  PushClip(Rect{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)});
+  keptClipped_ = true;
+  const SDL_Color c = ToSdl(clear);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  showArea_ = ShowArea{r.x, r.y, r.w, r.h};
+  return true;
+}
+
+void SdlRenderer::EndKeptFrame() {
+  if (software_) {
+    if (keptClipped_) PopClip();
+    keptClipped_ = false;
+    return;
+  }
+  if (!kept_ || SDL_GetRenderTarget(renderer_) != kept_) return;
+  if (keptClipped_) PopClip();
+  keptClipped_ = false;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+  ApplyClip();
+}
+
 void SdlRenderer::Present() {
-  SDL_RenderPresent(renderer_);
+  if (showArea_ && window_) {
+    // Only the area redrawn goes to the screen; the rest of the window is unchanged.
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect r{showArea_->x, showArea_->y, showArea_->w, showArea_->h};
+    if (SDL_UpdateWindowSurfaceRects(window_, &r, 1) != 0) SDL_RenderPresent(renderer_);
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
+  showArea_.reset();
   ++frame_;
   scaleCache_.EndFrame();
   for (auto it = stretchCache_.begin(); it != stretchCache_.end();) {

@@ -47,9 +47,20 @@ class SdlRenderer final : public IRenderer {
   void PopClip() override;
   std::shared_ptr<Texture> RenderText(const TextStyle& style, const std::string& utf8) override;
   Vec2 MeasureText(const TextStyle& style, const std::string& utf8) override;
-  // For a window, call before Present: the back buffer is undefined afterwards.
+  // The kept frame where there is one; else, for a window, call before Present: the
+  // back buffer is undefined afterwards.
   PixelImage ReadPixels() override;
 
+  // A window renderer keeps each frame (a software one in the window's surface, a GPU one
+  // in a texture), so a frame in which one area changed redraws that area alone, clipped
+  // to it. BeginKeptFrame clears the target (the area only, when one is given and the
+  // kept frame is whole) and returns false where nothing is kept (headless): the caller
+  // then clears and draws as usual.
+  bool BeginKeptFrame(const std::optional<Rect>& area, Color clear);
+  // Ends the frame: a kept texture is copied onto the window; before Present or ReadPixels.
+  void EndKeptFrame();
+  // The next kept frame redraws everything (the window was resized or lost its textures).
+  void ForgetKeptFrame() { keptWhole_ = false; }
   // Shows the frame and lets go of text textures nothing has used for a while.
   void Present();
   bool SavePng(const std::filesystem::path& file);
@@ -89,8 +100,22 @@ class SdlRenderer final : public IRenderer {
   // 1:1 upright picture drawn straight into the headless surface; false when it cannot be.
   bool BlitDirect(const ArgbImage& image, bool opaque, Rect uv, const SDL_Rect& dst, Color tint);
 
+  // True when no part of the quad can fall inside the current clip.
+  bool OutsideClip(const Vec2 corners[4]) const;
+  bool BeginSoftwareWindowFrame(const std::optional<Rect>& area, Color clear);
+  struct ShowArea {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  SDL_Window* window_ = nullptr;  // the window drawn to, if any
+  SDL_Texture* kept_ = nullptr;
+  std::optional<ShowArea> showArea_;  // the one area the frame under way changed
+  int keptW_ = 0, keptH_ = 0;
+  bool keptWhole_ = false;    // kept_ holds a whole frame
+  bool keptClipped_ = false;  // the frame under way pushed its area as a clip
+  bool keptFailed_ = false;   // this renderer cannot keep frames
   // Textures hold a weak copy; once the renderer is gone they must not free themselves.
   std::shared_ptr<SDL_Renderer*> alive_;
   std::vector<Rect> clips_;

@@ -1,5 +1,8 @@
 #include "engine/scene/World.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/render/RenderContext.h"
 
@@ -92,5 +95,29 @@ void World::FlushDestroys() {
 }
 
 void World::Render(RenderContext& ctx) { root_->RenderTree(ctx); }
+
+void World::MarkDirty(Rect a) {
+  // An area that cannot be told stands for the whole canvas.
+  if (!std::isfinite(a.x + a.y + a.w + a.h) || a.w < 0 || a.h < 0) {
+    MarkDirty();
+    return;
+  }
+  if (wholeDirty_ || a.w == 0 || a.h == 0) return;
+  if (!dirty_) {
+    dirtyArea_ = a;
+  } else {
+    const float x0 = std::min(dirtyArea_.x, a.x), y0 = std::min(dirtyArea_.y, a.y);
+    const float x1 = std::max(dirtyArea_.x + dirtyArea_.w, a.x + a.w), y1 = std::max(dirtyArea_.y + dirtyArea_.h, a.y + a.h);
+    dirtyArea_ = Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  dirty_ = true;
+}
+
+World::DirtyRegion World::ConsumeDirtyRegion() {
+  DirtyRegion r{dirty_, wholeDirty_, dirtyArea_};
+  dirty_ = wholeDirty_ = false;
+  dirtyArea_ = Rect{};
+  return r;
+}
 
 }  // namespace engine

@@ -88,12 +88,17 @@ class World {
 
   // Frames rendered only when something changed: anything that alters what is on screen
   // marks the world dirty (tweens, moves, activations); the loop may skip a clean frame.
-  void MarkDirty() { dirty_ = true; }
-  bool ConsumeDirty() {
-    bool d = dirty_;
-    dirty_ = false;
-    return d;
-  }
+  void MarkDirty() { dirty_ = wholeDirty_ = true; }
+  // Only this canvas area changed (a picture swapped in place): a loop that keeps the
+  // last frame may redraw the area alone.
+  void MarkDirty(Rect canvasArea);
+  struct DirtyRegion {
+    bool any = false;
+    bool whole = false;  // else only `area` (canvas units) changed
+    Rect area;
+  };
+  DirtyRegion ConsumeDirtyRegion();
+  bool ConsumeDirty() { return ConsumeDirtyRegion().any; }
 
  private:
   friend class GameObject;
@@ -111,6 +116,8 @@ class World {
   std::unordered_map<std::type_index, Component*> singletons_;
   World* previousCurrent_ = nullptr;
   bool dirty_ = true;
+  bool wholeDirty_ = true;
+  Rect dirtyArea_;
   bool componentsRemoved_ = false;
   bool shuttingDown_ = false;
 };

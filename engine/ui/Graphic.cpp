@@ -78,7 +78,22 @@ void Mask::AfterChildrenRender(RenderContext& ctx) {
 
 void Image::SetSprite(std::shared_ptr<Sprite> s) {
   sprite = std::move(s);
-  world().MarkDirty();
+  // A picture swapped in place changes nothing outside its own rectangle.
+  if (!gameObject().ActiveInHierarchy()) {
+    world().MarkDirty();
+    return;
+  }
+  const Affine2D m = gameObject().LocalToWorld();
+  const Rect r = gameObject().LocalRect();
+  const Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}), m.Apply({r.x, r.y + r.h})};
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vec2& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  world().MarkDirty(Rect{x0, y0, x1 - x0, y1 - y0});
 }
 
 void Image::SetNativeSize() {

@@ -1,0 +1,176 @@
+// A window keeps its last frame and redraws only the area a swapped picture covers. What
+// it builds up that way must be exactly what a whole redraw of the same scene gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/ImageIO.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace engine {
+namespace {
+
+struct MarkCase {
+  const char* name;
+  std::vector<Rect> areas;  // marked in order; a NaN width stands for MarkDirty()
+  World::DirtyRegion expect;
+};
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr float kWhole = std::numeric_limits<float>::quiet_NaN();
+
+class DirtyRegionTest : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(DirtyRegionTest, AreasJoinAndAnythingElseMeansTheWholeFrame) {
+  World world;
+  world.ConsumeDirtyRegion();
+  for (const Rect& a : GetParam().areas) {
+    if (std::isnan(a.w) && a.x == 0) world.MarkDirty();
+    else world.MarkDirty(a);
+  }
+  const World::DirtyRegion got = world.ConsumeDirtyRegion(), want = GetParam().expect;
+  EXPECT_EQ(got.any, want.any);
+  EXPECT_EQ(got.whole, want.whole);
+  if (want.any && !want.whole) {
+    EXPECT_FLOAT_EQ(got.area.x, want.area.x);
+    EXPECT_FLOAT_EQ(got.area.y, want.area.y);
+    EXPECT_FLOAT_EQ(got.area.w, want.area.w);
+    EXPECT_FLOAT_EQ(got.area.h, want.area.h);
+  }
+  EXPECT_FALSE(world.ConsumeDirtyRegion().any) << "consumed once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, DirtyRegionTest,
+    testing::Values(
+        MarkCase{"nothing", {}, {false, false, {}}},
+        MarkCase{"one_area", {{10, 20, 30, 40}}, {true, false, {10, 20, 30, 40}}},
+        MarkCase{"two_areas_join", {{10, 20, 30, 40}, {100, 0, 10, 10}}, {true, false, {10, 0, 100, 60}}},
+        MarkCase{"then_the_whole", {{10, 20, 30, 40}, {0, 0, kWhole, 0}}, {true, true, {}}},
+        MarkCase{"the_whole_then_an_area", {{0, 0, kWhole, 0}, {10, 20, 30, 40}}, {true, true, {}}},
+        MarkCase{"an_empty_area_changes_nothing", {{10, 20, 0, 40}}, {false, false, {}}},
+        MarkCase{"an_area_that_cannot_be_told", {{1, 1, kWhole, 5}}, {true, true, {}}},
+        MarkCase{"a_negative_size", {{10, 20, -3, 4}}, {true, true, {}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class Unrendered final : public Texture {
+ public:
+  int Width() const override { return 4; }
+  int Height() const override { return 4; }
+};
+
+std::shared_ptr<Sprite> Solid(IRenderer* r, std::uint8_t red, std::uint8_t green) {
+  PixelImage img{4, 4, {}};
+  for (int i = 0; i < 16; ++i) img.rgba.insert(img.rgba.end(), {red, green, 40, 255});
+  return Sprite::FromTexture(r ? r->CreateTexture(img) : std::make_shared<Unrendered>(), 1.0f);
+}
+
+GameObject* Place(World& world, const char* name, Vec2 at, Vec2 size) {
+  GameObject* o = world.CreateObject(name);
+  o->rect().anchorMin = o->rect().anchorMax = {0, 0};
+  o->rect().pivot = {0, 0};
+  o->rect().anchoredPosition = at;
+  o->rect().sizeDelta = size;
+  return o;
+}
+
+TEST(ImageDirtyArea, ASwappedPictureMarksItsOwnBoundsOnly) {
+  World world;
+  GameObject* o = Place(world, "pic", {100, 200}, {50, 80});
+  auto& image = o->AddComponent<Image>();
+  world.ConsumeDirtyRegion();
+  image.SetSprite(Solid(nullptr, 255, 0));
+  World::DirtyRegion d = world.ConsumeDirtyRegion();
+  ASSERT_TRUE(d.any);
+  EXPECT_FALSE(d.whole);
+  EXPECT_FLOAT_EQ(d.area.x, 100);
+  EXPECT_FLOAT_EQ(d.area.y, 200);
+  EXPECT_FLOAT_EQ(d.area.w, 50);
+  EXPECT_FLOAT_EQ(d.area.h, 80);
+
+  // Turned a quarter about its corner: the bounds turn with it.
+  o->rect().localRotation = 90;
+  world.ConsumeDirtyRegion();
+  image.SetSprite(Solid(nullptr, 0, 255));
+  d = world.ConsumeDirtyRegion();
+  ASSERT_FALSE(d.whole);
+  EXPECT_NEAR(d.area.x, 20, 0.01);
+  EXPECT_NEAR(d.area.y, 200, 0.01);
+  EXPECT_NEAR(d.area.w, 80, 0.01);
+  EXPECT_NEAR(d.area.h, 50, 0.01);
+
+  // Hidden, its change is not drawn anyway; it is marked as the whole frame, as before.
+  o->SetActive(false);
+  world.ConsumeDirtyRegion();
+  image.SetSprite(Solid(nullptr, 9, 9));
+  EXPECT_TRUE(world.ConsumeDirtyRegion().whole);
+}
+
+class Backdrop : public Component {
+ public:
+  void Render(RenderContext& ctx) override {
+    ctx.FillRect(gameObject().LocalToWorld(), gameObject().LocalRect(), Color(0.1f, 0.4f, 0.2f));
+  }
+};
+
+TEST(KeptFrame, AreasRedrawnAloneAddUpToTheWholeFrame) {
+  Log::SetConsoleMinLevel(LogLevel::Warning);
+  World world;
+  ApplicationOptions o;
+  o.audio = false;
+  o.width = 160;
+  o.height = 90;
+  Application app(o);
+  ASSERT_TRUE(app.Start(world));
+  if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
+  Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
+  auto& left = Place(world, "left", {200, 300}, {300, 400})->AddComponent<Image>();
+  auto& right = Place(world, "right", {1300, 200}, {400, 300})->AddComponent<Image>();
+  // Half across the left one, so its redrawn area holds part of another picture.
+  auto& over = Place(world, "over", {400, 500}, {300, 300})->AddComponent<Image>();
+  left.SetSprite(Solid(&app.Renderer(), 200, 30));
+  right.SetSprite(Solid(&app.Renderer(), 30, 200));
+  over.SetSprite(Solid(&app.Renderer(), 250, 250));
+  over.SetColor(Color(1, 1, 1, 0.5f));
+  app.StepFrames(1);
+  EXPECT_EQ(app.PartialFrames(), 0) << "stepped frames draw whole";
+
+  left.SetSprite(Solid(&app.Renderer(), 90, 90));
+  EXPECT_EQ(app.Advance(16'667), 1);
+  EXPECT_EQ(app.PartialFrames(), 1);
+  right.SetSprite(Solid(&app.Renderer(), 10, 120));
+  EXPECT_EQ(app.Advance(16'667), 1);
+  EXPECT_EQ(app.PartialFrames(), 2);
+
+  const PixelImage kept = app.Renderer().ReadPixels();
+  testsupport::TempDir dir;
+  ASSERT_TRUE(app.Screenshot(dir / "whole.png"));
+  const auto whole = LoadImageFile(dir / "whole.png");
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(kept.rgba.size(), whole->rgba.size());
+  int differing = 0;
+  for (std::size_t i = 0; i + 3 < kept.rgba.size(); i += 4)
+    if (kept.rgba[i] != whole->rgba[i] || kept.rgba[i + 1] != whole->rgba[i + 1] || kept.rgba[i + 2] != whole->rgba[i + 2])
+      ++differing;
+  EXPECT_EQ(differing, 0);
+  // The left picture's new colour is on screen, blended under the half-clear one.
+  const std::size_t at = (static_cast<std::size_t>(60) * 160 + 25) * 4;  // inside left, outside over
+  EXPECT_EQ(kept.rgba[at], 90);
+
+  // A change anywhere else redraws everything.
+  world.MarkDirty();
+  app.Advance(16'667);
+  EXPECT_EQ(app.PartialFrames(), 2);
+}
+
+}  // namespace
+}  // namespace engine

@@ -8,7 +8,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -135,13 +136,20 @@ void StillGame(benchmark::State& state, const char* script, bool board) {
       const fs::path whole = data / "whole.png";
       game.App().Screenshot(whole);
       const engine::PixelImage redrawn = engine::LoadImageFile(whole).value_or(engine::PixelImage{});
-      double stale = -1;
+      // Scaled copies of a picture may still be settling on their exact size (a few levels
+      // apart); a picture left out of date differs by far more.
+      double stale = -1, largest = 0;
       if (kept.width == redrawn.width && kept.height == redrawn.height && kept.rgba.size() == redrawn.rgba.size()) {
         stale = 0;
-        for (std::size_t i = 0; i + 3 < kept.rgba.size(); i += 4)
-          if (std::memcmp(&kept.rgba[i], &redrawn.rgba[i], 3) != 0) ++stale;
+        for (std::size_t i = 0; i + 3 < kept.rgba.size(); i += 4) {
+          int d = 0;
+          for (std::size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(kept.rgba[i + k] - redrawn.rgba[i + k]));
+          largest = std::max<double>(largest, d);
+          if (d > 16) ++stale;
+        }
       }
       state.counters["stale_pixels"] = stale;
+      state.counters["largest_difference"] = largest;
       state.SetLabel(game.App().IsHeadless() ? "headless (no display)" : "window");
     }
     fs::remove_all(data);

@@ -1,6 +1,7 @@
-// Idle cost of the real loop: a still screen in a window for three seconds. The loop keeps
-// ticking at 60 Hz but draws nothing new and sleeps between ticks. Reports the process's
-// CPU time as a share of one core. Run it under a display, e.g. bench/engine/IdleCpu.sh.
+// Idle cost of the real loop: a still screen in a window for three seconds. The loop draws
+// nothing new and sleeps through the still frames, running the ticks it slept through when
+// it wakes. Reports the process's CPU time as a share of one core. Run it under a display,
+// e.g. bench/engine/IdleCpu.sh.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

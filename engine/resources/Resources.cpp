@@ -192,6 +192,12 @@ int Resources::ReleaseUnused() {
     }
   }
   if (freed > 0) Log::Info("Resources: released " + std::to_string(freed) + " unused items");
+#ifdef __GLIBC__
+  // Decoding leaves large freed buffers the allocator keeps for itself; hand them back
+  // to the system when they add up (a still game would otherwise hold them for good).
+  constexpr std::size_t kTrimAbove = 8u << 20;
+  if (mallinfo2().fordblks > kTrimAbove) malloc_trim(0);
+#endif
   return freed;
 }
 

@@ -106,8 +106,8 @@ void DailyRewardsViewController::ShowButtons(bool canClaim, bool canDouble) {
 }
 
 void DailyRewardsViewController::ShowGalleryPage(const std::string& page) {
-  // Stand-in states over whatever the store holds; nothing is booked.
-  if (page == "Claimed") Fill(14, false);
+  // Nothing is booked: a claim would ask the manager again.
+  if (page == "Waiting") Fill(Manager()->DailyRewardDay(), true);
   if (page == "DeckDay") Fill(DailyRewardManager::kCycleDays - 1, true);
 }
 

@@ -63,8 +63,9 @@ class DailyRewardsViewController : public ui::UIViewControllerBase, public ui::I
   void Fill(int dailyRewardDay, bool canClaim);
   int FirstDayShown() const { return firstShown_; }
 
-  // Sample states for screenshots: every reward taken today, and the deck day.
-  std::vector<std::string> GalleryPages() const override { return {"Claimed", "DeckDay"}; }
+  // Stand-in states for screenshots, over the stored calendar: today's reward waiting,
+  // and the deck day.
+  std::vector<std::string> GalleryPages() const override { return {"Waiting", "DeckDay"}; }
   void ShowGalleryPage(const std::string& page) override;
   bool GalleryPageShown() const override { return true; }
 

@@ -233,7 +233,7 @@ void BuildShared(const Fonts& fonts, const fs::path& res) {
     cairo_surface_destroy(icon);
   }
   for (const char* kind : {"gold", "hint", "undo"}) {
-    cairo_surface_t* icon = DrawDailyIcon(fonts, kind, 96);
+    cairo_surface_t* icon = DrawDailyIcon(fonts, kind, 192);
     Save(icon, res / "ui" / "daily" / (std::string(kind) + ".png"));
     cairo_surface_destroy(icon);
   }

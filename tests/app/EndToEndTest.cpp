@@ -15,6 +15,10 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace {
+// A first start's reward comes up over the menu; its claim (25 gold on the shipped
+// table) closes the popup three seconds later.
+const std::string kTakeDailyReward = "tap 720 180\nwait 4.0\nexpect daily-day 1\n";
+
 // Runs the real game binary headless with a script; returns its exit status.
 int RunGame(const testsupport::TempDir& dir, const std::string& script, const std::string& extra = "") {
   std::ofstream(dir / "run.script") << script;
@@ -62,7 +66,7 @@ TEST(EndToEndTest, CorruptSettingsFileIsMovedAsideAndTheGameStillStarts) {
 TEST(EndToEndTest, MenuToAWonDealPaysTheSummaryGoldOnce) {
   testsupport::TempDir dir;
   const std::string script =
-      "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
+      "wait 1.5\ntap 1220 240\nwait 1.0\n" + kTakeDailyReward + "tap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
       "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 10.0\n"
       "expect state SingleplayerWinState\nscreenshot summary\ntap 660 200\nwait 2.0\n"
       "expect gold-above 190\nquit 0\n";
@@ -82,7 +86,8 @@ TEST(EndToEndTest, MenuToAWonDealPaysTheSummaryGoldOnce) {
 TEST(EndToEndTest, KeyboardAloneGoesFromConsentToACollectedWin) {
   testsupport::TempDir dir;
   const std::string script =
-      "wait 1.5\nkey Return\nwait 1.0\nexpect state MenuState\nkey Return\nwait 1.0\nkey Return\nwait 3.0\n"
+      "wait 1.5\nkey Return\nwait 1.0\nexpect state MenuState\nkey Return\nwait 4.0\nexpect daily-day 1\n"
+      "key Return\nwait 1.0\nkey Return\nwait 3.0\n"
       "expect state SingleplayerGameplayState\ncall near-win\nwait 1.0\nkey Right\nwait 0.3\nkey M\nwait 12.0\n"
       "expect state SingleplayerWinState\nkey Return\nwait 2.0\nexpect gold-above 190\nquit 0\n";
   ASSERT_EQ(RunGame(dir, script, "--seed 3"), 0);
@@ -233,12 +238,12 @@ TEST(EndToEndTest, LaunchCountAtTheTopOfTheRangeStaysThere) {
 TEST(EndToEndTest, SummaryLeftUnpaidIsShownAtTheNextStartAndPaidOnce) {
   testsupport::TempDir dir;
   const std::string toSummary =
-      "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
+      "wait 1.5\ntap 1220 240\nwait 1.0\n" + kTakeDailyReward + "tap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
       "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 10.0\n"
-      "expect state SingleplayerWinState\nexpect gold 190\nquit 0\n";
+      "expect state SingleplayerWinState\nexpect gold 215\nquit 0\n";
   ASSERT_EQ(RunGame(dir, toSummary, "--seed 3"), 0);
-  EXPECT_EQ(RunGame(dir, "wait 2.0\nexpect state SingleplayerWinState\nexpect gold 190\ntap 660 200\nwait 2.0\n"
-                         "expect gold-above 210\nquit 0\n"),
+  EXPECT_EQ(RunGame(dir, "wait 2.0\nexpect state SingleplayerWinState\nexpect gold 215\ntap 660 200\nwait 2.0\n"
+                         "expect gold-above 235\nquit 0\n"),
             0);
   const int gold = engine::SqliteSettingsStore::Open(dir / "data/settings.db")->GetInt("GOLD_KEY", 0);
   EXPECT_EQ(RunGame(dir, "wait 1.0\nexpect state MenuState\nexpect gold " + std::to_string(gold) + "\nquit 0\n"), 0);

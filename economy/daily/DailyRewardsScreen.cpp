@@ -325,12 +325,11 @@ DailyRewardDetails& Details(const Art& art, GameObject& panel) {
   details._content = &content->AddComponent<engine::CanvasGroup>();
   // Covers the calendar: the panel shows the reward alone.
   auto& shade = content->AddComponent<engine::Image>();
-  shade.color = Color{0.03f, 0.12f, 0.08f, 0.96f};
+  shade.color = Color{0.05f, 0.19f, 0.13f, 1};
   if (art.rounded) {
     shade.SetSprite(art.rounded);
     shade.type = engine::Image::Type::Sliced;
   }
-  Quad(*content, "Glow", {620, 620}, {0, 70}, Color{1.0f, 0.85f, 0.38f, 0.10f}, art.rounded);
   engine::Image& single = Quad(*content, "Single", {288, 288}, {0, 70}, Color::White(), nullptr);
   single.preserveAspect = true;
   engine::Image& back = Quad(*content, "DeckBack", {252, 360}, {-70, 80}, Color::White(), nullptr);
@@ -373,15 +372,15 @@ DailyRewardsViewController& BuildDailyRewardsScreen(ui::UIController& ui, engine
   const float gridLeft = -kPanel.x / 2 + 30;
   for (int i = 0; i < DailyRewardManager::kBlockDays; ++i) {
     const int col = i % 5, row = i / 5;
-    const Vec2 pos{gridLeft + kTile.x / 2 + col * (kTile.x + kTileGap), 135 - row * (kTile.y + kTileGap)};
+    const Vec2 pos{gridLeft + kTile.x / 2 + col * (kTile.x + kTileGap), 170 - row * (kTile.y + kTileGap)};
     c._rewardDisplays.push_back(&DayTile(art, p, i, pos));
   }
   const float gridRight = gridLeft + 5 * kTile.x + 4 * kTileGap;
-  c._rewardDeckDisplay = &DeckTile(art, p, {gridRight + 40 + kDeckTile.x / 2, 10});
+  c._rewardDeckDisplay = &DeckTile(art, p, {gridRight + 40 + kDeckTile.x / 2, 45});
 
   GameObject* buttons = p.CreateChild("Buttons");
   buttons->rect().sizeDelta = {kPanel.x - 80, 130};
-  buttons->rect().anchoredPosition = {0, -360};
+  buttons->rect().anchoredPosition = {0, -335};
   ui::UIButton& claim = b.Button("daily.claim", {-240, 0}, [me] { me->HandleClaimButton(); }, buttons, true, {440, 116});
   claim.gameObject().SetName("ClaimButton");
   ui::UIButton& twice = b.Button("daily.claim_x2", {240, 0}, [me] { me->HandleClaim2xButton(); }, buttons, false, {440, 116});
@@ -399,11 +398,11 @@ DailyRewardsViewController& BuildDailyRewardsScreen(ui::UIController& ui, engine
   c._claimx2Button = &twice.gameObject();
   c._buttonsContainer = buttons;
 
-  engine::Text& comeBack = b.Label("daily.come_back", {kPanel.x - 140, 70}, {0, -300}, &p, 40);
+  engine::Text& comeBack = b.Label("daily.come_back", {kPanel.x - 140, 70}, {0, -285}, &p, 40);
   comeBack.gameObject().SetName("ComeBack");
   comeBack.gameObject().AddComponent<ui::LocalizedText>("daily.come_back");
   c._comeBackText = &comeBack.gameObject();
-  ui::UIButton& close = b.Button("common.close", {0, -400}, [me] { me->HandleBackButton(); }, &p, false, {400, 100});
+  ui::UIButton& close = b.Button("common.close", {0, -392}, [me] { me->HandleBackButton(); }, &p, false, {400, 100});
   close.gameObject().SetName("CloseButton");
   if (GameObject* label = close.gameObject().FindChild("Label")) label->AddComponent<ui::LocalizedText>("common.close");
   c._closeButton = &close.gameObject();

@@ -17,7 +17,7 @@
 namespace {
 // A first start's reward comes up over the menu; its claim (25 gold on the shipped
 // table) closes the popup three seconds later.
-const std::string kTakeDailyReward = "tap 720 180\nwait 4.0\nexpect daily-day 1\n";
+const std::string kTakeDailyReward = "tap 720 205\nwait 4.0\nexpect daily-day 1\n";
 
 // Runs the real game binary headless with a script; returns its exit status.
 int RunGame(const testsupport::TempDir& dir, const std::string& script, const std::string& extra = "") {
@@ -109,6 +109,23 @@ TEST(EndToEndTest, TheDemoPlaysItsDealToTheWinAndTheSummary) {
   for (const char* shot : {"01-first-launch-privacy", "04-dealt", "05-after-20-moves", "11-win-banner", "12-summary",
                            "13-result"})
     EXPECT_TRUE(std::filesystem::exists(dir / "shots" / (std::string(shot) + ".png"))) << shot;
+}
+
+// The calendar's first month through the real binary: the first launch's reward, the
+// next day's doubled by the ad, then one a day to day 30, whose design the "Cards"
+// screen then holds (the script checks balance and days on the way).
+TEST(EndToEndTest, TheDailyDemoTakesAMonthOfRewardsAndUnlocksTheDay30Design) {
+  testsupport::TempDir dir;
+  std::ifstream in(testsupport::SourceDir() / "assets/demo/daily.script");
+  ASSERT_TRUE(in);
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(RunGame(dir, script), 0);
+  auto store = engine::SqliteSettingsStore::Open(dir / "data/settings.db");
+  EXPECT_EQ(store->GetInt("DailyRewardDayKey", 0), 30);
+  EXPECT_EQ(store->GetString("LastDailyRewardClaimDateKey", ""), "2027-01-30 00:00:00");
+  for (const char* key : {"CardFaceKey6", "CardBackKey6", "BackgroundKey6"}) EXPECT_EQ(store->GetInt(key, 0), 1) << key;
+  EXPECT_EQ(store->GetInt("CardFaceKey7", 0), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "shots/daily-06-cards.png"));
 }
 
 namespace {

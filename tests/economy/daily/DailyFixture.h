@@ -15,6 +15,7 @@
 #include "engine/store/SettingsStore.h"
 #include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "tests/support/LogSettingsGuard.h"
 
 namespace daily_test {
 
@@ -56,6 +57,7 @@ inline std::shared_ptr<engine::Sprite> Icon(float w, float h) {
 class DailyFixture : public screens_test::ScreensFixture {
  protected:
   DailyFixture() : settings(store), packs(store) {
+    quiet_.SetConsoleEnabled(false);
     economy::Gold::Instance().SetStore(&store);
     EXPECT_TRUE(packs.SetPacks(SixPacks()));
     packs.LoadProducts();
@@ -77,6 +79,7 @@ class DailyFixture : public screens_test::ScreensFixture {
   }
   void Today(int y, int mo, int d, int h = 12, int mi = 0) { clock.Set(engine::DateTime{y, mo, d, h, mi, 0}); }
 
+  testsupport::LogSettingsGuard quiet_;
   engine::MemorySettingsStore store;
   settings::GameSettings settings;
   economy::PacksManager packs;

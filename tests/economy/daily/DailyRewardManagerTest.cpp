@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "tests/economy/daily/DailyFixture.h"
 #include "tests/support/LogSettingsGuard.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace daily_test {
 namespace {
@@ -196,6 +199,43 @@ TEST_F(DailyFixture, BadStoredValuesReadAsANewPlayersWithoutLosingTheRest) {
   EXPECT_EQ(store.GetString(DailyRewardManager::LastDailyRewardClaimDateKey, ""), "yesterday-ish");
 }
 
+// The table the game ships: three cycles whose Deck rows name the catalogue's calendar
+// designs in order, and rewards that never shrink within their kind.
+TEST(DailyShippedTable, HasThreeCyclesOfGrowingRewardsAndTheCataloguesCalendarDesigns) {
+  testsupport::LogSettingsGuard quiet;
+  quiet.SetConsoleEnabled(false);
+  std::ifstream csv(testsupport::SourceDir() / "assets/daily/daily_rewards.csv");
+  std::stringstream text;
+  text << csv.rdbuf();
+  std::string error;
+  const auto rows = DailyRewardManager::ParseCsv(text.str(), &error);
+  ASSERT_TRUE(rows) << error;
+  engine::MemorySettingsStore store;
+  economy::PacksManager packs(store);
+  std::ifstream catalogue(testsupport::SourceDir() / "assets/packs/catalogue.json");
+  ASSERT_TRUE(packs.LoadCatalogue(nlohmann::json::parse(catalogue)));
+  EXPECT_EQ(DailyRewardManager::CheckShape(*rows, &packs), "");
+  ASSERT_GE(rows->size(), 90u);
+
+  std::vector<int> decks, calendarPacks;
+  for (const economy::Pack* p : packs.GetPacks(economy::PackType::DailyReward)) calendarPacks.push_back(p->ID());
+  int lastGold = 0, lastCount = 0;
+  for (const Row& r : *rows) {
+    if (r.Type == Type::Deck) {
+      decks.push_back(r.Value);
+    } else if (r.Type == Type::Gold) {
+      EXPECT_GE(r.Value, std::max(25, lastGold));
+      EXPECT_LE(r.Value, 200);
+      lastGold = r.Value;
+    } else {
+      EXPECT_GE(r.Value, std::max(1, lastCount));
+      EXPECT_LE(r.Value, 3);
+      lastCount = r.Value;
+    }
+  }
+  EXPECT_EQ(decks, calendarPacks);
+}
+
 // ---- when a reward waits -----------------------------------------------------------------
 
 struct ClockStep {
@@ -291,14 +331,16 @@ TEST_F(DailyFixture, DaysAreCountedOnTheLocalCalendarAcrossDaylightSavingChanges
   m.Init(s);
   const auto utc = [](int mo, int d, int h, int mi) { return DateTime{2027, mo, d, h, mi, 0}.ToEpochSeconds(); };
 
-  // Spring: claimed 27 March 23:30 CET; the clocks go forward that night, so 28 March
-  // 23:10 CEST is only 22 h 40 min later.
-  zoned.utc = utc(3, 27, 22, 30);
-  ASSERT_EQ(zoned.Now(), (DateTime{2027, 3, 27, 23, 30, 0}));
+  // Spring: 28 March is 23 hours long. Claimed that day, the next reward is due at the
+  // next local midnight, only 23 hours after the claim's own midnight.
+  zoned.utc = utc(3, 28, 10, 0);
+  ASSERT_EQ(zoned.Now(), (DateTime{2027, 3, 28, 12, 0, 0}));
   ASSERT_TRUE(m.CanClaim());
   m.OnClaimReward();
-  zoned.utc = utc(3, 28, 21, 10);
-  ASSERT_EQ(zoned.Now(), (DateTime{2027, 3, 28, 23, 10, 0}));
+  zoned.utc = utc(3, 28, 21, 50);  // 28 March 23:50 CEST
+  EXPECT_FALSE(m.CanClaim());
+  zoned.utc = utc(3, 28, 22, 30);
+  ASSERT_EQ(zoned.Now(), (DateTime{2027, 3, 29, 0, 30, 0}));
   EXPECT_TRUE(m.CanClaim());
   m.OnClaimReward();
 

@@ -187,8 +187,30 @@ INSTANTIATE_TEST_SUITE_P(
                      std::ofstream(d / "bad.script") << "wait 1\nwait inf\n";
                      return "--script " + (d / "bad.script").string();
                    },
-                   "line 2: wait"}),
+                   "line 2: wait"},
+        BadRunCase{"DateNotADay", [](const testsupport::TempDir&) { return std::string("--date 2027-02-30"); },
+                   "--date needs yyyy-MM-dd"},
+        BadRunCase{"DateWithoutSeconds", [](const testsupport::TempDir&) { return std::string("--date '2027-02-03 10:00'"); },
+                   "--date needs yyyy-MM-dd"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A developer's date: the run's today is that day, a script can move it on, and the
+// calendar books its claims on those days.
+TEST(EndToEndTest, TheRunsDateComesFromTheCommandLineAndTheScript) {
+  testsupport::TempDir dir;
+  const std::string firstDay = "wait 1.5\ntap 1220 240\nwait 1.0\n" + kTakeDailyReward + "quit 0\n";
+  ASSERT_EQ(RunGame(dir, firstDay, "--date 2030-06-15"), 0);
+  auto stored = [&] {
+    return engine::SqliteSettingsStore::Open(dir / "data/settings.db")->GetString("LastDailyRewardClaimDateKey", "");
+  };
+  EXPECT_EQ(stored(), "2030-06-15 00:00:00");
+  // The same day again: nothing waits; a script's next day does.
+  ASSERT_EQ(RunGame(dir, "wait 2.0\nexpect daily-day 1\ncall set-date 2030-06-16 23:59:00\nwait 1.5\n"
+                         "tap 720 205\nwait 4.0\nexpect daily-day 2\nquit 0\n",
+                    "--date 2030-06-15"),
+            0);
+  EXPECT_EQ(stored(), "2030-06-16 00:00:00");
+}
 
 // SIGTERM ends a headless run, a scripted run and the gallery through the normal
 // shutdown: status 143, promptly, the settings file closed with the launch counted.

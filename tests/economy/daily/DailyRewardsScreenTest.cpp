@@ -3,12 +3,14 @@
 // the buttons are pressed, and that the popup closes itself three seconds after a claim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "economy/cards/CardsScreen.h"
 #include "economy/daily/DailyRewardsScreen.h"
 #include "economy/gold/GoldDisplay.h"
 #include "economy/packs/PackResources.h"
@@ -363,6 +365,40 @@ TEST_F(PopupFixture, WithNothingToClaimTheCloseButtonAndCancelCloseItButNotWhile
   Tap(*popup->_closeButton);
   Settle();
   EXPECT_FALSE(PopupUp());
+}
+
+// From the "Cards" screen: a locked calendar design opens the calendar; claimed on its
+// day, the design is unlocked on the open tab at once, and the tiles' day captions
+// follow the calendar's deck sequence.
+TEST_F(PopupFixture, ADesignClaimedOverTheCardsScreenIsUnlockedOnItsOpenTab) {
+  Build();
+  economy::CardsScreenOptions o;
+  o.deckSequence = DailyRewardManager::Instance().DecksSequence();
+  o.setup.packsManager = &packs;
+  o.setup.gameSettings = &settings;
+  economy::CardsScreen cards = economy::BuildCardsScreen(ui, world, o);
+  popup->onDeckUnlocked = [&] { cards.controller->Refresh(); };
+  At(29);
+  ui.ShowScreen(ui::ScreenNames::kCards, ui::ShowCanvasMode::SingleAsync);
+  Settle();
+  StepUntil([&] { return !cards.controller->WhileAnim(); });
+  auto tile = [&](int pack) -> economy::CardProduct& {
+    const auto& ids = cards.faces->ProductsIndexes();
+    return *cards.faces->Products()[static_cast<std::size_t>(std::find(ids.begin(), ids.end(), pack) - ids.begin())];
+  };
+  EXPECT_EQ(tile(3)._otherText->GetText(), "Day 60");
+  EXPECT_EQ(tile(4)._otherText->GetText(), "Day 90");
+  ASSERT_FALSE(tile(2).Unlocked());
+  EXPECT_EQ(tile(2).HandleButton(), economy::CardProduct::Outcome::DailyRewards);
+  Settle();
+  ASSERT_TRUE(PopupUp());
+  popup->HandleClaimButton();
+  EXPECT_TRUE(tile(2).Unlocked());
+  EXPECT_FALSE(tile(3).Unlocked());
+  testsupport::StepSeconds(world, 3.5);
+  Settle();
+  EXPECT_FALSE(PopupUp());
+  EXPECT_TRUE(Up(ui::UILayer::Screens, ui::ScreenNames::kCards));
 }
 
 }  // namespace

@@ -11,13 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DeveloperClock.h"
 #include "app/InputScript.h"
 #include "app/SaveNotice.h"
 #include "app/Termination.h"
 #include "economy/cards/CardsScreen.h"
+#include "economy/daily/DailyRewardManager.h"
+#include "economy/daily/DailyRewardsScreen.h"
 #include "economy/gold/Gold.h"
 #include "economy/packs/PackResources.h"
 #include "economy/packs/PacksManager.h"
+#include "economy/screens/OfferParts.h"
 #include "economy/screens/ShopScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -188,6 +192,14 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       auto v = value("a folder");
       if (!v) return std::nullopt;
       o.assetsDir = *v;
+    } else if (a == "--date") {
+      auto v = value("a date");
+      if (!v) return std::nullopt;
+      if (!DeveloperClock::IsDate(*v)) {
+        message = "--date needs yyyy-MM-dd or \"yyyy-MM-dd HH:mm:ss\", not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.date = *v;
     } else if (a == "--launched-from-notification") {
       auto v = value("the notification's data");
       if (!v) return std::nullopt;
@@ -213,7 +225,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       message =
           "klondike [--headless] [--data-dir DIR] [--script FILE] [--screenshots DIR] [--gallery]\n"
           "         [--seed N] [--max-frames N] [--width W --height H] [--language NAME] [--no-audio]\n"
-          "         [--assets DIR] [--resources DIR] [--launched-from-notification DATA]";
+          "         [--assets DIR] [--resources DIR] [--launched-from-notification DATA] [--date yyyy-MM-dd]";
       return std::nullopt;
     } else {
       message = "unknown option '" + a + "' (see --help)";
@@ -348,6 +360,12 @@ void Game::CreateEconomy() {
     engine::Log::Error("The design catalogue could not be read; only built-in defaults are available");
   flow::DependencyInstaller(*world_).Bind(packs_);
   economy::Gold::Instance().SetStore(store_.get());
+  std::ifstream table(options_.assetsDir / "daily/daily_rewards.csv");
+  if (!table) engine::Log::Error("No daily rewards table at " + (options_.assetsDir / "daily/daily_rewards.csv").string());
+  std::stringstream csv;
+  csv << table.rdbuf();
+  auto icon = [this](const char* kind) { return economy::offerparts::LoadDesignPicture(*world_, std::string("ui/daily/") + kind); };
+  economy::DailyRewardManager::Instance().Init({csv.str(), store_.get(), nullptr, packs_.get(), icon("gold"), icon("hint"), icon("undo")});
 }
 
 // The event system takes the pointer; the action map the keys and pads.
@@ -363,7 +381,9 @@ void Game::CreateInput() {
 }
 
 void Game::CreateClockAndStatistics() {
-  clock_ = std::make_shared<engine::SystemLocalClock>();
+  auto clock = std::make_shared<DeveloperClock>();
+  if (!options_.date.empty()) clock->SetDate(options_.date);
+  clock_ = clock;
   flow::DependencyInstaller(*world_).Bind<engine::ILocalClock>(clock_);
   flow::Statistics::Instance().Setup(*store_);
   flow::AchievementManager::Instance().InitFromResources({store_.get(), packs_.get()}, app_->GetResources());
@@ -486,7 +506,9 @@ void Game::BuildScreens() {
   cards.setup.packsManager = packs_.get();
   cards.setup.gameSettings = gameSettings_.get();
   cards.setup.random = random_.get();
-  economy::BuildCardsScreen(*ui_, *world_, cards);
+  cards.deckSequence = economy::DailyRewardManager::Instance().DecksSequence();
+  economy::CardsViewController* cardsView = economy::BuildCardsScreen(*ui_, *world_, cards).controller;
+  economy::BuildDailyRewardsScreen(*ui_, *world_).onDeckUnlocked = [cardsView] { cardsView->Refresh(); };
   flow::BuildGameSummaryScreen(*ui_, *gameSettings_, flow::SummaryServices::FromInstances());
   flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_).RequestReview = [] {
     services::ReviewManager::Instance().RequestReview();
@@ -751,6 +773,11 @@ void Game::StageGallerySamples() {
   trophies.TriggerFirstLose(rules::DrawMode::Triple);
   if (auto* details = Controller<flow::TrophyDetailsViewController>(*ui_, ui::ScreenNames::kTrophyDetails))
     details->Init(trophies.All().empty() ? nullptr : trophies.All().front().get());
+  // Two weeks into the calendar, today's reward taken: the menu stays clear, and the popup's
+  // pages show a reward waiting and the deck day.
+  auto& daily = economy::DailyRewardManager::Instance();
+  daily.SetDailyRewardDay(14);
+  daily.SetLastDailyRewardClaimDate(daily.Today());
 }
 
 bool Game::PlayHint() {
@@ -827,6 +854,11 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
   }
   // The next move a hint would show, played (see PlayHint).
   if (name == "play-hint" && args.empty()) return PlayHint();
+  // "Today" moves for the rest of the run: yyyy-MM-dd [HH:mm:ss].
+  if (name == "set-date" && (args.size() == 1 || args.size() == 2)) {
+    auto* clock = dynamic_cast<DeveloperClock*>(clock_.get());
+    return clock && clock->SetDate(args.size() == 1 ? args[0] : args[0] + " " + args[1]);
+  }
   if (name == "state" && args.size() == 1) {
     states_->PushState(args[0]);
     return states_->CurrentState() && states_->CurrentState()->Name() == args[0];
@@ -845,6 +877,13 @@ bool Game::Expect(const std::string& name, const std::vector<std::string>& args)
     int gold = economy::Gold::Instance().Amount();
     engine::Log::Info("Gold: " + std::to_string(gold));
     return name == "gold" ? gold == want : gold > want;
+  }
+  if (name == "daily-day" && args.size() == 1)
+    return std::to_string(economy::DailyRewardManager::Instance().DailyRewardDay()) == args[0];
+  if (name == "pack-unlocked" && args.size() == 1) {
+    long long pack = 0;
+    return ParseInt(args[0], pack) && pack < packs_->PackCount() && packs_->IsCardFaceUnlocked(static_cast<int>(pack)) &&
+           packs_->IsCardBackUnlocked(static_cast<int>(pack)) && packs_->IsBackgroundUnlocked(static_cast<int>(pack));
   }
   engine::Log::Error("Unknown script expectation: " + name);
   return false;

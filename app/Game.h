@@ -74,6 +74,8 @@ struct GameOptions {
   int maxFrames = 0;  // scripted runs stop after this many frames (0: no limit)
   // The data of the notification this launch stands for (the desktop has no real ones).
   std::optional<std::string> launchedFromNotification;
+  // The local date (and time) the run starts at, "yyyy-MM-dd[ HH:mm:ss]"; empty: the system's.
+  std::string date;
 };
 
 // Parses the command line; nullopt and a message on a bad one.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/daily/DailyRewardManager.h"
 #include "economy/gold/GoldDisplay.h"
 #include "economy/packs/PacksManager.h"
 #include "flow/screens/PlayChoiceScreen.h"
@@ -41,11 +42,11 @@ void SingleplayerMenuViewController::Update() {
 }
 
 void SingleplayerMenuViewController::PollDailyReward() {
-  if (!canClaimDailyReward || !_uiController) return;
+  if (!_uiController) return;
   // Never over a popup the player opened (play choice, options) nor over itself.
   ui::UIMasterCanvas* popups = _uiController->Layer(UILayer::Popups);
   if (!popups || !popups->Visible().empty() || popups->IsTransitioning()) return;
-  if (!canClaimDailyReward()) return;
+  if (!(canClaimDailyReward ? canClaimDailyReward() : economy::DailyRewardManager::Instance().CanClaim())) return;
   _uiController->ShowPopup(names::kDailyRewards, ui::ShowCanvasMode::SingleSync);
 }
 

@@ -79,6 +79,15 @@ class LiveGame {
     ADD_FAILURE() << "no button reading \"" << text << "\" on " << canvas;
     return false;
   }
+  // Waits up to `seconds` for the object to come on screen.
+  engine::GameObject* WaitFor(const std::string& name, double seconds = 2.0) {
+    for (double t = 0; t < seconds && !Shown(name); t += 0.1) Wait(0.1);
+    return Shown(name);
+  }
+  // A first start's reward comes up over the menu: taken, the popup closes by itself.
+  void TakeDailyReward() {
+    if (engine::GameObject* claim = WaitFor("ClaimButton")) Tap(*claim, 4.0);
+  }
   bool TapShown(const std::string& name, double settle = 1.0) {
     engine::GameObject* o = Shown(name);
     if (!o) return false;
@@ -166,7 +175,12 @@ struct Route {
 };
 void PrintTo(const Route& r, std::ostream* os) { *os << r.label; }
 
-bool Consent(LiveGame& g) { return g.TapShown("privacy.page0.yesButton"); }
+bool Agree(LiveGame& g) { return g.TapShown("privacy.page0.yesButton"); }
+bool Consent(LiveGame& g) {
+  if (!Agree(g)) return false;
+  g.TakeDailyReward();
+  return true;
+}
 bool Taps(LiveGame& g, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (!g.TapShown(n)) {
@@ -211,6 +225,7 @@ const Route kRoutes[] = {
                        "privacy.page2.yesButton"});
      }},
     {"Menu", "Menu", Consent},
+    {"DailyRewards", "DailyRewards", [](LiveGame& g) { return Agree(g) && g.WaitFor("ClaimButton"); }},
     {"PlayChoice", "PlayChoice", [](LiveGame& g) { return Consent(g) && Taps(g, {"PlayButton"}); }},
     {"Shop", "Shop", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.shopButton"}); }},
     // A new player's 190 gold buys none of the Normal designs (from 500), and a tap that
@@ -397,6 +412,7 @@ TEST(EndToEndLanguage, ThePickedLanguageHoldsOverTheSystemLocaleAfterARestart) {
     g.Wait(1.5);
     EXPECT_EQ(CurrentLanguage(g), "French");
     ASSERT_TRUE(g.TapShown("privacy.page0.yesButton"));
+    g.TakeDailyReward();
     ASSERT_TRUE(g.TapShown("menu.optionsButton"));
     EXPECT_EQ(TextOn(g, "LanguageName"), "Français");
     // French, then German in the picker's order; back and forth through the arrows.

@@ -164,6 +164,19 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   Do(Action::Cancel);
   ExpectTop("PrivacyPolicy");
   Do(Action::Submit);
+  // The first day's reward comes up over the menu with the focus on its claim; cancel
+  // does not skip it, and once taken the popup closes by itself.
+  for (int i = 0; i < 120 && TopName() != "DailyRewards"; ++i) Frames(1);
+  Settle();
+  ExpectTop("DailyRewards");
+  EXPECT_EQ(SelectedName(), "ClaimButton");
+  Do(Action::Cancel);
+  ExpectTop("DailyRewards");
+  MoveTo("Claim2xButton");
+  MoveTo("ClaimButton");
+  Do(Action::Submit);
+  Frames(240);
+  Settle();
   ExpectTop("Menu");
 
   // The options and the popups they open.
@@ -195,6 +208,8 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   Open("menu.cardsButton", "Cards");
   Frames(70);  // the first tab's mask has grown
   MoveTo("Tile10");
+  // A calendar design opens the calendar, today's reward taken: cancel closes it.
+  Visit("Tile6", "DailyRewards");
   MoveTo("tab_backsTab");
   Do(Action::Submit);
   Frames(70);

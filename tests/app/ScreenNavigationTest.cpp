@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "economy/daily/DailyRewardManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ImageIO.h"
@@ -50,6 +51,9 @@ class RealGame : public ::testing::Test {
     o.seed = 5;
     game_ = std::make_unique<app::Game>(o);
     ASSERT_TRUE(game_->Boot());
+    // Today's reward taken: the menu's calendar stays shut unless a case shows it.
+    auto& daily = economy::DailyRewardManager::Instance();
+    daily.SetLastDailyRewardClaimDate(daily.Today());
     game_->App().StepFrames(90);
   }
   static void TearDownTestSuite() {
@@ -146,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"AutoSolveBothAnswers", UILayer::Screens, "AutoSolveOption", "Left Right", "autosolve.yesButton"},
         NavCase{"AreYouSureBothAnswers", UILayer::OverPopups, "AreYouSure", "Left Right", "areyousure.yesButton"},
         NavCase{"PrivacyFirstPageBothAnswers", UILayer::OverPopups, "PrivacyPolicy", "Left", "privacy.page0.noButton"},
-        NavCase{"PrivacyFirstPageNothingAbove", UILayer::OverPopups, "PrivacyPolicy", "Up", "privacy.page0.yesButton"}),
+        NavCase{"PrivacyFirstPageNothingAbove", UILayer::OverPopups, "PrivacyPolicy", "Up", "privacy.page0.yesButton"},
+        NavCase{"DailyRewardsTakenStartsOnClose", UILayer::Popups, "DailyRewards", "", "CloseButton"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A tap on a popup lets the selection go; Escape and pad B still close the popup.
@@ -303,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{UILayer::OverPopups, "PrivacyPolicy"}, ReachCase{UILayer::OverPopups, "AreYouSure"},
                       ReachCase{UILayer::Screens, "NoMoves"}, ReachCase{UILayer::Screens, "AutoSolveOption"},
                       ReachCase{UILayer::Screens, "Shop"}, ReachCase{UILayer::Screens, "GameSummary"},
-                      ReachCase{UILayer::Screens, "SingleplayerWin"}, ReachCase{UILayer::Screens, "SingleplayerLose"}),
+                      ReachCase{UILayer::Screens, "SingleplayerWin"}, ReachCase{UILayer::Screens, "SingleplayerLose"},
+                      ReachCase{UILayer::Popups, "DailyRewards"}),
     [](const auto& info) { return std::string(info.param.screen); });
 
 }  // namespace

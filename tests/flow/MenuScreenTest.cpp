@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "economy/daily/DailyRewardManager.h"
+#include "engine/core/DateTime.h"
 #include "engine/store/SettingsStore.h"
 #include "flow/screens/MenuScreen.h"
 #include "flow/states/GameStates.h"
@@ -236,6 +238,33 @@ INSTANTIATE_TEST_SUITE_P(Poll, MenuDailyRewardTest,
                                            DailyCase{"NothingToClaim", false, false, false},
                                            DailyCase{"OverPlayChoice", true, true, false}),
                          [](const auto& tp) { return std::string(tp.param.label); });
+
+// The menu asks the calendar itself: a new player's reward comes up about a second
+// after the menu, not again once taken, and again on the next calendar day.
+TEST_F(MenuFixture, TheCalendarsRewardComesUpWithinASecondOncePerDay) {
+  engine::ManualLocalClock clock{engine::DateTime{2027, 2, 1, 23, 58, 0}};
+  auto& daily = economy::DailyRewardManager::Instance();
+  std::string table = "Day,Type,Value\n";
+  for (int d = 1; d <= 30; ++d) table += std::to_string(d) + (d == 30 ? ",Deck,0\n" : ",Gold,10\n");
+  daily.Init({table, store.get(), &clock});
+  ASSERT_TRUE(daily.IsOn());
+  Open();  // the menu's own show takes a part of the first second
+  EXPECT_FALSE(Up(UILayer::Popups, names::kDailyRewards));
+  testsupport::StepSeconds(world, 1.0);
+  Settle();
+  ASSERT_TRUE(Up(UILayer::Popups, names::kDailyRewards));
+
+  daily.OnClaimReward();
+  ui.HidePopups();
+  Settle();
+  testsupport::StepSeconds(world, 2.5);
+  EXPECT_FALSE(Up(UILayer::Popups, names::kDailyRewards)) << "taken today";
+
+  clock.AdvanceSeconds(3 * 60);  // past midnight
+  testsupport::StepSeconds(world, 1.1);
+  Settle();
+  EXPECT_TRUE(Up(UILayer::Popups, names::kDailyRewards));
+}
 
 }  // namespace
 }  // namespace screens_test

@@ -234,6 +234,11 @@ void BuildShared(const Fonts& fonts, const fs::path& res) {
     Save(icon, res / "ui" / "rewards" / (std::string(kind) + ".png"));
     cairo_surface_destroy(icon);
   }
+  for (const char* kind : {"gold", "hint", "undo"}) {
+    cairo_surface_t* icon = DrawDailyIcon(fonts, kind, 192);
+    Save(icon, res / "ui" / "daily" / (std::string(kind) + ".png"));
+    cairo_surface_destroy(icon);
+  }
   cairo_surface_t* hidden = DrawHidden(fonts);
   Save(hidden, res / "ui" / "shop" / "hidden.png");
   cairo_surface_destroy(hidden);

@@ -45,6 +45,10 @@
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
 #include "flow/statistics/Statistics.h"
+#include "flow/identity/IdViewController.h"
+#include "flow/leaderboard/LeaderboardScreen.h"
+#include "flow/leaderboard/VsGameLeaderboardState.h"
+#include "flow/screens/PauseViewController.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
 #include "rules/ListExtensions.h"
@@ -477,7 +481,13 @@ void Game::BuildScreens() {
   flow::BuildSingleplayerLoseScreen(*ui_);
   flow::BuildStatisticsScreen(*ui_);
   flow::BuildTrophyScreens(*ui_, *world_, flow::AchievementManager::Instance());
+  // The identity screen, opened as from the settings by options, pause and the rank panel.
+  flow::IdViewController* id = &flow::BuildIdScreen(*ui_, *world_, {ui_.get(), gameSettings_.get(), nullptr});
+  if (auto* pause = world_->FindObjectOfType<flow::PauseViewController>(true)) pause->initIdScreen = [id] { id->Init(true); };
+  if (auto* board = states_->GetGameState<flow::VsGameLeaderboardState>())
+    flow::BuildLeaderboardScreen(*ui_, *world_, *board, gameSettings_.get());
   ui::OptionsScreensSetup options;
+  options.InitIdPopup = [id](ui::UICanvas*) { id->Init(true); };
   if (!buildSettings_->privacyPolicyUrl.empty()) options.PrivacyPolicyUrl = buildSettings_->privacyPolicyUrl;
   options.Browser = browser_.get();
   ui::BuildOptionsScreens(*ui_, options);
@@ -523,6 +533,7 @@ void Game::BuildStates() {
   obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>().triggerSingleplayerWin =
       [trophies] { trophies->TriggerSingleplayerWin(); };
   obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
+  obj->CreateChild(flow::VsGameLeaderboardState::kName)->AddComponent<flow::VsGameLeaderboardState>().Init({ui_.get(), menu_});
   states_ = &obj->AddComponent<flow::GameStatesManager>();
   states_->Init({menu_});
   obj->SetActive(true);

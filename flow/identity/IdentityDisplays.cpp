@@ -96,6 +96,9 @@ void ScrollingNickname::Reload() {
 }
 
 void ScrollingNickname::StartMarquee() {
+  // Measured now: copies enabled after this one got their text only since the reload.
+  for (engine::ContentSizeFitter* f : {_firstFitter, _secondFitter})
+    if (f) engine::LayoutRebuilder::ForceRebuild(&f->gameObject());
   engine::RectTransform& a = _first->rect();
   engine::RectTransform& b = _second->rect();
   const float w = a.sizeDelta.x;

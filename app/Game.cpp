@@ -48,6 +48,7 @@
 #include "flow/identity/IdViewController.h"
 #include "flow/leaderboard/LeaderboardScreen.h"
 #include "flow/leaderboard/VsGameLeaderboardState.h"
+#include "flow/leagues/LeaderboardManager.h"
 #include "flow/screens/PauseViewController.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
@@ -245,6 +246,7 @@ bool Game::Boot() {
   CreateEconomy();
   CreateInput();
   CreateClockAndStatistics();
+  CreateLeagues();
   CreateBrowser();
   CreateSounds();
   CreateAnalytics();
@@ -369,6 +371,17 @@ void Game::CreateClockAndStatistics() {
   flow::DependencyInstaller(*world_).Bind<engine::ILocalClock>(clock_);
   flow::Statistics::Instance().Setup(*store_);
   flow::AchievementManager::Instance().InitFromResources({store_.get(), packs_.get()}, app_->GetResources());
+}
+
+// The league design is shared data; the leaderboard manager draws people and opponents
+// from the run's random source.
+void Game::CreateLeagues() {
+  auto& resources = app_->GetResources();
+  auto people = std::make_shared<flow::PeopleManager>(flow::LoadPeopleDesign(resources), store_.get(), random_.get());
+  flow::LeaguesDesign design = flow::LoadLeaguesDesign(resources);
+  auto leagues = std::make_shared<flow::LeagueManager>(std::move(design.leagues), std::move(design.cups));
+  flow::DependencyInstaller(*world_).Bind(people).Bind(leagues);
+  flow::LeaderboardManager::Instance().Init({store_.get(), people, leagues, random_.get(), design.rewards});
 }
 
 void Game::CreateBrowser() {

@@ -7,7 +7,12 @@
 
 namespace flow {
 
-PeopleManager& YourPeople() { return LeaderboardManager::Instance().GetPeopleManager(); }
+PeopleManager& YourPeople() {
+  LeaderboardManager& m = LeaderboardManager::Instance();
+  // A manager nobody has set up yet starts on its built-in data at the first read.
+  m.LeagueIndex();
+  return m.GetPeopleManager();
+}
 
 std::string YourFlagSprite(PeopleManager& people) {
   // GetYourId also points the player's person at the stored (or the last) country.

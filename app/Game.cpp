@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -758,6 +759,15 @@ void Game::StageGallerySamples() {
   trophies.TriggerFirstLose(rules::DrawMode::Triple);
   if (auto* details = Controller<flow::TrophyDetailsViewController>(*ui_, ui::ScreenNames::kTrophyDetails))
     details->Init(trophies.All().empty() ? nullptr : trophies.All().front().get());
+  // The identity screen as the options open it, and the leaderboard before and after a
+  // promotion.
+  if (gameSettings_->PlayerNickname().empty()) gameSettings_->SetPlayerNickname("Alex");
+  if (auto* id = Controller<flow::IdViewController>(*ui_, ui::ScreenNames::kId)) {
+    if (id->People().GetYourId() < 0) id->People().SetYourId(0);
+    id->Init(true);
+  }
+  if (auto* board = Controller<flow::VsGameLeaderboardViewController>(*ui_, ui::ScreenNames::kVsGameLeaderboard))
+    board->ShowGallerySample();
 }
 
 bool Game::PlayHint() {
@@ -834,6 +844,19 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
   }
   // The next move a hint would show, played (see PlayHint).
   if (name == "play-hint" && args.empty()) return PlayHint();
+  // The league leaderboard after a battle of that result ("Win", "Draw", "Lose").
+  if (name == "leaderboard" && args.size() == 1) {
+    auto* board = states_->GetGameState<flow::VsGameLeaderboardState>();
+    const std::array<std::pair<const char*, flow::VsGameResult>, 3> results{
+        {{"Lose", flow::VsGameResult::Lose}, {"Draw", flow::VsGameResult::Draw}, {"Win", flow::VsGameResult::Win}}};
+    for (const auto& [word, result] : results)
+      if (board && args[0] == word) {
+        board->SetVsGameResult(result);
+        states_->PushState(flow::VsGameLeaderboardState::kName);
+        return true;
+      }
+    return false;
+  }
   if (name == "state" && args.size() == 1) {
     states_->PushState(args[0]);
     return states_->CurrentState() && states_->CurrentState()->Name() == args[0];

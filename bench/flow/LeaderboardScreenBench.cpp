@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/game/InputSystem.h"
+#include "engine/l10n/LocalizationService.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/RenderContext.h"
 #include "engine/resources/Resources.h"
@@ -27,7 +28,10 @@
 
 namespace {
 
-std::filesystem::path Res() { return std::filesystem::path(KLONDIKE_BINARY_DIR) / "res"; }
+// The generated pictures first, then the repository's design data, as the game looks.
+std::vector<std::filesystem::path> Roots() {
+  return {std::filesystem::path(KLONDIKE_BINARY_DIR) / "res", std::filesystem::path(KLONDIKE_SOURCE_DIR) / "assets"};
+}
 
 struct Board {
   std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::CreateHeadless(1280, 720);
@@ -43,10 +47,14 @@ struct Board {
 
   Board() {
     if (!renderer) return;
-    resources = std::make_unique<engine::Resources>(std::vector<std::filesystem::path>{Res()}, renderer.get());
+    resources = std::make_unique<engine::Resources>(Roots(), renderer.get());
     world.Register<engine::IRenderer>(std::shared_ptr<engine::IRenderer>(renderer.get(), [](engine::IRenderer*) {}));
     world.Register(std::shared_ptr<engine::Resources>(resources.get(), [](engine::Resources*) {}));
     world.Register(std::shared_ptr<settings::GameSettings>(&settings, [](settings::GameSettings*) {}));
+    auto texts = std::make_shared<engine::LocalizationService>();
+    texts->LoadDirectory(std::filesystem::path(KLONDIKE_SOURCE_DIR) / "assets/i18n");
+    texts->SetCurrentLanguage("English");
+    world.Register(texts);
     auto people = std::make_shared<flow::PeopleManager>(flow::LoadPeopleDesign(*resources), &store);
     flow::LeaguesDesign design = flow::LoadLeaguesDesign(*resources);
     auto leagues = std::make_shared<flow::LeagueManager>(std::move(design.leagues), std::move(design.cups));
@@ -65,7 +73,6 @@ struct Board {
     states->Init({&menu});
     screen = &flow::BuildLeaderboardScreen(*ui, world, *state, &settings);
     obj->SetActive(true);
-    states->PushStartingState();
     flow::LeaderboardManager::Instance().SetCups(120);
     ok = true;
   }
@@ -100,8 +107,8 @@ void BM_LeaderboardJump(benchmark::State& state) {
     }
     jumpFrames = static_cast<int>(frames.size() - before);
     state.PauseTiming();
-    b.reset();
     engine::InputSystem::SetAllowInput(true);
+    b.reset();
     state.ResumeTiming();
   }
   std::sort(frames.begin(), frames.end());

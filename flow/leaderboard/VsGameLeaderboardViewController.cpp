@@ -2,8 +2,6 @@
 
 #include "flow/leaderboard/VsGameLeaderboardState.h"
 #include "flow/screens/ScreenParts.h"
-#include "flow/trophies/TrophyScreens.h"
-#include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
 #include "ui/options/Focus.h"
 
@@ -154,20 +152,9 @@ std::vector<std::string> VsGameLeaderboardViewController::GalleryPages() const {
 }
 
 void VsGameLeaderboardViewController::ShowGalleryPage(const std::string& page) {
-  if (page != "Promoted") return;
-  ApplySample(true);
-  if (!_leaderboardDisplay) return;
-  if (ui::UIController* ui = _leaderboardDisplay->UIController()) {
-    auto* details = ui->ShowOverPopup<TrophyDetailsViewController>(ui::ScreenNames::kTrophyDetails);
-    if (details) details->Init(_leaderboardDisplay->PromotionTrophy(LeaderboardManager::Instance().LeagueIndex()));
-  }
+  if (page == "Promoted") ApplySample(true);
 }
 
-bool VsGameLeaderboardViewController::GalleryPageShown() const {
-  ui::UIController* ui = _leaderboardDisplay ? _leaderboardDisplay->UIController() : nullptr;
-  ui::UIMasterCanvas* over = ui ? ui->Layer(ui::UILayer::OverPopups) : nullptr;
-  ui::UICanvas* details = over ? over->Find(ui::ScreenNames::kTrophyDetails) : nullptr;
-  return !details || details->IsShown();
-}
+bool VsGameLeaderboardViewController::GalleryPageShown() const { return true; }
 
 }  // namespace flow

@@ -49,7 +49,7 @@ class VsGameLeaderboardViewController : public ui::UIViewControllerBase, public 
   engine::GameObject* FirstSelected() const override { return _playButton; }
 
   // The screen gallery's still: after a win that did not promote (the claim offered),
-  // then, as its second page, after a promotion with the trophy over it.
+  // then, as its second page, the board topped after a promotion.
   void ShowGallerySample();
   std::vector<std::string> GalleryPages() const override;
   void ShowGalleryPage(const std::string& page) override;

@@ -65,7 +65,8 @@ void VsGameLeaderboardViewController::OnInAnimationStart() {
 void VsGameLeaderboardViewController::OnOutAnimationStart() {
   timeline_.Kill();
   if (_claimButtonRect) claimSlideOut_ = Slide(_claimButtonRect, _claimButtonStart + kOutOffset, kOutSeconds);
-  if (_otherButtonsRect) otherSlideOut_ = Slide(_otherButtonsRect, _otherButtonsStart + kOutOffset, kOutSeconds);
+  if (_otherButtonsRect)
+    otherSlideOut_ = Slide(_otherButtonsRect, _otherButtonsRect->anchoredPosition + kOutOffset, kOutSeconds);
 }
 
 void VsGameLeaderboardViewController::ShowButtons(bool winLeague, VsGameResult result) {
@@ -87,6 +88,15 @@ void VsGameLeaderboardViewController::ShowButtons(bool winLeague, VsGameResult r
     ui::FocusOn(*w, play);
   };
   if (winLeague || result == VsGameResult::Lose) {
+    // Without the claim beside them the buttons stand in the middle of the row.
+    // (they glide there when already in, after a claim that promoted).
+    if (_otherButtonsRect) {
+      if (other && other->alpha > 0) {
+        timeline_.Insert(0.0f, Slide(_otherButtonsRect, _otherButtonsStart + kAloneShift, kOutSeconds));
+      } else {
+        _otherButtonsRect->anchoredPosition = _otherButtonsStart + kAloneShift;
+      }
+    }
     if (other) {
       timeline_.InsertCallback(1.0f, otherIn);
       timeline_.Insert(1.0f, Fade(other, 1.0f, 0.5f));
@@ -142,6 +152,7 @@ void VsGameLeaderboardViewController::ApplySample(bool promoted) {
   TakeClicks(_claimButton, !promoted);
   if (_claimButtonRect) _claimButtonRect->anchoredPosition = _claimButtonStart;
   if (_otherButtons) _otherButtons->SetAlpha(1);
+  if (_otherButtonsRect) _otherButtonsRect->anchoredPosition = _otherButtonsStart + (promoted ? kAloneShift : Vec2{});
   TakeClicks(_otherButtons, true);
   TakeClicks(_topButtons, true);
   world().MarkDirty();

@@ -24,6 +24,8 @@ class VsGameLeaderboardViewController : public ui::UIViewControllerBase, public 
  public:
   static constexpr engine::Vec2 kOutOffset{0, -500};
   static constexpr float kOutSeconds = 0.3f;
+  // Where the other buttons stand when no claim is offered: the row centred.
+  static constexpr engine::Vec2 kAloneShift{250, 0};
 
   engine::CanvasGroup* _topButtons = nullptr;
   engine::CanvasGroup* _claimButton = nullptr;

@@ -104,6 +104,9 @@ TEST_P(ButtonTimeline, ClaimOnlyAfterADrawOrWinThatDidNotPromote) {
   EXPECT_NEAR(othersSeen, c.othersAt, 3 * kFrame);
   EXPECT_TRUE(TakesClicks(&others));
   EXPECT_TRUE(TakesClicks(screen->_topButtons));
+  // Alone, the other buttons stand centred; beside the claim, where they were built.
+  const engine::Vec2 row = screen->_otherButtonsStart + (c.claimOffered ? engine::Vec2{} : screen->kAloneShift);
+  EXPECT_EQ(screen->_otherButtonsRect->anchoredPosition, row);
   if (c.claimOffered) {
     EXPECT_NEAR(claimSeen, 1.0, 3 * kFrame);
     EXPECT_FLOAT_EQ(claim.alpha, 1);

@@ -8,6 +8,7 @@
 #include "engine/input/InputEvents.h"
 #include "flow/identity/IdViewController.h"
 #include "flow/identity/IdentityDisplays.h"
+#include "flow/leaderboard/RankingDisplays.h"
 #include "tests/flow/leaderboard/LeaderboardFixture.h"
 
 namespace idtest {
@@ -224,6 +225,18 @@ TEST_F(IdFixture, PlayActionIsForgottenWhenTheScreenIsShownAgain) {
   Tap(PlayButton());
   EXPECT_EQ(plays, 0);
   ASSERT_TRUE(id->OnPlayClickAction);
+}
+
+TEST_F(IdFixture, RankPanelOpensTheScreenAsFromTheSettings) {
+  ui::UICanvas& screen = Blank(UILayer::Screens, names::kMenu);
+  screen.AddAttachedCanvas(flow::EnsureRankingView(ui, world));
+  ui.ShowScreen(names::kMenu);
+  Settle();
+  Tap(Find("RankingView/Ranking"));
+  Settle();
+  EXPECT_TRUE(Up(UILayer::ExtraPopups, names::kId));
+  EXPECT_TRUE(id->FromSettings());
+  EXPECT_TRUE(id->_confirmButtonContent->ActiveSelf());
 }
 
 // ---- The displays ------------------------------------------------------------------------

@@ -106,6 +106,8 @@ std::pair<bool, int> LeaderboardManager::GetNextLeague() {
   trophies.TriggerLeagueWin(r);
   services::AnalyticsManager::LogLeagueWin(r);
   const bool normal = _leagueManager->IsNormalLeague(r);
+  // The all-leagues flag is left as stored: the league index only grows, so the last
+  // designed league is left once, and its trophy is never completed twice anyway.
   if (r == _leagueManager->LeaguesCount() - 1 && normal && !WinAllLeagues()) trophies.TriggerWinLastLeague();
   // The new league's board at once, so every display shows it before the next battle.
   GetCurrentLeaderboard(next, 0);

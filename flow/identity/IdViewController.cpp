@@ -86,7 +86,7 @@ void IdViewController::Init(bool fromSettings) {
   if (_first) {
     _first = false;
     for (IdButton* b : _buttons) {
-      const Country* country = people.GetCountry(b->Index() >= 0 ? b->Index() : 0);
+      const Country* country = people.GetCountry(b->Index());
       b->Init(b->Index(), country ? country->Sprite : std::string(), [this](int i) { SelectCountry(i); });
     }
   }
@@ -200,7 +200,7 @@ constexpr int kColumns = 10;
 constexpr Vec2 kFlagSize{104, 70};
 constexpr Vec2 kFlagStep{118, 86};
 
-IdButton& FlagButton(ui::ScreenBuilder& b, GameObject& parent, int index, Vec2 position, IdViewController& c) {
+IdButton& FlagButton(ui::ScreenBuilder& b, GameObject& parent, int index, Vec2 position) {
   ui::UIButton& button = b.Button("Flag" + std::to_string(index), position, nullptr, &parent, false, kFlagSize);
   GameObject& obj = button.gameObject();
   // The flag is the button's face; its caption would only cover it.
@@ -229,7 +229,6 @@ IdButton& FlagButton(ui::ScreenBuilder& b, GameObject& parent, int index, Vec2 p
   id.Init(index, "", nullptr);
   IdButton* self = &id;
   button.OnClick += [self] { self->HandleClick(); };
-  (void)c;
   return id;
 }
 
@@ -298,7 +297,7 @@ IdViewController& BuildIdScreen(ui::UIController& ui, engine::World& world, cons
     const int inRow = std::min(kColumns, countries - row * kColumns);
     const float x = (col - (inRow - 1) * 0.5f) * kFlagStep.x;
     const float y = ((rows - 1) * 0.5f - row) * kFlagStep.y;
-    c._buttons.push_back(&FlagButton(b, *grid, i, {x, y}, c));
+    c._buttons.push_back(&FlagButton(b, *grid, i, {x, y}));
   }
 
   // Play (first versus) or save (from the settings): one button, two contents.

@@ -25,6 +25,7 @@
 #include "engine/l10n/LocalizationService.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/NetworkReachability.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/boot/DependencyInstaller.h"
@@ -47,6 +48,9 @@
 #include "flow/statistics/Statistics.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
+#include "flow/versus/VersusScreens.h"
+#include "flow/versus/VsGameplayState.h"
+#include "flow/versus/VsResultStates.h"
 #include "rules/ListExtensions.h"
 #include "rules/model/BoardBuilder.h"
 #include "sdk/ads/vendor/AdPresenter.h"
@@ -447,6 +451,16 @@ void Game::CreateDeviceServices() {
   flow::DependencyInstaller(*world_)
       .BindReference<dv::ILeaderboardService>(deviceSdks_->Leaderboard)
       .BindReference<dv::IReviewService>(deviceSdks_->Review);
+  // Versus asks for a network route; the developer options can fix the answer, and the
+  // gallery always shows the versus tile as playable.
+  std::shared_ptr<engine::INetworkReachability> network;
+  if (options_.gallery || standIns.Network == dv::NetworkOutcome::Online)
+    network = std::make_shared<engine::FixedReachability>(true);
+  else if (standIns.Network == dv::NetworkOutcome::Offline)
+    network = std::make_shared<engine::FixedReachability>(false);
+  else
+    network = std::make_shared<engine::InterfaceReachability>();
+  world_->Register<engine::INetworkReachability>(std::move(network));
   world_->CreateObject("GameCenterStarter")->AddComponent<services::GameCenterStarter>();
   auto& notifications = world_->CreateObject("NotificationsManager")->AddComponent<services::NotificationsManager>();
   notifications.Init({&deviceSdks_->Notifications, gameSettings_.get(), helper_.get(), clock_.get(), localization_.get(),
@@ -482,6 +496,7 @@ void Game::BuildScreens() {
   options.Browser = browser_.get();
   ui::BuildOptionsScreens(*ui_, options);
   BuildProgressNotSavedScreen(*ui_);
+  flow::BuildVersusScreens(*ui_, *world_, {states_});
 }
 
 // A change the store could not write is kept and retried; the player hears of it once,
@@ -523,6 +538,20 @@ void Game::BuildStates() {
   obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>().triggerSingleplayerWin =
       [trophies] { trophies->TriggerSingleplayerWin(); };
   obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
+  // The versus deal is the single-player deal on a table of its own; three endings follow.
+  versus_ = &obj->CreateChild(flow::VsGameplayState::kName)->AddComponent<flow::VsGameplayState>();
+  flow::SingleplayerGameplayState::Setup vs = gameplay;
+  vs.onDealCreated = [this](table::Deal& deal) {
+    flow::SingleplayerGameplayView* view = versus_->_viewController;
+    if (view && view->ExtraCards())
+      table::DealNavigation::Attach(deal, view->Pots(), view->AcePots(), *view->ExtraCards(), eventSystem_);
+  };
+  versus_->Init(vs);
+  obj->CreateChild(flow::VsWinState::kName)->AddComponent<flow::VsWinState>().triggerVsWin = [trophies] {
+    trophies->TriggerVsWin();
+  };
+  obj->CreateChild(flow::VsDrawState::kName)->AddComponent<flow::VsDrawState>();
+  obj->CreateChild(flow::VsLoseState::kName)->AddComponent<flow::VsLoseState>();
   states_ = &obj->AddComponent<flow::GameStatesManager>();
   states_->Init({menu_});
   obj->SetActive(true);

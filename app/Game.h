@@ -174,6 +174,7 @@ class Game {
   flow::GameEngine* boot_ = nullptr;
   flow::MenuState* menu_ = nullptr;
   flow::SingleplayerGameplayState* gameplay_ = nullptr;
+  flow::SingleplayerGameplayState* versus_ = nullptr;
   bool gallerySamples_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "engine/ui/Selectable.h"
 #include "flow/screens/ScreenParts.h"
-#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 
 namespace flow {
@@ -73,12 +72,40 @@ PlayChoiceViewController& BuildPlayChoiceScreen(ui::UIController& ui, engine::Wo
   if (auto* img = single.gameObject().GetComponent<engine::Image>())
     img->color = Color{0.16f, 0.52f, 0.31f, 1};
   CardPair(b, world, single.gameObject());
+  c._singleButton = &single.gameObject();
 
   ui::UIButton& versus =
-      Tile(b, p, 270, "playchoice.versus", "playchoice.versus_desc", [me] { me->HandleVersusButton(); });
+      Tile(b, p, 270, "playchoice.versus", "playchoice.versus_desc", [me] { me->HandleVsButton(); });
   screenparts::Glyph(b, "\u2694", {200, 170}, {0, 95}, &versus.gameObject(), 140,
                      Color{0.95f, 0.95f, 0.90f, 1});
-  c._versusMark = &ui::MarkComingSoon(b, versus);
+  c._vsButton = versus.gameObject().GetComponent<engine::Selectable>();
+  // Without a network the tile stays in its place, dimmed, with the reason under it.
+  GameObject* shade = versus.gameObject().CreateChild("OfflineShade");
+  shade->rect().Stretch();
+  auto& veil = shade->AddComponent<engine::Image>();
+  veil.color = Color{0.02f, 0.06f, 0.05f, 0.55f};
+  veil.raycastTarget = false;
+  if (b.Theme().buttonSprite) {
+    veil.SetSprite(b.Theme().buttonSprite);
+    veil.type = engine::Image::Type::Sliced;
+  }
+  c._vsShade = shade;
+  GameObject* notice = p.CreateChild("NoInternetInfo");
+  notice->rect().sizeDelta = {kTile.x, 64};
+  notice->rect().anchoredPosition = {270, -50 - kTile.y * 0.5f - 42};
+  auto& noticeBack = notice->AddComponent<engine::Image>();
+  noticeBack.color = Color{0.55f, 0.18f, 0.14f, 0.92f};
+  noticeBack.raycastTarget = false;
+  if (b.Theme().buttonSprite) {
+    noticeBack.SetSprite(b.Theme().buttonSprite);
+    noticeBack.type = engine::Image::Type::Sliced;
+  }
+  engine::Text& noticeText = b.Label("playchoice.no_internet", {kTile.x - 30, 60}, {0, 0}, notice, 28);
+  noticeText.bestFit = true;
+  noticeText.minSize = 14;
+  noticeText.maxSize = 28;
+  screenparts::Localize(noticeText, "playchoice.no_internet");
+  c._noInternetInfo = notice;
   c.RefreshVersus();
 
   // A way out for a player without a pointer; Escape and pad B do the same.

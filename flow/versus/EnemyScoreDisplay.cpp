@@ -52,9 +52,9 @@ EnemyScoreDisplay& BuildEnemyScoreDisplay(ui::ScreenBuilder& b, GameObject& pare
     d._countryImage = &Flag(b, *root, {210, 140}, {0, 120});
     d._nameText = &b.Label("", {620, 80}, {0, -5}, root, 56);
     d._nameText->bold = true;
-    engine::Text& caption = b.Label("vs.score_to_beat", {620, 50}, {0, -85}, root, 34);
+    engine::Text& caption = b.Label("game.score_to_beat", {620, 50}, {0, -85}, root, 34);
     caption.color = kCaption;
-    screenparts::Localize(caption, "vs.score_to_beat");
+    screenparts::Localize(caption, "game.score_to_beat");
     d._resultText = &b.Label("0", {620, 90}, {0, -160}, root, 80);
     d._resultText->bold = true;
     d._resultText->color = b.Theme().title;
@@ -64,9 +64,9 @@ EnemyScoreDisplay& BuildEnemyScoreDisplay(ui::ScreenBuilder& b, GameObject& pare
     d._nameText = &b.Label("", {210, 36}, {40, 20}, root, 28, engine::TextAnchor::MiddleLeft);
     d._nameText->bold = true;
     engine::Text& caption =
-        b.Label("vs.score_to_beat", {130, 30}, {0, -20}, root, 22, engine::TextAnchor::MiddleLeft);
+        b.Label("game.score_to_beat", {130, 30}, {0, -20}, root, 22, engine::TextAnchor::MiddleLeft);
     caption.color = kCaption;
-    screenparts::Localize(caption, "vs.score_to_beat");
+    screenparts::Localize(caption, "game.score_to_beat");
     d._resultText = &b.Label("0", {80, 40}, {110, -18}, root, 34, engine::TextAnchor::MiddleRight);
     d._resultText->bold = true;
     d._resultText->color = b.Theme().title;

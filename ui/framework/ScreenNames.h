@@ -16,6 +16,7 @@ inline constexpr const char* kTrophy = "Trophy";
 inline constexpr const char* kNoMoves = "NoMoves";
 inline constexpr const char* kAutoSolveOption = "AutoSolveOption";
 inline constexpr const char* kGameSummary = "GameSummary";
+inline constexpr const char* kVsGameLeaderboard = "VsGameLeaderboard";
 // Popups layer.
 inline constexpr const char* kOptions = "Options";
 inline constexpr const char* kPlayChoice = "PlayChoice";
@@ -47,11 +48,12 @@ struct Entry {
   ShowCanvasMode mode;
 };
 
-inline constexpr std::array<Entry, 21> kAll{{
+inline constexpr std::array<Entry, 22> kAll{{
     {kMenu, UILayer::Screens, ShowCanvasMode::SingleAsync},
     {kCards, UILayer::Screens, ShowCanvasMode::SingleAsync},
     {kShop, UILayer::Screens, ShowCanvasMode::SingleAsync},
     {kTrophy, UILayer::Screens, ShowCanvasMode::SingleAsync},
+    {kVsGameLeaderboard, UILayer::Screens, ShowCanvasMode::SingleAsync},
     {kOptions, UILayer::Popups, ShowCanvasMode::SingleSync},
     {kPlayChoice, UILayer::Popups, ShowCanvasMode::SingleSync},
     {kDailyRewards, UILayer::Popups, ShowCanvasMode::SingleSync},

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "ui/framework/ScreenBuilder.h"
+#include "ui/framework/ScreenNames.h"
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
 
@@ -32,19 +33,19 @@ class VsResultViewController : public ui::UIViewControllerBase {
 
 class VsWinViewController : public VsResultViewController {
  public:
-  static constexpr const char* kCanvasName = "VsWin";
+  static constexpr const char* kCanvasName = ui::ScreenNames::kVsWin;
   void Init(int enemyScore, int youScore, int crowns) { SetFigures(enemyScore, youScore, CupsText(crowns, true)); }
 };
 
 class VsDrawViewController : public VsResultViewController {
  public:
-  static constexpr const char* kCanvasName = "VsDraw";
+  static constexpr const char* kCanvasName = ui::ScreenNames::kVsDraw;
   void Init(int enemyScore, int youScore, int crowns) { SetFigures(enemyScore, youScore, CupsText(crowns, true)); }
 };
 
 class VsLoseViewController : public VsResultViewController {
  public:
-  static constexpr const char* kCanvasName = "VsLose";
+  static constexpr const char* kCanvasName = ui::ScreenNames::kVsLose;
   engine::GameObject* _scoreContent = nullptr;
   engine::GameObject* _noMovesContent = nullptr;
 

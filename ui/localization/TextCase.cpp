@@ -9,11 +9,11 @@ char32_t Upper(char32_t c) {
   // Latin-1: à … þ except ÷; ÿ has its capital in Latin Extended-A.
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
   if (c == 0xFF) return 0x178;
+  // Turkish dotless i is I; the dotted capital keeps its own letter.
+  if (c == 0x131) return U'I';
   // Latin Extended-A: capital and small letters alternate, in two runs.
   if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c & 1) ? c - 1 : c;
   if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : c - 1;
-  // Turkish dotless i is I; the dotted capital keeps its own letter.
-  if (c == 0x131) return U'I';
   // Greek.
   if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
   if (c == 0x3C2) return 0x3A3;

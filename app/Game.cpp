@@ -48,7 +48,9 @@
 #include "flow/statistics/Statistics.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
+#include "flow/leagues/LeaderboardManager.h"
 #include "flow/versus/VersusScreens.h"
+#include "flow/versus/VsResultViewControllers.h"
 #include "flow/versus/VsGameplayState.h"
 #include "flow/versus/VsResultStates.h"
 #include "rules/ListExtensions.h"
@@ -720,7 +722,7 @@ void Game::StageGallerySamples() {
   // A deal dealt and played by the hints until a special card turns up and its reveal
   // has run out: the board shows its piles and a found card in the row.
   states_->PushState(flow::SingleplayerGameplayState::kName);
-  auto settle = [this](int most) {
+  std::function<void(int)> settle = [this](int most) {
     for (int i = 0; i < most && !TerminationRequested(); ++i) {
       table::Deal* d = table::Deal::LiveIn(*world_);
       const table::SpecialCardReveal* reveal = d ? d->GetSpecialCardReveal() : nullptr;
@@ -763,6 +765,23 @@ void Game::StageGallerySamples() {
   trophies.TriggerFirstLose(rules::DrawMode::Triple);
   if (auto* details = Controller<flow::TrophyDetailsViewController>(*ui_, ui::ScreenNames::kTrophyDetails))
     details->Init(trophies.All().empty() ? nullptr : trophies.All().front().get());
+  StageVersusSamples(settle);
+}
+
+// A versus deal dealt against a drawn opponent (its explanation already seen), and the
+// three endings with their figures: a narrow win, a draw, a defeat by the scores.
+void Game::StageVersusSamples(const std::function<void(int)>& settle) {
+  gameSettings_->Store().SetInt(flow::VsGameplayState::FIRST_VS_GAMEPLAY, 0);
+  flow::LeaderboardManager& leagues = flow::LeaderboardManager::Instance();
+  const int enemy = leagues.GetNewScoreToBeat().Result;
+  states_->PushState(flow::VsGameplayState::kName);
+  settle(600);
+  if (auto* s = Controller<flow::VsWinViewController>(*ui_, flow::VsWinViewController::kCanvasName))
+    s->Init(enemy, enemy + 35, leagues.CupsForWin());
+  if (auto* s = Controller<flow::VsDrawViewController>(*ui_, flow::VsDrawViewController::kCanvasName))
+    s->Init(enemy, enemy, leagues.CupsForDraw());
+  if (auto* s = Controller<flow::VsLoseViewController>(*ui_, flow::VsLoseViewController::kCanvasName))
+    s->Init(enemy, std::max(0, enemy - 60), leagues.CupsForLose(), false);
 }
 
 bool Game::PlayHint() {

@@ -118,6 +118,7 @@ class Game {
   int RunScript();
   int RunGallery();
   void StageGallerySamples();
+  void StageVersusSamples(const std::function<void(int)>& settle);
   // One move of a player who follows the hints (a stock card when the hint is the
   // stock), takes auto-solve when it is offered and, with no move left, asks for a
   // hint so the game offers to end the deal. Nothing while a move is still landing;

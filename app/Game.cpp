@@ -46,6 +46,7 @@
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
 #include "flow/statistics/Statistics.h"
+#include "flow/leagues/LeaderboardManager.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
 #include "flow/leagues/LeaderboardManager.h"
@@ -247,6 +248,7 @@ bool Game::Boot() {
   CreateEconomy();
   CreateInput();
   CreateClockAndStatistics();
+  CreateLeagues();
   CreateBrowser();
   CreateSounds();
   CreateAnalytics();
@@ -371,6 +373,17 @@ void Game::CreateClockAndStatistics() {
   flow::DependencyInstaller(*world_).Bind<engine::ILocalClock>(clock_);
   flow::Statistics::Instance().Setup(*store_);
   flow::AchievementManager::Instance().InitFromResources({store_.get(), packs_.get()}, app_->GetResources());
+}
+
+// The league design is shared data; the leaderboard manager draws people and opponents
+// from the run's random source.
+void Game::CreateLeagues() {
+  auto& resources = app_->GetResources();
+  auto people = std::make_shared<flow::PeopleManager>(flow::LoadPeopleDesign(resources), store_.get(), random_.get());
+  flow::LeaguesDesign design = flow::LoadLeaguesDesign(resources);
+  auto leagues = std::make_shared<flow::LeagueManager>(std::move(design.leagues), std::move(design.cups));
+  flow::DependencyInstaller(*world_).Bind(people).Bind(leagues);
+  flow::LeaderboardManager::Instance().Init({store_.get(), people, leagues, random_.get(), design.rewards});
 }
 
 void Game::CreateBrowser() {

@@ -134,6 +134,7 @@ class Game {
   void CreateEconomy();
   void CreateInput();
   void CreateClockAndStatistics();
+  void CreateLeagues();
   void CreateBrowser();
   void CreateSounds();
   void CreateAnalytics();

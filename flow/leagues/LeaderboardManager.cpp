@@ -26,8 +26,16 @@ void LeaderboardManager::Init(Setup setup) {
   _leagueManager->ClearExtraLeague();
   _currentLeaderboard.reset();
   yourScore_ = nullptr;
-  CreateNewLeaderboard(LeagueIndex(), GetCups());
+  // The country first, so the player's entry carries it from the start.
   _peopleManager->GetYourId();
+  CreateNewLeaderboard(LeagueIndex(), GetCups());
+}
+
+Score* LeaderboardManager::YourScore() {
+  EnsureInit();
+  // The country may have been chosen since the board was made.
+  yourScore_->GetPerson() = _peopleManager->GetYourPerson();
+  return yourScore_;
 }
 
 void LeaderboardManager::EnsureInit() {

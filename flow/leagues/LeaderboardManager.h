@@ -42,7 +42,7 @@ class LeaderboardManager : public engine::MonoSingleton<LeaderboardManager> {
   Score CurrentScoreToBeat;
   int LastAddedCups = 0;
   // The player's entry in the current leaderboard.
-  Score* YourScore() { return yourScore_; }
+  Score* YourScore();
 
   int CupsForWin() const { return _cupsForWin; }
   int CupsForDraw() const { return _cupsForDraw; }

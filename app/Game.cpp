@@ -49,7 +49,6 @@
 #include "flow/leagues/LeaderboardManager.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
-#include "flow/leagues/LeaderboardManager.h"
 #include "flow/versus/VersusScreens.h"
 #include "flow/versus/VsResultViewControllers.h"
 #include "flow/versus/VsGameplayState.h"

@@ -78,6 +78,7 @@ PlayChoiceViewController& BuildPlayChoiceScreen(ui::UIController& ui, engine::Wo
       Tile(b, p, 270, "playchoice.versus", "playchoice.versus_desc", [me] { me->HandleVsButton(); });
   screenparts::Glyph(b, "\u2694", {200, 170}, {0, 95}, &versus.gameObject(), 140,
                      Color{0.95f, 0.95f, 0.90f, 1});
+  if (auto* img = versus.gameObject().GetComponent<engine::Image>()) img->color = Color{0.58f, 0.25f, 0.20f, 1};
   c._vsButton = versus.gameObject().GetComponent<engine::Selectable>();
   // Without a network the tile stays in its place, dimmed, with the reason under it.
   GameObject* shade = versus.gameObject().CreateChild("OfflineShade");

@@ -12,10 +12,9 @@ using engine::GameObject;
 using engine::Vec2;
 
 void EnemyScoreDisplay::Init(std::shared_ptr<engine::Sprite> countrySprite, const std::string& name, int result) {
-  if (_countryImage) {
-    _countryImage->SetEnabled(countrySprite != nullptr);
-    _countryImage->SetSprite(std::move(countrySprite));
-  }
+  const bool flag = countrySprite != nullptr;
+  if (_countryImage) _countryImage->SetSprite(std::move(countrySprite));
+  if (flagFrame_) flagFrame_->SetActive(flag);
   if (_nameText) _nameText->SetText(name);
   if (_resultText) _resultText->SetText(std::to_string(result));
 }
@@ -50,6 +49,7 @@ EnemyScoreDisplay& BuildEnemyScoreDisplay(ui::ScreenBuilder& b, GameObject& pare
   if (layout == EnemyScoreLayout::Card) {
     root->rect().sizeDelta = {640, 420};
     d._countryImage = &Flag(b, *root, {210, 140}, {0, 120});
+    d.flagFrame_ = d._countryImage->gameObject().Parent();
     d._nameText = &b.Label("", {620, 80}, {0, -5}, root, 56);
     d._nameText->bold = true;
     engine::Text& caption = b.Label("game.score_to_beat", {620, 50}, {0, -85}, root, 34);
@@ -61,6 +61,7 @@ EnemyScoreDisplay& BuildEnemyScoreDisplay(ui::ScreenBuilder& b, GameObject& pare
   } else {
     root->rect().sizeDelta = {300, 84};
     d._countryImage = &Flag(b, *root, {66, 44}, {-112, 0});
+    d.flagFrame_ = d._countryImage->gameObject().Parent();
     d._nameText = &b.Label("", {210, 36}, {40, 20}, root, 28, engine::TextAnchor::MiddleLeft);
     d._nameText->bold = true;
     engine::Text& caption =

@@ -16,10 +16,11 @@ class Score;
 class EnemyScoreDisplay : public engine::Component {
  public:
   engine::Image* _countryImage = nullptr;
+  engine::GameObject* flagFrame_ = nullptr;  // around the flag; goes with it
   engine::Text* _nameText = nullptr;
   engine::Text* _resultText = nullptr;
 
-  // No flag picture: the flag's place stays empty.
+  // No flag picture: the flag and its frame are left out.
   void Init(std::shared_ptr<engine::Sprite> countrySprite, const std::string& name, int result);
   // The person's flag (from the world's resources), name and result.
   void Init(const Score& score);

@@ -87,7 +87,7 @@ C& BuildResult(ui::UIController& ui, engine::World& world, const ui::ScreenTheme
                const std::function<void(ui::ScreenBuilder&, GameObject&, C&)>& extra = nullptr) {
   ui::ScreenBuilder b(ui, ui::UILayer::Screens, look.canvas, theme);
   b.Backdrop();
-  GameObject& panel = b.Panel({1300, 860}).gameObject();
+  GameObject& panel = b.Panel({1300, 780}).gameObject();
   screenparts::Ribbon(b, panel, look.ribbon);
   auto& c = b.template AddController<C>();
   screenparts::Localize(b.Title(look.titleKey, &panel), look.titleKey);
@@ -108,10 +108,10 @@ C& BuildResult(ui::UIController& ui, engine::World& world, const ui::ScreenTheme
   GameObject* cups = panel.CreateChild("Cups");
   cups->rect().sizeDelta = {760, 120};
   cups->rect().anchoredPosition = {130, -200};
-  engine::Text& caption = b.Label("vs.cups", {300, 80}, {-170, 0}, cups, 0, engine::TextAnchor::MiddleLeft);
+  engine::Text& caption = b.Label("vs.cups", {300, 80}, {-140, 0}, cups, 0, engine::TextAnchor::MiddleLeft);
   caption.color = kCaption;
   screenparts::Localize(caption, "vs.cups");
-  screenparts::Glyph(b, "\u2605", {90, 90}, {60, 0}, cups, 64, screenparts::kGold);
+  screenparts::Glyph(b, "\u2605", {90, 90}, {80, 0}, cups, 64, screenparts::kGold);
   c._crownGiftText = &b.Label("0", {220, 100}, {250, 0}, cups, 72, engine::TextAnchor::MiddleRight);
   c._crownGiftText->bold = true;
   c._crownGiftText->color = screenparts::kGold;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -46,7 +47,11 @@
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
 #include "flow/statistics/Statistics.h"
+#include "flow/identity/IdViewController.h"
+#include "flow/leaderboard/LeaderboardScreen.h"
+#include "flow/leaderboard/VsGameLeaderboardState.h"
 #include "flow/leagues/LeaderboardManager.h"
+#include "flow/screens/PauseViewController.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
 #include "flow/versus/VersusScreens.h"
@@ -505,7 +510,13 @@ void Game::BuildScreens() {
   flow::BuildSingleplayerLoseScreen(*ui_);
   flow::BuildStatisticsScreen(*ui_);
   flow::BuildTrophyScreens(*ui_, *world_, flow::AchievementManager::Instance());
+  // The identity screen, opened as from the settings by options, pause and the rank panel.
+  flow::IdViewController* id = &flow::BuildIdScreen(*ui_, *world_, {ui_.get(), gameSettings_.get(), nullptr});
+  if (auto* pause = world_->FindObjectOfType<flow::PauseViewController>(true)) pause->initIdScreen = [id] { id->Init(true); };
+  if (auto* board = states_->GetGameState<flow::VsGameLeaderboardState>())
+    flow::BuildLeaderboardScreen(*ui_, *world_, *board, gameSettings_.get());
   ui::OptionsScreensSetup options;
+  options.InitIdPopup = [id](ui::UICanvas*) { id->Init(true); };
   if (!buildSettings_->privacyPolicyUrl.empty()) options.PrivacyPolicyUrl = buildSettings_->privacyPolicyUrl;
   options.Browser = browser_.get();
   ui::BuildOptionsScreens(*ui_, options);
@@ -566,6 +577,7 @@ void Game::BuildStates() {
   };
   obj->CreateChild(flow::VsDrawState::kName)->AddComponent<flow::VsDrawState>();
   obj->CreateChild(flow::VsLoseState::kName)->AddComponent<flow::VsLoseState>();
+  obj->CreateChild(flow::VsGameLeaderboardState::kName)->AddComponent<flow::VsGameLeaderboardState>().Init({ui_.get(), menu_});
   states_ = &obj->AddComponent<flow::GameStatesManager>();
   states_->Init({menu_});
   obj->SetActive(true);
@@ -777,6 +789,15 @@ void Game::StageGallerySamples() {
   trophies.TriggerFirstLose(rules::DrawMode::Triple);
   if (auto* details = Controller<flow::TrophyDetailsViewController>(*ui_, ui::ScreenNames::kTrophyDetails))
     details->Init(trophies.All().empty() ? nullptr : trophies.All().front().get());
+  // The identity screen as the options open it, and the leaderboard before and after a
+  // promotion.
+  if (gameSettings_->PlayerNickname().empty()) gameSettings_->SetPlayerNickname("Alex");
+  if (auto* id = Controller<flow::IdViewController>(*ui_, ui::ScreenNames::kId)) {
+    if (id->People().GetYourId() < 0) id->People().SetYourId(0);
+    id->Init(true);
+  }
+  if (auto* board = Controller<flow::VsGameLeaderboardViewController>(*ui_, ui::ScreenNames::kVsGameLeaderboard))
+    board->ShowGallerySample();
   StageVersusSamples(settle);
 }
 
@@ -870,6 +891,19 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
   }
   // The next move a hint would show, played (see PlayHint).
   if (name == "play-hint" && args.empty()) return PlayHint();
+  // The league leaderboard after a battle of that result ("Win", "Draw", "Lose").
+  if (name == "leaderboard" && args.size() == 1) {
+    auto* board = states_->GetGameState<flow::VsGameLeaderboardState>();
+    const std::array<std::pair<const char*, flow::VsGameResult>, 3> results{
+        {{"Lose", flow::VsGameResult::Lose}, {"Draw", flow::VsGameResult::Draw}, {"Win", flow::VsGameResult::Win}}};
+    for (const auto& [word, result] : results)
+      if (board && args[0] == word) {
+        board->SetVsGameResult(result);
+        states_->PushState(flow::VsGameLeaderboardState::kName);
+        return true;
+      }
+    return false;
+  }
   if (name == "state" && args.size() == 1) {
     states_->PushState(args[0]);
     return states_->CurrentState() && states_->CurrentState()->Name() == args[0];

@@ -46,10 +46,14 @@ PeopleManager& IdViewController::People() { return _peopleManager ? *_peopleMana
 
 void IdViewController::Awake() {
   if (!_gameSettings) _gameSettings = world().Resolve<settings::GameSettings>();
-  if (_nameInputField)
-    endEdit_ = _nameInputField->OnEndEdit.Subscribe([this](const std::string& text) {
-      if (_gameSettings) _gameSettings->SetPlayerNickname(Trim(text));
-    });
+}
+
+void IdViewController::SetNameInputField(engine::InputField* field) {
+  _nameInputField = field;
+  endEdit_ = field ? field->OnEndEdit.Subscribe([this](const std::string& text) {
+    if (_gameSettings) _gameSettings->SetPlayerNickname(Trim(text));
+  })
+                   : engine::Subscription{};
 }
 
 void IdViewController::OnEnable() {
@@ -59,6 +63,7 @@ void IdViewController::OnEnable() {
 
 void IdViewController::Init(bool fromSettings) {
   _fromSettings = fromSettings;
+  showing_ = IsActiveAndEnabled();
   if (_playButtonContent) _playButtonContent->SetActive(!fromSettings);
   if (_confirmButtonContent) _confirmButtonContent->SetActive(fromSettings);
   ShowPlayButton(fromSettings, false);
@@ -131,7 +136,11 @@ void IdViewController::OnOutAnimationStart() { IdDisplay::ReloadAll(); }
 
 void IdViewController::OnDisable() {
   playFade_.Kill();
-  // Stored trimmed here too, so closing never undoes what the end of editing stored.
+  // Only a screen that was shown holds the player's text (the registration at start-up
+  // hides it once). Stored trimmed here too, so closing never undoes what the end of
+  // editing stored.
+  if (!showing_) return;
+  showing_ = false;
   if (_nameInputField && _gameSettings) _gameSettings->SetPlayerNickname(Trim(_nameInputField->GetText()));
   NicknameDisplay::ReloadAll();
 }
@@ -248,7 +257,7 @@ IdViewController& BuildIdScreen(ui::UIController& ui, engine::World& world, cons
   input.placeholder = &hint.gameObject();
   input.characterLimit = 16;
   input.caretColor = screenparts::kGold;
-  c._nameInputField = &input;
+  c.SetNameInputField(&input);
   ui::UIButton& dice = b.Button("RandomName", {400, 250}, [me] { me->HandleRandomNameButton(); }, &panel, false,
                                 {120, 100});
   if (engine::Text* caption = screenparts::ButtonCaption(dice)) {

@@ -72,10 +72,12 @@ class IdViewController : public ui::UIViewControllerBase {
   engine::CanvasGroup* _playButton = nullptr;
   engine::GameObject* _playButtonContent = nullptr;
   engine::GameObject* _confirmButtonContent = nullptr;
-  engine::InputField* _nameInputField = nullptr;
+  engine::InputField* _nameInputField = nullptr;  // set through SetNameInputField
   engine::Text* _countryName = nullptr;  // the chosen country's name under the flags
   IdButton* _currentButton = nullptr;
 
+  // The text box; the end of its editing stores the nickname trimmed.
+  void SetNameInputField(engine::InputField* field);
   void Init(bool fromSettings);
   void HandlePlayButton();
   void SelectCountry(int index);
@@ -108,6 +110,7 @@ class IdViewController : public ui::UIViewControllerBase {
   PeopleManager* _peopleManager = nullptr;
   engine::Subscription endEdit_;
   engine::TweenHandle playFade_;
+  bool showing_ = false;  // shown and given its Init since it was last hidden
   bool _first = true;
   bool _playButtonVisible = false;
   bool _fromSettings = false;

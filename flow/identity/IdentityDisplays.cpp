@@ -7,7 +7,12 @@
 
 namespace flow {
 
-PeopleManager& YourPeople() { return LeaderboardManager::Instance().GetPeopleManager(); }
+PeopleManager& YourPeople() {
+  LeaderboardManager& m = LeaderboardManager::Instance();
+  // A manager nobody has set up yet starts on its built-in data at the first read.
+  m.LeagueIndex();
+  return m.GetPeopleManager();
+}
 
 std::string YourFlagSprite(PeopleManager& people) {
   // GetYourId also points the player's person at the stored (or the last) country.
@@ -96,6 +101,9 @@ void ScrollingNickname::Reload() {
 }
 
 void ScrollingNickname::StartMarquee() {
+  // Measured now: copies enabled after this one got their text only since the reload.
+  for (engine::ContentSizeFitter* f : {_firstFitter, _secondFitter})
+    if (f) engine::LayoutRebuilder::ForceRebuild(&f->gameObject());
   engine::RectTransform& a = _first->rect();
   engine::RectTransform& b = _second->rect();
   const float w = a.sizeDelta.x;

@@ -139,7 +139,17 @@ void LeaderboardDisplay::Init(VsGameResult result) {
   LeaderboardManager& m = Manager();
   const int cups = m.GetCupsForResult(result);
   _leaderboard = &m.GetCurrentLeaderboard(m.GetCurrentLeague().Rank, m.GetCups());
-  shownLeague_ = _leaderboard->League;
+  ShowLeague(_leaderboard->League);
+  ShowPromoted(false);
+  SetRanking(*_leaderboard);
+  m.AddCups(cups);
+  _leaderboard = &m.GetCurrentLeaderboard(shownLeague_.Rank, m.GetCups());
+  StartJump(false);
+}
+
+void LeaderboardDisplay::ShowLeague(const LeagueData& league) {
+  LeaderboardManager& m = Manager();
+  shownLeague_ = league;
   // Registered once however often the screen comes back.
   languageChanged_ = ui::Localization::Instance().Service().OnLanguageChanged().Subscribe(
       [this](const std::string&) { UpdateLeagueName(); });
@@ -153,10 +163,41 @@ void LeaderboardDisplay::Init(VsGameResult result) {
     if (size.y > kCupMaxHeight) size = size * (kCupMaxHeight / size.y);
     _cupImage->rect().sizeDelta = size;
   }
-  SetRanking(*_leaderboard);
-  m.AddCups(cups);
-  _leaderboard = &m.GetCurrentLeaderboard(shownLeague_.Rank, m.GetCups());
-  StartJump(false);
+}
+
+void LeaderboardDisplay::ShowPromoted(bool shown) {
+  if (!_promotedBanner) return;
+  _promotedBanner->SetActive(shown);
+  if (!shown) return;
+  engine::RectTransform* r = &_promotedBanner->rect();
+  engine::TweenManager& tweens = world().Tweens();
+  tweens.KillTweens(r);
+  r->localScale = {1, 1};
+  tweens.Punch<Vec2>([r] { return r->localScale; }, [r](Vec2 v) { r->localScale = v; }, {0.2f, 0.2f}, 0.5f, 4, 1.0f)
+      .SetTarget(r, engine::TweenProperty::Scale);
+}
+
+void LeaderboardDisplay::ShowSample(VsGameResult result, bool promoted) {
+  StopJump();
+  _vsGameResult = result;
+  LeaderboardManager& m = Manager();
+  const LeagueData league = m.GetCurrentLeague();
+  Leaderboard& board = m.GetCurrentLeaderboard(league.Rank, m.GetCups());
+  if (Score* you = m.YourScore()) {
+    if (promoted) {
+      you->Result = league.MaxScore;
+    } else if (you->Result < league.GetResult(1)) {
+      you->Result = league.GetResult(std::max(1, league.PeopleCount / 2)) + 5;
+    }
+  }
+  board.Sort();
+  _leaderboard = &board;
+  ShowLeague(board.League);
+  SetRanking(board);
+  if (_scrollingAnim) _scrollingAnim->Hide();
+  boardFade_.Kill();
+  if (_canvasGroup) _canvasGroup->SetAlpha(1);
+  ShowPromoted(promoted);
 }
 
 void LeaderboardDisplay::UpdateRanking() {
@@ -252,6 +293,7 @@ engine::Routine LeaderboardDisplay::JumpAnimation(bool afterAd) {
   if (top) {
     // The model moves to the next league and builds its board; ours is gone with it.
     _leaderboard = nullptr;
+    ShowPromoted(true);
     const auto [wasNormal, wonRank] = m.GetNextLeague();
     if (wasNormal && _uiController) {
       auto* details = _uiController->ShowOverPopup<TrophyDetailsViewController>(names::kTrophyDetails,

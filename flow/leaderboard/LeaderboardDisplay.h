@@ -122,6 +122,7 @@ class LeaderboardDisplay : public engine::Component {
   std::vector<RankingSlot*> _slots;  // top to bottom
   LeaderboardScrollingAnim* _scrollingAnim = nullptr;
   RankingSlot* _yourSlot = nullptr;
+  engine::GameObject* _promotedBanner = nullptr;  // comes up when the player tops the league
 
   // Takes in the battle's cups: shows the standing before them, adds them and runs the
   // jump animation.
@@ -131,7 +132,15 @@ class LeaderboardDisplay : public engine::Component {
   // The six rows of a leaderboard.
   void SetRanking(Leaderboard& leaderboard);
 
+  // A still board for the screen gallery: the current league with the player halfway
+  // up, or on top of it; held in memory only.
+  void ShowSample(VsGameResult result, bool promoted);
+
   bool IsAnimating() const { return animating_; }
+  ui::UIController* UIController() const { return _uiController; }
+  const Achievement* PromotionTrophy(int leagueRank) const {
+    return services_.PromotionTrophy ? services_.PromotionTrophy(leagueRank) : nullptr;
+  }
   VsGameResult Result() const { return _vsGameResult; }
   LeaderboardManager& Manager() { return LeaderboardManager::Instance(); }
 
@@ -145,6 +154,8 @@ class LeaderboardDisplay : public engine::Component {
   void StartJump(bool afterAd);
   void StopJump();
   void UpdateLeagueName();
+  void ShowLeague(const LeagueData& league);
+  void ShowPromoted(bool shown);
   engine::TweenHandle FadeBoard(float to);
 
   VsGameResult _vsGameResult = VsGameResult::Lose;

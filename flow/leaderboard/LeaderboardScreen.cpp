@@ -178,6 +178,19 @@ VsGameLeaderboardViewController& BuildLeaderboardScreen(ui::UIController& ui, en
   rows->rect().sizeDelta = kRowsArea;
   rows->rect().anchoredPosition = {0, kRowsY};
   for (int k = 0; k < 6; ++k) display._slots.push_back(&Row(b, world, *rows, k, gameSettings));
+  // "Promoted!" over the board's top edge, outside the fading part.
+  GameObject* banner = board->CreateChild("Promoted");
+  banner->rect().sizeDelta = {460, 76};
+  banner->rect().anchoredPosition = {0, kBoardSize.y * 0.5f};
+  auto& bannerBg = banner->AddComponent<engine::Image>();
+  bannerBg.color = Color{0.93f, 0.55f, 0.12f, 1};
+  bannerBg.raycastTarget = false;
+  RoundedImage(world, bannerBg, 38);
+  engine::Text& promoted = b.Label("leaderboard.promoted", {430, 66}, {0, 0}, banner, 48);
+  promoted.bold = true;
+  screenparts::Localize(promoted, "leaderboard.promoted");
+  banner->SetActive(false);
+  display._promotedBanner = banner;
   display._leagueNameText = &league;
   display._canvasGroup = &contentGroup;
   display._cupImage = &cupImg;

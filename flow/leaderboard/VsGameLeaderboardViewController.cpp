@@ -2,6 +2,8 @@
 
 #include "flow/leaderboard/VsGameLeaderboardState.h"
 #include "flow/screens/ScreenParts.h"
+#include "flow/trophies/TrophyScreens.h"
+#include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
 #include "ui/options/Focus.h"
 
@@ -59,6 +61,7 @@ void VsGameLeaderboardViewController::OnInAnimationStart() {
   }
   if (_claimButtonRect) _claimButtonRect->anchoredPosition = {0, _claimButtonStart.y};
   if (_otherButtonsRect) _otherButtonsRect->anchoredPosition = _otherButtonsStart;
+  if (sample_) ApplySample(samplePromoted_);
 }
 
 void VsGameLeaderboardViewController::OnOutAnimationStart() {
@@ -121,5 +124,50 @@ void VsGameLeaderboardViewController::OnBack() {
 }
 
 void VsGameLeaderboardViewController::OnDisable() { KillMotions(); }
+
+// ---- Gallery ---------------------------------------------------------------------------
+
+void VsGameLeaderboardViewController::ShowGallerySample() {
+  sample_ = true;
+  samplePromoted_ = false;
+}
+
+void VsGameLeaderboardViewController::ApplySample(bool promoted) {
+  samplePromoted_ = promoted;
+  KillMotions();
+  const VsGameResult result = VsGameResult::Win;
+  if (_winKing) _winKing->SetActive(true);
+  if (_loseKing) _loseKing->SetActive(false);
+  if (_leaderboardDisplay) _leaderboardDisplay->ShowSample(result, promoted);
+  if (_claimValueText) _claimValueText->SetText("+" + std::to_string(LeaderboardManager::Instance().GetCupsForResult(result)));
+  if (_claimButton) _claimButton->SetAlpha(promoted ? 0.0f : 1.0f);
+  TakeClicks(_claimButton, !promoted);
+  if (_claimButtonRect) _claimButtonRect->anchoredPosition = _claimButtonStart;
+  if (_otherButtons) _otherButtons->SetAlpha(1);
+  TakeClicks(_otherButtons, true);
+  TakeClicks(_topButtons, true);
+  world().MarkDirty();
+}
+
+std::vector<std::string> VsGameLeaderboardViewController::GalleryPages() const {
+  return sample_ ? std::vector<std::string>{"Promoted"} : std::vector<std::string>{};
+}
+
+void VsGameLeaderboardViewController::ShowGalleryPage(const std::string& page) {
+  if (page != "Promoted") return;
+  ApplySample(true);
+  if (!_leaderboardDisplay) return;
+  if (ui::UIController* ui = _leaderboardDisplay->UIController()) {
+    auto* details = ui->ShowOverPopup<TrophyDetailsViewController>(ui::ScreenNames::kTrophyDetails);
+    if (details) details->Init(_leaderboardDisplay->PromotionTrophy(LeaderboardManager::Instance().LeagueIndex()));
+  }
+}
+
+bool VsGameLeaderboardViewController::GalleryPageShown() const {
+  ui::UIController* ui = _leaderboardDisplay ? _leaderboardDisplay->UIController() : nullptr;
+  ui::UIMasterCanvas* over = ui ? ui->Layer(ui::UILayer::OverPopups) : nullptr;
+  ui::UICanvas* details = over ? over->Find(ui::ScreenNames::kTrophyDetails) : nullptr;
+  return !details || details->IsShown();
+}
 
 }  // namespace flow

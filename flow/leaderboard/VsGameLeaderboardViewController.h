@@ -4,6 +4,7 @@
 // three times the cups for an ad after a draw or a win that did not promote, straight
 // to the other buttons after a loss or a promotion.
 #include <string>
+#include <vector>
 
 #include "engine/anim/Sequence.h"
 #include "engine/anim/Tween.h"
@@ -13,12 +14,13 @@
 #include "flow/leagues/VsGameResult.h"
 #include "ui/framework/UICanvas.h"
 #include "ui/framework/UIController.h"
+#include "ui/gallery/ScreenGallery.h"
 
 namespace flow {
 
 class VsGameLeaderboardState;
 
-class VsGameLeaderboardViewController : public ui::UIViewControllerBase {
+class VsGameLeaderboardViewController : public ui::UIViewControllerBase, public ui::IGalleryPages {
  public:
   static constexpr engine::Vec2 kOutOffset{0, -500};
   static constexpr float kOutSeconds = 0.3f;
@@ -46,6 +48,13 @@ class VsGameLeaderboardViewController : public ui::UIViewControllerBase {
   void OnBack() override;
   engine::GameObject* FirstSelected() const override { return _playButton; }
 
+  // The screen gallery's still: after a win that did not promote (the claim offered),
+  // then, as its second page, after a promotion with the trophy over it.
+  void ShowGallerySample();
+  std::vector<std::string> GalleryPages() const override;
+  void ShowGalleryPage(const std::string& page) override;
+  bool GalleryPageShown() const override;
+
   // The buttons' timeline is still running.
   bool ButtonsComing() const { return timeline_.IsActive(); }
 
@@ -57,10 +66,13 @@ class VsGameLeaderboardViewController : public ui::UIViewControllerBase {
   engine::TweenHandle Slide(engine::RectTransform* rect, engine::Vec2 to, float seconds);
   static void TakeClicks(engine::CanvasGroup* group, bool take);
   void KillMotions();
+  void ApplySample(bool promoted);
 
   engine::SequenceHandle timeline_;
   engine::TweenHandle claimFade_, claimSlideOut_, otherSlideOut_;
   bool positionsRecorded_ = false;
+  bool sample_ = false;
+  bool samplePromoted_ = false;
 };
 
 }  // namespace flow

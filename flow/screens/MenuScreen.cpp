@@ -4,6 +4,7 @@
 
 #include "economy/gold/GoldDisplay.h"
 #include "economy/packs/PacksManager.h"
+#include "flow/leaderboard/RankingDisplays.h"
 #include "flow/screens/PlayChoiceScreen.h"
 #include "flow/screens/ScreenParts.h"
 #include "flow/states/MenuState.h"
@@ -221,9 +222,12 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
   MenuTile(b, "menu.options", 420, nullptr, "\u2699", [me] { me->HandleOptionsButton(); });
 
   b.Canvas().AddAttachedCanvas(*m.goldView);
+  ui::UIAttachedCanvas& ranking = EnsureRankingView(ui, world);
+  b.Canvas().AddAttachedCanvas(ranking);
   b.Finish();
   // Side panels draw over the full-screen menu, whichever was declared first.
   m.goldView->gameObject().SetAsLastSibling();
+  ranking.gameObject().SetAsLastSibling();
   m.menu = &c;
   m.playChoice = &BuildPlayChoiceScreen(ui, world, theme);
   return m;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/ui/CanvasGroup.h"
-#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenBuilder.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
@@ -118,9 +117,7 @@ OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreens
   c._languageChoose = &LanguageRow(b, panel, -80);
   KeyButton(b, "options.statistics", {-255, -190}, [&c] { c.HandleStatisticButton(); }, &panel, false,
             {480, 96});
-  // The identity screen is not built yet.
-  MarkComingSoon(b, KeyButton(b, "options.profile", {255, -190}, [&c] { c.HandleIdButton(); }, &panel, false,
-                              {480, 96}));
+  KeyButton(b, "options.profile", {255, -190}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
   KeyButton(b, "options.how_to_play", {-255, -300}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
             {480, 96});
   KeyButton(b, "options.privacy", {255, -300}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});

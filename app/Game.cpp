@@ -55,6 +55,7 @@
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
 #include "flow/versus/VersusScreens.h"
+#include "flow/versus/VsGameplayViewController.h"
 #include "flow/versus/VsResultViewControllers.h"
 #include "flow/versus/VsGameplayState.h"
 #include "flow/versus/VsResultStates.h"
@@ -817,6 +818,26 @@ void Game::StageVersusSamples(const std::function<void(int)>& settle) {
     s->Init(enemy, std::max(0, enemy - 60), leagues.CupsForLose(), false);
 }
 
+engine::GameObject* Game::ShownObject(const std::string& name) {
+  std::function<engine::GameObject*(engine::GameObject&)> find = [&](engine::GameObject& from) -> engine::GameObject* {
+    if (!from.ActiveInHierarchy()) return nullptr;
+    if (from.Name() == name) return &from;
+    for (const auto& child : from.Children())
+      if (engine::GameObject* o = find(*child)) return o;
+    return nullptr;
+  };
+  for (int l = ui::kLayerCount - 1; l >= 0; --l) {
+    ui::UIMasterCanvas* layer = ui_->Layer(static_cast<ui::UILayer>(l));
+    if (!layer) continue;
+    std::vector<ui::UICanvas*> canvases;
+    layer->gameObject().GetComponentsInChildren(canvases);
+    for (ui::UICanvas* c : canvases)
+      if (c->IsUp())
+        if (engine::GameObject* o = find(c->gameObject())) return o;
+  }
+  return nullptr;
+}
+
 bool Game::PlayHint() {
   table::Deal* deal = table::Deal::LiveIn(*world_);
   if (!deal) return false;
@@ -891,6 +912,28 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
   }
   // The next move a hint would show, played (see PlayHint).
   if (name == "play-hint" && args.empty()) return PlayHint();
+  // A real tap at the middle of a shown object of that name, the top screen's first
+  // ("playchoice.versusTile", "ArrowRight" …): a script need not know where it lies.
+  if (name == "tap-object" && args.size() == 1) {
+    engine::GameObject* target = ShownObject(args[0]);
+    if (!target) {
+      engine::Log::Error("Script: no shown object \"" + args[0] + "\" to tap");
+      return false;
+    }
+    const engine::Vec2 at = target->WorldPosition();
+    app_->InjectPointer({engine::PointerEvent::Type::Down, at, 0});
+    app_->InjectPointer({engine::PointerEvent::Type::Up, at, 0});
+    return true;
+  }
+  // The versus opponent's score is set, so a scripted deal's outcome is known.
+  if (name == "score-to-beat" && args.size() == 1) {
+    long long value = 0;
+    if (!ParseInt(args[0], value) || value < 0 || value > std::numeric_limits<int>::max()) return false;
+    flow::LeaderboardManager::Instance().CurrentScoreToBeat.Result = static_cast<int>(value);
+    if (auto* hud = Controller<flow::VsGameplayViewController>(*ui_, flow::VsGameplayViewController::kCanvasName))
+      hud->InitEnemyScoreDisplay(flow::LeaderboardManager::Instance().CurrentScoreToBeat);
+    return true;
+  }
   // The league leaderboard after a battle of that result ("Win", "Draw", "Lose").
   if (name == "leaderboard" && args.size() == 1) {
     auto* board = states_->GetGameState<flow::VsGameLeaderboardState>();
@@ -922,6 +965,12 @@ bool Game::Expect(const std::string& name, const std::vector<std::string>& args)
     int gold = economy::Gold::Instance().Amount();
     engine::Log::Info("Gold: " + std::to_string(gold));
     return name == "gold" ? gold == want : gold > want;
+  }
+  if ((name == "cups" || name == "league") && args.size() == 1) {
+    flow::LeaderboardManager& leagues = flow::LeaderboardManager::Instance();
+    const int have = name == "cups" ? leagues.GetCups() : leagues.LeagueIndex();
+    engine::Log::Info("League " + std::to_string(leagues.LeagueIndex()) + ", cups " + std::to_string(leagues.GetCups()));
+    return std::to_string(have) == args[0];
   }
   engine::Log::Error("Unknown script expectation: " + name);
   return false;

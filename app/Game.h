@@ -18,6 +18,7 @@ class EventSystem;
 class ILocalClock;
 class IBrowser;
 class ActionsNavigation;
+class GameObject;
 }  // namespace engine
 namespace ui {
 class UIController;
@@ -118,6 +119,8 @@ class Game {
   int RunScript();
   int RunGallery();
   void StageGallerySamples();
+  // The first active object of that name on a screen that is up, top layer first.
+  engine::GameObject* ShownObject(const std::string& name);
   void StageVersusSamples(const std::function<void(int)>& settle);
   // One move of a player who follows the hints (a stock card when the hint is the
   // stock), takes auto-solve when it is offered and, with no move left, asks for a

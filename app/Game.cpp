@@ -380,15 +380,19 @@ void Game::CreateClockAndStatistics() {
   flow::AchievementManager::Instance().InitFromResources({store_.get(), packs_.get()}, app_->GetResources());
 }
 
-// The league design is shared data; the leaderboard manager draws people and opponents
-// from the run's random source.
+// The league design is shared data. People and opponents come from a seeded source of
+// their own, so drawing them does not shift the deals a given seed lays out.
 void Game::CreateLeagues() {
+  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  leaguesRandom_ = std::make_unique<engine::SeededRandom>(options_.seed.value_or(options_.gallery ? 7 : now) ^
+                                                          0x6C6561677565ull);
   auto& resources = app_->GetResources();
-  auto people = std::make_shared<flow::PeopleManager>(flow::LoadPeopleDesign(resources), store_.get(), random_.get());
+  auto people =
+      std::make_shared<flow::PeopleManager>(flow::LoadPeopleDesign(resources), store_.get(), leaguesRandom_.get());
   flow::LeaguesDesign design = flow::LoadLeaguesDesign(resources);
   auto leagues = std::make_shared<flow::LeagueManager>(std::move(design.leagues), std::move(design.cups));
   flow::DependencyInstaller(*world_).Bind(people).Bind(leagues);
-  flow::LeaderboardManager::Instance().Init({store_.get(), people, leagues, random_.get(), design.rewards});
+  flow::LeaderboardManager::Instance().Init({store_.get(), people, leagues, leaguesRandom_.get(), design.rewards});
 }
 
 void Game::CreateBrowser() {

@@ -156,6 +156,7 @@ class Game {
   engine::SqliteSettingsStore* sqliteStore_ = nullptr;  // the store_, when it is the file
   bool saveNoticeDue_ = false;
   std::unique_ptr<engine::SeededRandom> random_;
+  std::unique_ptr<engine::SeededRandom> leaguesRandom_;
   std::shared_ptr<settings::GameSettings> gameSettings_;
   std::shared_ptr<settings::SingleplayerDealSettings> singleDeal_;
   std::shared_ptr<settings::MultiplayerDealSettings> multiDeal_;

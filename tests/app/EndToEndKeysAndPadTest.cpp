@@ -186,7 +186,12 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   MoveTo("RightArrowButton");
   Do(Action::Submit);
   Frames(30);
-  EXPECT_EQ(SelectedName(), "LeftArrowButton");
+  EXPECT_EQ(SelectedName(), "RightArrowButton") << "a middle page keeps the arrow pressed";
+  MoveTo("trophy_19Button");
+  MoveTo("RightArrowButton");
+  Do(Action::Submit);
+  Frames(30);
+  EXPECT_EQ(SelectedName(), "LeftArrowButton") << "the last page has only the way back";
   MoveTo("trophy_16Button");
   Do(Action::Cancel);
   ExpectTop("Menu");

@@ -2,6 +2,7 @@
 // sounds into the resource folder the game loads by path.
 //
 //   cardgen --catalogue assets/packs/catalogue.json --out build/res [--trophies assets/trophies/trophies.json]
+//           [--people assets/leagues/people.json] [--leagues assets/leagues/leagues.json]
 //           [--fonts /usr/share/fonts/truetype/dejavu] [--stamp file] [--jobs n] [--check-only]
 #include <atomic>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "tools/cardgen/Art.h"
 #include "tools/cardgen/Catalogue.h"
 #include "tools/cardgen/Characters.h"
+#include "tools/cardgen/Leagues.h"
 #include "tools/cardgen/Lottie.h"
 #include "tools/cardgen/Points.h"
 #include "tools/cardgen/Sounds.h"
@@ -27,7 +29,7 @@ using namespace cardgen;
 namespace {
 
 struct Options {
-  fs::path catalogue, out, stamp, trophies;
+  fs::path catalogue, out, stamp, trophies, people, leagues;
   fs::path fonts = "/usr/share/fonts/truetype/dejavu";
   unsigned jobs = 0;
   bool checkOnly = false;
@@ -288,6 +290,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--out") { if (!value(o.out)) return false; }
     else if (a == "--stamp") { if (!value(o.stamp)) return false; }
     else if (a == "--trophies") { if (!value(o.trophies)) return false; }
+    else if (a == "--people") { if (!value(o.people)) return false; }
+    else if (a == "--leagues") { if (!value(o.leagues)) return false; }
     else if (a == "--fonts") { if (!value(o.fonts)) return false; }
     else if (a == "--check-only") o.checkOnly = true;
     else if (a == "--jobs" && i + 1 < argc) o.jobs = static_cast<unsigned>(std::atoi(argv[++i]));
@@ -305,7 +309,7 @@ int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
     std::fprintf(stderr,
-                 "usage: cardgen --catalogue file --out dir [--trophies file] [--fonts dir] [--stamp file] [--jobs n] "
+                 "usage: cardgen --catalogue file --out dir [--trophies file] [--people file] [--leagues file] [--fonts dir] [--stamp file] [--jobs n] "
                  "[--check-only]\n");
     return 64;
   }
@@ -334,6 +338,36 @@ int main(int argc, char** argv) {
     }
     trophies = std::move(*parsed);
   }
+  // The flags and league cups: a description the generator cannot draw stops the run.
+  auto readAll = [&error](const fs::path& file, std::string& into) {
+    std::ifstream f(file, std::ios::binary);
+    if (!f) {
+      error = "cannot read " + file.string();
+      return false;
+    }
+    into.assign((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return true;
+  };
+  std::vector<FlagArt> flags;
+  if (!opt.people.empty()) {
+    std::string ptext;
+    auto parsed = readAll(opt.people, ptext) ? ParseFlagArt(ptext, error) : std::nullopt;
+    if (!parsed) {
+      std::fprintf(stderr, "cardgen: flags refused: %s\n", error.c_str());
+      return 2;
+    }
+    flags = std::move(*parsed);
+  }
+  std::vector<TrophyArt> leagueCups;
+  if (!opt.leagues.empty()) {
+    std::string ltext;
+    auto parsed = readAll(opt.leagues, ltext) ? ParseLeagueCupArt(ltext, error) : std::nullopt;
+    if (!parsed) {
+      std::fprintf(stderr, "cardgen: league cups refused: %s\n", error.c_str());
+      return 2;
+    }
+    leagueCups = std::move(*parsed);
+  }
   if (opt.checkOnly) {
     std::printf("cardgen: catalogue of %zu packs is valid\n", cat->packs.size());
     return 0;
@@ -347,7 +381,7 @@ int main(int argc, char** argv) {
   if (!opt.stamp.empty()) fs::remove(opt.stamp, ec);
 
   std::vector<PackArt> arts(cat->packs.size());
-  const size_t jobs = cat->packs.size() + 3;  // packs, shared pictures, sounds, trophies
+  const size_t jobs = cat->packs.size() + 4;  // packs, shared pictures, sounds, trophies, league art
   std::atomic<size_t> next{0};
   unsigned workers = opt.jobs ? opt.jobs : std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> pool;
@@ -359,7 +393,9 @@ int main(int argc, char** argv) {
         else if (j == 1) BuildShared(fonts, opt.out);
         else if (j == 2) {
           for (const std::string& problem : WriteTrophies(fonts, trophies, opt.out)) Fail(problem);
-        } else BuildPack(fonts, cat->packs[j - 3], opt.out, arts[j - 3]);
+        } else if (j == 3) {
+          for (const std::string& problem : WriteLeagueArt(fonts, flags, leagueCups, opt.out)) Fail(problem);
+        } else BuildPack(fonts, cat->packs[j - 4], opt.out, arts[j - 4]);
       }
     });
   for (auto& t : pool) t.join();

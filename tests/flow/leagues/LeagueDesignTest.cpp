@@ -74,6 +74,17 @@ TEST(ShippedLeagueDesign, TheBuiltInSetsNeedNoMoreTextsThanTheShippedOnes) {
   for (const LeagueData& l : BuiltInLeaguesDesign().leagues) EXPECT_TRUE(texts.contains(l.Name)) << l.Name;
 }
 
+// The generator draws a flag per country and a cup per league into the generated folder.
+TEST(ShippedLeagueDesign, EveryFlagAndCupIsGenerated) {
+  const std::filesystem::path res = testsupport::BinaryDir() / "res";
+  const auto people = ParsePeopleDesign(Shipped("people.json"));
+  const auto leagues = ParseLeaguesDesign(Shipped("leagues.json"));
+  ASSERT_TRUE(people && leagues);
+  for (const Country& c : people->countries)
+    EXPECT_TRUE(std::filesystem::exists(res / (c.Sprite + ".png"))) << c.Sprite;
+  for (const std::string& cup : leagues->cups) EXPECT_TRUE(std::filesystem::exists(res / (cup + ".png"))) << cup;
+}
+
 struct Refusal {
   const char* what;
   const char* document;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputEvents.h"
+#include "engine/ui/EventSystem.h"
 #include "flow/identity/IdentityDisplays.h"
 #include "flow/leagues/LeaderboardManager.h"
 #include "flow/screens/ScreenParts.h"
@@ -16,6 +18,18 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 namespace names = ui::ScreenNames;
+
+// ---- NicknameField --------------------------------------------------------------------
+
+void NicknameField::OnKey(const engine::KeyEvent& e) {
+  if (!IsFocused() || !e.down || (e.key != engine::Key::Up && e.key != engine::Key::Down)) {
+    engine::InputField::OnKey(e);
+    return;
+  }
+  DeactivateInputField();
+  engine::Selectable* next = e.key == engine::Key::Up ? FindSelectableOnUp() : FindSelectableOnDown();
+  if (engine::EventSystem* es = OwnEventSystem(); es && next) es->SetSelectedGameObject(&next->gameObject());
+}
 
 // ---- IdButton --------------------------------------------------------------------------
 
@@ -252,7 +266,7 @@ IdViewController& BuildIdScreen(ui::UIController& ui, engine::World& world, cons
   hint.gameObject().SetName("Placeholder");
   hint.color = Color{0.6f, 0.72f, 0.66f, 1};
   screenparts::Localize(hint, "id.name_placeholder");
-  auto& input = field->AddComponent<engine::InputField>();
+  auto& input = field->AddComponent<NicknameField>();
   input.textComponent = &text;
   input.placeholder = &hint.gameObject();
   input.characterLimit = 16;

@@ -26,6 +26,16 @@ namespace flow {
 
 class PeopleManager;
 
+// The nickname box. Arrows and the pad pass over it like over a button: a press of
+// submit (or a tap) starts the typing, and up or down end it and move on, so a player on
+// keys is never held inside the box.
+class NicknameField : public engine::InputField {
+ public:
+  void OnSelect(engine::BaseEventData& e) override { engine::Selectable::OnSelect(e); }
+  void OnKey(const engine::KeyEvent& e) override;
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<NicknameField>(*this); }
+};
+
 // One country of the identity screen: its flag, and a frame while it is the chosen one.
 class IdButton : public engine::Component {
  public:

@@ -241,6 +241,20 @@ const Route kRoutes[] = {
        return Consent(g) && Taps(g, {"menu.optionsButton", "options.privacyButton"});
      }},
     {"Trophy", "Trophy", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.trophiesButton"}); }},
+    // With a name already given, so that saving closes the screen.
+    {"Identity", "Id",
+     [](LiveGame& g) {
+       return Consent(g) && Taps(g, {"menu.optionsButton", "options.profileButton", "RandomNameButton"});
+     }},
+    {"IdentityFromTheRankPanel", "Id",
+     [](LiveGame& g) { return Consent(g) && Taps(g, {"Ranking", "RandomNameButton"}); }},
+    // After a draw the claim comes first and the other buttons follow.
+    {"Leaderboard", "VsGameLeaderboard",
+     [](LiveGame& g) {
+       if (!Consent(g) || !g.Game().Call("leaderboard", {"Draw"})) return false;
+       g.Wait(10.0);
+       return true;
+     }},
     // The first deal earns its trophy; leaving it through the pause is its first loss.
     {"TrophyDetails", "TrophyDetails",
      [](LiveGame& g) {

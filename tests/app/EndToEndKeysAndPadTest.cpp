@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "settings/GameSettings.h"
 #include "engine/game/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/EventSystem.h"
@@ -176,6 +177,19 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   Visit("options.statisticsButton", "Statistics");
   Visit("options.how_to_playButton", "HowToPlay");
   Visit("options.privacyButton", "PrivacyPolicy");
+  // The identity screen without a keyboard to type on: a country, a generated name, save.
+  Open("options.profileButton", "Id");
+  MoveTo("PlayButton");
+  Do(Action::Submit);
+  ExpectTop("Id");  // no name yet
+  MoveTo("Flag2Button");
+  Do(Action::Submit);
+  MoveTo("RandomNameButton");
+  Do(Action::Submit);
+  MoveTo("PlayButton");
+  Do(Action::Submit);
+  ExpectTop("Options");
+  EXPECT_FALSE(game_->Settings().PlayerNickname().empty());
   Do(Action::Cancel);
   ExpectTop("Menu");
 
@@ -226,6 +240,7 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   ExpectTop("Pause");
   Visit("options.statisticsButton", "Statistics");
   Visit("options.how_to_playButton", "HowToPlay");
+  Visit("options.profileButton", "Id");
   Do(Action::Cancel);
   ExpectTop("SingleplayerGameplay", false);
   EXPECT_NE(Selected(), nullptr) << "the board takes the keys back";

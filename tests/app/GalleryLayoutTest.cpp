@@ -61,7 +61,8 @@ TEST_P(GalleryLayoutTest, NoScreenInAnyLanguageOverlapsControlsOrClipsText) {
   }
   // The check saw the screens the player meets, not an empty walk.
   for (const char* name : {"Menu", "SingleplayerGameplay", "NoMoves", "GameSummary", "SingleplayerWin", "Pause", "Trophy",
-                           "TrophyDetails", "Cards", "Cards-Backs", "Cards-Backgrounds"})
+                           "TrophyDetails", "Cards", "Cards-Backs", "Cards-Backgrounds", "Id", "VsGameLeaderboard",
+                           "VsGameLeaderboard-Promoted"})
     EXPECT_TRUE(screens.count(name)) << name;
 }
 

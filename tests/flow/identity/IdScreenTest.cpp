@@ -49,7 +49,6 @@ class IdFixture : public screens_test::ScreensFixture {
     es->OnText({text});
     engine::KeyEvent e;
     e.key = engine::Key::Return;
-    e.down = true;
     es->OnKey(e);
     Step();
   }
@@ -108,6 +107,28 @@ TEST_F(IdFixture, NameIsStoredTrimmedWhenEditingEndsAndWhenTheScreenCloses) {
   EXPECT_EQ(settings.PlayerNickname(), "Ann");
   OpenFromSettings();
   EXPECT_EQ(id->_nameInputField->GetText(), "Ann");
+}
+
+TEST_F(IdFixture, KeysPassOverTheNameUntilSubmitStartsTheTyping) {
+  OpenFromSettings();
+  auto key = [&](engine::Key k) {
+    engine::KeyEvent e;
+    e.key = k;
+    es->OnKey(e);
+    Step(2);
+  };
+  es->SetSelectedGameObject(&Field());
+  EXPECT_FALSE(id->_nameInputField->IsFocused());
+  key(engine::Key::Down);
+  EXPECT_NE(es->CurrentSelectedGameObject(), &Field());
+  es->SetSelectedGameObject(&Field());
+  key(engine::Key::Return);
+  ASSERT_TRUE(id->_nameInputField->IsFocused());
+  es->OnText({"Kim"});
+  key(engine::Key::Down);  // ends the typing and moves on at once
+  EXPECT_FALSE(id->_nameInputField->IsFocused());
+  EXPECT_NE(es->CurrentSelectedGameObject(), &Field());
+  EXPECT_EQ(settings.PlayerNickname(), "Kim");
 }
 
 TEST_F(IdFixture, ConfirmFromTheSettingsClosesWithTheName) {

@@ -1,6 +1,7 @@
 #include "flow/versus/VsGameplayState.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/EventSystem.h"
 #include "flow/leagues/LeaderboardManager.h"
 #include "flow/screens/GameplayDialogs.h"
 #include "flow/screens/NoMovesViewController.h"
@@ -47,13 +48,24 @@ void VsGameplayState::ShowTutorial() {
     return;
   }
   // The clock waits until the player has read it: the dealing's end does not start it.
-  _pauseActive = true;
+  // The board is paused too, so its keys' focus stays on the explanation.
   _tutorialActive = true;
+  Pause();
   const std::uint64_t token = DealToken();
+  // The board takes the keys when its dealing ends: while the explanation is still up
+  // they go back to it, and the board waits paused.
+  engine::Ref<PointsInfoViewController> popup(info);
+  GetDeal()->OnEndStart.Add([this, token, popup] {
+    if (token != DealToken() || !_tutorialActive) return;
+    Pause();
+    PointsInfoViewController* shown = popup.get();
+    engine::EventSystem* es = engine::EventSystem::ForWorld(world());
+    if (shown && es && shown->FirstSelected()) es->SetSelectedGameObject(shown->FirstSelected());
+  });
   info->OnHideView = [this, token] {
     _tutorialActive = false;
     if (_gameSettings) _gameSettings->Store().SetInt(FIRST_VS_GAMEPLAY, 0);
-    if (token == DealToken() && !Ended()) _pauseActive = false;
+    if (token == DealToken() && !Ended()) Unpause();
   };
 }
 

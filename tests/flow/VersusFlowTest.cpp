@@ -234,6 +234,8 @@ TEST(VersusFirstBattle, IdentityComesFirstAndTheExplanationHoldsTheClockOnce) {
   // Dealt and waiting: the clock does not run while the explanation is open.
   g.Seconds(6);
   EXPECT_TRUE(g.gameplay->PauseActive());
+  EXPECT_FALSE(g.Deal().IsDealing());
+  EXPECT_FALSE(g.Deal().AllowInput) << "the board waits under the explanation";
   EXPECT_EQ(g.Result().WholeSeconds(), 0);
   ui::PointsInfoView& view = *g.vs.pointsInfo->_pointsInfoView;
   for (int i = 1; i < view.PageCount(); ++i) {

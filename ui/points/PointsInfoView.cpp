@@ -37,6 +37,7 @@ void PointsInfoView::KillTweens() {
 
 void PointsInfoView::Init(int index) {
   KillTweens();
+  focusBackWhenReady_ = false;
   _backButtonVisible = false;
   SetGroup(_backButton, 0, false);
   if (_prevImage) _prevImage->gameObject().SetActive(false);
@@ -71,11 +72,12 @@ void PointsInfoView::Refresh() {
   GameObject* selected = es ? es->CurrentSelectedGameObject() : nullptr;
   if (_arrowL) _arrowL->SetActive(_currentIndex > 0);
   if (_arrowR) _arrowR->SetActive(_currentIndex < n - 1);
-  // A keyboard player whose arrow just went keeps a place to stand: the way on, or out.
+  // A keyboard player whose arrow just went keeps a place to stand: the other arrow,
+  // and the way out once it can be pressed.
   if (selected && (selected == _arrowL || selected == _arrowR) && !selected->ActiveSelf()) {
-    GameObject* next = selected == _arrowR && _backButton ? &_backButton->gameObject()
-                                                          : (selected == _arrowR ? _arrowL : _arrowR);
-    if (next && next->ActiveInHierarchy()) es->SetSelectedGameObject(next);
+    GameObject* other = selected == _arrowR ? _arrowL : _arrowR;
+    if (other && other->ActiveInHierarchy()) es->SetSelectedGameObject(other);
+    focusBackWhenReady_ = selected == _arrowR;
   }
 }
 
@@ -159,8 +161,13 @@ void PointsInfoView::ShowBackButton(bool fade) {
       })
       .SetTarget(group, engine::TweenProperty::Alpha)
       .SetEase(engine::Ease::Linear)
-      .OnComplete([group, alive] {
-        if (!alive.expired()) SetGroup(group, 1, true);
+      .OnComplete([this, group, alive] {
+        if (alive.expired()) return;
+        SetGroup(group, 1, true);
+        engine::EventSystem* es = engine::EventSystem::ForWorld(world());
+        if (focusBackWhenReady_ && es && es->CurrentSelectedGameObject() == _arrowL)
+          es->SetSelectedGameObject(&group->gameObject());
+        focusBackWhenReady_ = false;
       });
 }
 

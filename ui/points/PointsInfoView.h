@@ -61,6 +61,7 @@ class PointsInfoView : public engine::Component {
 
   int _currentIndex = 0;
   bool _backButtonVisible = false;
+  bool focusBackWhenReady_ = false;  // the right arrow went under the keys' focus
 };
 
 struct PointsInfoPage {

@@ -65,10 +65,14 @@ EnemyScoreDisplay& BuildEnemyScoreDisplay(ui::ScreenBuilder& b, GameObject& pare
     d._nameText = &b.Label("", {210, 36}, {40, 20}, root, 28, engine::TextAnchor::MiddleLeft);
     d._nameText->bold = true;
     engine::Text& caption =
-        b.Label("game.score_to_beat", {130, 30}, {0, -20}, root, 22, engine::TextAnchor::MiddleLeft);
+        b.Label("game.score_to_beat", {140, 30}, {5, -20}, root, 22, engine::TextAnchor::MiddleLeft);
     caption.color = kCaption;
+    // Some languages say it at length: the caption shrinks rather than run into the score.
+    caption.bestFit = true;
+    caption.minSize = 12;
+    caption.maxSize = 22;
     screenparts::Localize(caption, "game.score_to_beat");
-    d._resultText = &b.Label("0", {80, 40}, {110, -18}, root, 34, engine::TextAnchor::MiddleRight);
+    d._resultText = &b.Label("0", {70, 40}, {115, -18}, root, 34, engine::TextAnchor::MiddleRight);
     d._resultText->bold = true;
     d._resultText->color = b.Theme().title;
   }

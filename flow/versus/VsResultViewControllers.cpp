@@ -111,8 +111,8 @@ C& BuildResult(ui::UIController& ui, engine::World& world, const ui::ScreenTheme
   engine::Text& caption = b.Label("vs.cups", {300, 80}, {-140, 0}, cups, 0, engine::TextAnchor::MiddleLeft);
   caption.color = kCaption;
   screenparts::Localize(caption, "vs.cups");
-  screenparts::Glyph(b, "\u2605", {90, 90}, {80, 0}, cups, 64, screenparts::kGold);
-  c._crownGiftText = &b.Label("0", {220, 100}, {250, 0}, cups, 72, engine::TextAnchor::MiddleRight);
+  screenparts::Glyph(b, "\u2605", {90, 90}, {70, 0}, cups, 64, screenparts::kGold);
+  c._crownGiftText = &b.Label("0", {260, 100}, {250, 0}, cups, 72, engine::TextAnchor::MiddleRight);
   c._crownGiftText->bold = true;
   c._crownGiftText->color = screenparts::kGold;
   c._crownGiftText->gameObject().SetName("Cups");

@@ -244,13 +244,16 @@ IdViewController& BuildIdScreen(ui::UIController& ui, engine::World& world, cons
   const int countries = people.CountriesCount();
   const int rows = std::max(1, (countries + kColumns - 1) / kColumns);
 
-  GameObject& panel = screenparts::Dialog(b, {1340, 940}, "id.title", nullptr);
+  // As tall as the rows of flags need; everything placed down from the top edge.
+  const float height = 596 + rows * kFlagStep.y;
+  const float top = height * 0.5f;
+  GameObject& panel = screenparts::Dialog(b, {1340, height}, "id.title", nullptr);
   screenparts::Ribbon(b, panel, screenparts::kGold);
 
   // The nickname: a text box, and beside it a die that draws a generated name.
   GameObject* field = panel.CreateChild("NameField");
   field->rect().sizeDelta = {760, 100};
-  field->rect().anchoredPosition = {-60, 250};
+  field->rect().anchoredPosition = {-60, top - 220};
   auto& fieldBg = field->AddComponent<engine::Image>();
   fieldBg.color = kFieldColour;
   if (auto* renderer = world.Resolve<engine::IRenderer>()) {
@@ -272,7 +275,7 @@ IdViewController& BuildIdScreen(ui::UIController& ui, engine::World& world, cons
   input.characterLimit = 16;
   input.caretColor = screenparts::kGold;
   c.SetNameInputField(&input);
-  ui::UIButton& dice = b.Button("RandomName", {400, 250}, [me] { me->HandleRandomNameButton(); }, &panel, false,
+  ui::UIButton& dice = b.Button("RandomName", {400, top - 220}, [me] { me->HandleRandomNameButton(); }, &panel, false,
                                 {120, 100});
   if (engine::Text* caption = screenparts::ButtonCaption(dice)) {
     caption->SetText("\u2684");
@@ -280,7 +283,7 @@ IdViewController& BuildIdScreen(ui::UIController& ui, engine::World& world, cons
     caption->color = screenparts::kGold;
   }
 
-  engine::Text& label = b.Label("id.country", {900, 60}, {0, 150}, &panel, 38);
+  engine::Text& label = b.Label("id.country", {900, 60}, {0, top - 320}, &panel, 38);
   label.color = screenparts::kGold;
   label.gameObject().SetName("CountryName");
   screenparts::Localize(label, "id.country");
@@ -289,7 +292,7 @@ IdViewController& BuildIdScreen(ui::UIController& ui, engine::World& world, cons
   // The flags in rows of ten, in the list's order, centred under the caption.
   GameObject* grid = panel.CreateChild("Countries");
   grid->rect().sizeDelta = {kColumns * kFlagStep.x, rows * kFlagStep.y};
-  grid->rect().anchoredPosition = {0, 90 - rows * kFlagStep.y * 0.5f};
+  grid->rect().anchoredPosition = {0, top - 360 - rows * kFlagStep.y * 0.5f};
   for (int i = 0; i < countries; ++i) {
     const int row = i / kColumns, col = i % kColumns;
     const int inRow = std::min(kColumns, countries - row * kColumns);
@@ -301,7 +304,7 @@ IdViewController& BuildIdScreen(ui::UIController& ui, engine::World& world, cons
   // Play (first versus) or save (from the settings): one button, two contents.
   GameObject* play = panel.CreateChild("PlayGroup");
   play->rect().sizeDelta = {460, 120};
-  play->rect().anchoredPosition = {0, -370};
+  play->rect().anchoredPosition = {0, top - 360 - rows * kFlagStep.y - 136};
   c._playButton = &play->AddComponent<engine::CanvasGroup>();
   ui::UIButton& button = b.Button("Play", {0, 0}, [me] { me->HandlePlayButton(); }, play, true, {460, 120});
   button.gameObject().SetName("PlayButton");

@@ -40,6 +40,8 @@ void RankingSlot::Init(bool you, const Person& person, int ranking, int score) {
     _countryImage->color = sprite ? engine::Color::White() : engine::Color{0.55f, 0.60f, 0.66f, 1};
   }
   if (_bgImage) _bgImage->color = you ? _youBg : _enemyBg;
+  // Gold cups read on the others' dark rows; on the player's bright row they go white.
+  if (_scoreText) _scoreText->color = you ? kWhite : kScoreGold;
   const engine::Color ink = ranking == 1 && !you ? kGold : kWhite;
   if (_rankingText) _rankingText->color = ink;
   if (_nameText) _nameText->color = ink;
@@ -160,7 +162,7 @@ void LeaderboardDisplay::ShowLeague(const LeagueData& league) {
     _cupImage->SetSprite(sprite);
     _cupImage->color = sprite ? engine::Color::White() : screenparts::kGold;
     Vec2 size = sprite ? sprite->NativeSize() * kCupScale : Vec2{90, 110};
-    if (size.y > kCupMaxHeight) size = size * (kCupMaxHeight / size.y);
+    if (size.y > 0 && size.y != kCupHeight) size = size * (kCupHeight / size.y);
     _cupImage->rect().sizeDelta = size;
   }
 }
@@ -208,11 +210,13 @@ void LeaderboardDisplay::UpdateRanking() {
 
 void LeaderboardDisplay::UpdateLeagueName() {
   if (!_leagueNameText) return;
-  // Designed leagues are named by a text key; generated ones by their letters.
-  const std::string name = shownLeague_.IsDummy
-                               ? shownLeague_.Name
-                               : ui::Localization::Translate(shownLeague_.Name, std::string_view(shownLeague_.Name));
-  _leagueNameText->SetText(ui::Localization::Translate("ui_league", std::string_view("League")) + " " + name);
+  // A designed league's text already names it a league ("Wood League"); a generated one
+  // is only its letters, so the word goes in front ("League ZY").
+  const std::string name =
+      shownLeague_.IsDummy
+          ? ui::Localization::Translate("ui_league", std::string_view("League")) + " " + shownLeague_.Name
+          : ui::Localization::Translate(shownLeague_.Name, std::string_view(shownLeague_.Name));
+  _leagueNameText->SetText(name);
   world().MarkDirty();
 }
 

@@ -29,6 +29,7 @@ class RankingSlot : public engine::Component {
  public:
   static constexpr engine::Color kGold{1, 0.9f, 0, 1};
   static constexpr engine::Color kWhite{1, 1, 1, 1};
+  static constexpr engine::Color kScoreGold{1.0f, 0.85f, 0.38f, 1};
   static constexpr float kBumpScale = 0.05f;
   static constexpr float kBumpSeconds = 0.3f;
 
@@ -105,7 +106,8 @@ class LeaderboardDisplay : public engine::Component {
   static constexpr float kWaitAfterAdSeconds = 0.5f;
   static constexpr float kFadeSeconds = 0.3f;
   static constexpr float kCupScale = 0.2f;
-  static constexpr float kCupMaxHeight = 130.0f;
+  // The picture's shape, at the header's height.
+  static constexpr float kCupHeight = 110.0f;
 
   struct Setup {
     VsGameLeaderboardViewController* viewController = nullptr;
@@ -137,10 +139,6 @@ class LeaderboardDisplay : public engine::Component {
   void ShowSample(VsGameResult result, bool promoted);
 
   bool IsAnimating() const { return animating_; }
-  ui::UIController* UIController() const { return _uiController; }
-  const Achievement* PromotionTrophy(int leagueRank) const {
-    return services_.PromotionTrophy ? services_.PromotionTrophy(leagueRank) : nullptr;
-  }
   VsGameResult Result() const { return _vsGameResult; }
   LeaderboardManager& Manager() { return LeaderboardManager::Instance(); }
 

@@ -64,12 +64,12 @@ RankingSlot& Row(ScreenBuilder& b, engine::World& world, GameObject& parent, int
   name.gameObject().SetName("Name");
   name.wrap = false;
   slot._nameText = &name;
-  engine::Text& score = b.Label("0", {190, 70}, {335, 0}, row, 44, engine::TextAnchor::MiddleRight);
+  engine::Text& score = b.Label("0", {190, 70}, {300, 0}, row, 44, engine::TextAnchor::MiddleRight);
   score.bold = true;
   score.color = screenparts::kGold;
   score.gameObject().SetName("Score");
   slot._scoreText = &score;
-  screenparts::Glyph(b, "\u2605", {50, 60}, {432, 2}, row, 36, screenparts::kGold);
+  screenparts::Glyph(b, "\u2605", {50, 60}, {425, 2}, row, 36, screenparts::kGold);
   return slot;
 }
 

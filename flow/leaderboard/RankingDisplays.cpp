@@ -77,16 +77,16 @@ ui::UIAttachedCanvas& EnsureRankingView(ui::UIController& ui, engine::World& wor
 
   // The nickname runs as a marquee inside its clip when it is too long.
   GameObject* clip = pill->CreateChild("NameClip");
-  clip->rect().sizeDelta = {240, 44};
-  clip->rect().anchoredPosition = {-10, 20};
+  clip->rect().sizeDelta = {230, 44};
+  clip->rect().anchoredPosition = {0, 20};
   clip->AddComponent<engine::Mask>();
   auto& scrolling = clip->AddComponent<ScrollingNickname>();
   auto copy = [&](const char* name) {
     GameObject* o = clip->CreateChild(name);
     o->rect().SetAnchors({0, 0.5f}, {0, 0.5f});
     o->rect().pivot = {0, 0.5f};
-    o->rect().sizeDelta = {240, 44};
-    auto& t = o->AddComponent<engine::Text>("", 36.0f);
+    o->rect().sizeDelta = {230, 44};
+    auto& t = o->AddComponent<engine::Text>("", 32.0f);
     t.bold = true;
     t.wrap = false;
     t.color = Color::White();
@@ -105,8 +105,8 @@ ui::UIAttachedCanvas& EnsureRankingView(ui::UIController& ui, engine::World& wor
   scrolling._secondFitter = secondFitter;
 
   GameObject* rank = pill->CreateChild("RankCups");
-  rank->rect().sizeDelta = {240, 40};
-  rank->rect().anchoredPosition = {-10, -22};
+  rank->rect().sizeDelta = {230, 40};
+  rank->rect().anchoredPosition = {0, -22};
   auto& rankText = rank->AddComponent<engine::Text>("1.0", 32.0f);
   rankText.color = screenparts::kGold;
   rankText.alignment = engine::TextAnchor::MiddleLeft;

@@ -2,8 +2,6 @@
 
 #include "flow/leaderboard/VsGameLeaderboardState.h"
 #include "flow/screens/ScreenParts.h"
-#include "flow/trophies/TrophyScreens.h"
-#include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
 #include "ui/options/Focus.h"
 
@@ -67,7 +65,8 @@ void VsGameLeaderboardViewController::OnInAnimationStart() {
 void VsGameLeaderboardViewController::OnOutAnimationStart() {
   timeline_.Kill();
   if (_claimButtonRect) claimSlideOut_ = Slide(_claimButtonRect, _claimButtonStart + kOutOffset, kOutSeconds);
-  if (_otherButtonsRect) otherSlideOut_ = Slide(_otherButtonsRect, _otherButtonsStart + kOutOffset, kOutSeconds);
+  if (_otherButtonsRect)
+    otherSlideOut_ = Slide(_otherButtonsRect, _otherButtonsRect->anchoredPosition + kOutOffset, kOutSeconds);
 }
 
 void VsGameLeaderboardViewController::ShowButtons(bool winLeague, VsGameResult result) {
@@ -89,6 +88,15 @@ void VsGameLeaderboardViewController::ShowButtons(bool winLeague, VsGameResult r
     ui::FocusOn(*w, play);
   };
   if (winLeague || result == VsGameResult::Lose) {
+    // Without the claim beside them the buttons stand in the middle of the row.
+    // (they glide there when already in, after a claim that promoted).
+    if (_otherButtonsRect) {
+      if (other && other->alpha > 0) {
+        timeline_.Insert(0.0f, Slide(_otherButtonsRect, _otherButtonsStart + kAloneShift, kOutSeconds));
+      } else {
+        _otherButtonsRect->anchoredPosition = _otherButtonsStart + kAloneShift;
+      }
+    }
     if (other) {
       timeline_.InsertCallback(1.0f, otherIn);
       timeline_.Insert(1.0f, Fade(other, 1.0f, 0.5f));
@@ -144,6 +152,7 @@ void VsGameLeaderboardViewController::ApplySample(bool promoted) {
   TakeClicks(_claimButton, !promoted);
   if (_claimButtonRect) _claimButtonRect->anchoredPosition = _claimButtonStart;
   if (_otherButtons) _otherButtons->SetAlpha(1);
+  if (_otherButtonsRect) _otherButtonsRect->anchoredPosition = _otherButtonsStart + (promoted ? kAloneShift : Vec2{});
   TakeClicks(_otherButtons, true);
   TakeClicks(_topButtons, true);
   world().MarkDirty();
@@ -154,20 +163,9 @@ std::vector<std::string> VsGameLeaderboardViewController::GalleryPages() const {
 }
 
 void VsGameLeaderboardViewController::ShowGalleryPage(const std::string& page) {
-  if (page != "Promoted") return;
-  ApplySample(true);
-  if (!_leaderboardDisplay) return;
-  if (ui::UIController* ui = _leaderboardDisplay->UIController()) {
-    auto* details = ui->ShowOverPopup<TrophyDetailsViewController>(ui::ScreenNames::kTrophyDetails);
-    if (details) details->Init(_leaderboardDisplay->PromotionTrophy(LeaderboardManager::Instance().LeagueIndex()));
-  }
+  if (page == "Promoted") ApplySample(true);
 }
 
-bool VsGameLeaderboardViewController::GalleryPageShown() const {
-  ui::UIController* ui = _leaderboardDisplay ? _leaderboardDisplay->UIController() : nullptr;
-  ui::UIMasterCanvas* over = ui ? ui->Layer(ui::UILayer::OverPopups) : nullptr;
-  ui::UICanvas* details = over ? over->Find(ui::ScreenNames::kTrophyDetails) : nullptr;
-  return !details || details->IsShown();
-}
+bool VsGameLeaderboardViewController::GalleryPageShown() const { return true; }
 
 }  // namespace flow

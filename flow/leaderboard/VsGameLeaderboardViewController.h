@@ -24,6 +24,8 @@ class VsGameLeaderboardViewController : public ui::UIViewControllerBase, public 
  public:
   static constexpr engine::Vec2 kOutOffset{0, -500};
   static constexpr float kOutSeconds = 0.3f;
+  // Where the other buttons stand when no claim is offered: the row centred.
+  static constexpr engine::Vec2 kAloneShift{250, 0};
 
   engine::CanvasGroup* _topButtons = nullptr;
   engine::CanvasGroup* _claimButton = nullptr;
@@ -49,7 +51,7 @@ class VsGameLeaderboardViewController : public ui::UIViewControllerBase, public 
   engine::GameObject* FirstSelected() const override { return _playButton; }
 
   // The screen gallery's still: after a win that did not promote (the claim offered),
-  // then, as its second page, after a promotion with the trophy over it.
+  // then, as its second page, the board topped after a promotion.
   void ShowGallerySample();
   std::vector<std::string> GalleryPages() const override;
   void ShowGalleryPage(const std::string& page) override;

@@ -69,7 +69,8 @@ TEST_F(BoardFixture, BoardShowsTheStandingBeforeTheCupsThenAfter) {
   // Level with 900: the player goes first.
   EXPECT_EQ(Display()._yourSlot->_rankingText->GetText(), "2");
   EXPECT_EQ(Display()._yourSlot->_scoreText->GetText(), "900");
-  EXPECT_EQ(TextOf("VsGameLeaderboard/Board/Content/LeagueName"), "League league.0");
+  // A designed league shows its own name; a generated one "League" and its letters.
+  EXPECT_EQ(TextOf("VsGameLeaderboard/Board/Content/LeagueName"), "league.0");
 }
 
 // ---- The buttons' timeline -----------------------------------------------------------
@@ -103,6 +104,9 @@ TEST_P(ButtonTimeline, ClaimOnlyAfterADrawOrWinThatDidNotPromote) {
   EXPECT_NEAR(othersSeen, c.othersAt, 3 * kFrame);
   EXPECT_TRUE(TakesClicks(&others));
   EXPECT_TRUE(TakesClicks(screen->_topButtons));
+  // Alone, the other buttons stand centred; beside the claim, where they were built.
+  const engine::Vec2 row = screen->_otherButtonsStart + (c.claimOffered ? engine::Vec2{} : screen->kAloneShift);
+  EXPECT_EQ(screen->_otherButtonsRect->anchoredPosition, row);
   if (c.claimOffered) {
     EXPECT_NEAR(claimSeen, 1.0, 3 * kFrame);
     EXPECT_FLOAT_EQ(claim.alpha, 1);
@@ -209,6 +213,8 @@ TEST_P(Promotion, TrophyDetailsOnlyForADesignedLeagueThenTheButtons) {
   EXPECT_EQ(Model().LeagueIndex(), c.league + 1);
   EXPECT_EQ(Model().GetCups(), 0);
   EXPECT_EQ(Up(UILayer::OverPopups, names::kTrophyDetails), c.designed);
+  EXPECT_TRUE(Find("VsGameLeaderboard/Board/Promoted").ActiveSelf());
+  EXPECT_EQ(TextOf("VsGameLeaderboard/Board/Content/LeagueName"), c.designed ? "league." + std::to_string(c.league) : "League Z");
   EXPECT_EQ(trophiesAsked, c.designed ? std::vector<int>{c.league} : std::vector<int>{});
   EXPECT_TRUE(engine::InputSystem::AllowInput());
   FinishButtons();

@@ -286,3 +286,31 @@ TEST(VersusIntro, OpponentIsDrawnAsItComesInAndTheDealStartsTwoSecondsAfter) {
 
 }  // namespace
 }  // namespace versustest
+
+namespace versustest {
+namespace {
+
+// The leaderboard's play button: a new opponent, the intro, and a deal without the
+// first battle's screens.
+TEST(VersusNextBattle, FromTheLeaderboardDrawsANewOpponent) {
+  Battle g;
+  g.SeenBefore();
+  g.StartDeal(100, "Earlier");
+  g.OneMoveFromWin(200);
+  g.FinishDeal();
+  ASSERT_TRUE(g.Until([&] { return g.Up(ui::UILayer::Screens, names::kGameSummary); }, 12));
+  g.Seconds(1);
+  g.summary->HandleNoThanksButton();
+  ASSERT_TRUE(g.Until([&] { return g.Current() == flow::VsGameLeaderboardState::kName; }, 5));
+  g.leaderboard->HandlePlayButton();
+  ASSERT_TRUE(g.Until([&] { return g.Current() == flow::VsGameplayState::kName; }, 6));
+  const std::string next = g.Leagues().CurrentScoreToBeat.GetPerson().Name;
+  EXPECT_NE(next, "Earlier");
+  EXPECT_EQ(g.vs.hud->_enemyScoreDisplay->_nameText->GetText(), next);
+  ASSERT_TRUE(g.Until([&] { return !g.gameplay->PauseActive(); }, 6));
+  EXPECT_FALSE(g.Up(ui::UILayer::OverPopups, names::kPointsInfo));
+  EXPECT_FALSE(g.Up(ui::UILayer::ExtraPopups, names::kId));
+}
+
+}  // namespace
+}  // namespace versustest

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "flow/identity/IdViewController.h"
+#include "flow/versus/ChoiceOption.h"
+#include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
 #include "ui/framework/ScreenNames.h"
 
@@ -13,6 +15,9 @@ void PlayChoiceViewController::OnEnable() {
   if (!store_)
     if (auto* settings = world().Resolve<settings::GameSettings>()) store_ = &settings->Store();
   if (!store_) store_ = world().Resolve<engine::ISettingsStore>();
+  if (_drawOptions)
+    if (auto* deal = world().Resolve<settings::SingleplayerDealSettings>())
+      _drawOptions->ForceHighlight(static_cast<int>(deal->DrawMode()));
   RefreshVersus();
 }
 

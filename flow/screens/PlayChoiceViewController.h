@@ -10,6 +10,8 @@
 
 namespace flow {
 
+class ChoiceOptionGroup;
+
 // The "PlayChoice" popup: single player or versus. The menu gives it both actions each
 // time it opens; a choice runs its action once and closes the popup. Versus needs a
 // network route, and the very first versus asks for a nickname and a country first.
@@ -37,6 +39,8 @@ class PlayChoiceViewController : public ui::UIViewControllerBase {
   engine::GameObject* _noInternetInfo = nullptr;
   engine::GameObject* _singleButton = nullptr;
   engine::GameObject* _backButton = nullptr;
+  // The draw mode the next single-player deal is dealt with, lit among its options.
+  ChoiceOptionGroup* _drawOptions = nullptr;
 
   void Init(std::function<void()> single, std::function<void()> versus) {
     OnSingleplayerButton = std::move(single);

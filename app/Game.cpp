@@ -30,6 +30,7 @@
 #include "engine/l10n/LocalizationService.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/NetworkReachability.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/boot/DependencyInstaller.h"
@@ -57,6 +58,11 @@
 #include "flow/screens/PauseViewController.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
+#include "flow/versus/VersusScreens.h"
+#include "flow/versus/VsGameplayViewController.h"
+#include "flow/versus/VsResultViewControllers.h"
+#include "flow/versus/VsGameplayState.h"
+#include "flow/versus/VsResultStates.h"
 #include "rules/ListExtensions.h"
 #include "rules/model/BoardBuilder.h"
 #include "sdk/ads/vendor/AdPresenter.h"
@@ -489,6 +495,16 @@ void Game::CreateDeviceServices() {
   flow::DependencyInstaller(*world_)
       .BindReference<dv::ILeaderboardService>(deviceSdks_->Leaderboard)
       .BindReference<dv::IReviewService>(deviceSdks_->Review);
+  // Versus asks for a network route; the developer options can fix the answer, and the
+  // gallery always shows the versus tile as playable.
+  std::shared_ptr<engine::INetworkReachability> network;
+  if (options_.gallery || standIns.Network == dv::NetworkOutcome::Online)
+    network = std::make_shared<engine::FixedReachability>(true);
+  else if (standIns.Network == dv::NetworkOutcome::Offline)
+    network = std::make_shared<engine::FixedReachability>(false);
+  else
+    network = std::make_shared<engine::InterfaceReachability>();
+  world_->Register<engine::INetworkReachability>(std::move(network));
   world_->CreateObject("GameCenterStarter")->AddComponent<services::GameCenterStarter>();
   auto& notifications = world_->CreateObject("NotificationsManager")->AddComponent<services::NotificationsManager>();
   notifications.Init({&deviceSdks_->Notifications, gameSettings_.get(), helper_.get(), clock_.get(), localization_.get(),
@@ -532,6 +548,7 @@ void Game::BuildScreens() {
   options.Browser = browser_.get();
   ui::BuildOptionsScreens(*ui_, options);
   BuildProgressNotSavedScreen(*ui_);
+  flow::BuildVersusScreens(*ui_, *world_, {states_});
 }
 
 // A change the store could not write is kept and retried; the player hears of it once,
@@ -573,6 +590,20 @@ void Game::BuildStates() {
   obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>().triggerSingleplayerWin =
       [trophies] { trophies->TriggerSingleplayerWin(); };
   obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
+  // The versus deal is the single-player deal on a table of its own; three endings follow.
+  versus_ = &obj->CreateChild(flow::VsGameplayState::kName)->AddComponent<flow::VsGameplayState>();
+  flow::SingleplayerGameplayState::Setup vs = gameplay;
+  vs.onDealCreated = [this](table::Deal& deal) {
+    flow::SingleplayerGameplayView* view = versus_->_viewController;
+    if (view && view->ExtraCards())
+      table::DealNavigation::Attach(deal, view->Pots(), view->AcePots(), *view->ExtraCards(), eventSystem_);
+  };
+  versus_->Init(vs);
+  obj->CreateChild(flow::VsWinState::kName)->AddComponent<flow::VsWinState>().triggerVsWin = [trophies] {
+    trophies->TriggerVsWin();
+  };
+  obj->CreateChild(flow::VsDrawState::kName)->AddComponent<flow::VsDrawState>();
+  obj->CreateChild(flow::VsLoseState::kName)->AddComponent<flow::VsLoseState>();
   obj->CreateChild(flow::VsGameLeaderboardState::kName)->AddComponent<flow::VsGameLeaderboardState>().Init({ui_.get(), menu_});
   states_ = &obj->AddComponent<flow::GameStatesManager>();
   states_->Init({menu_});
@@ -742,7 +773,7 @@ void Game::StageGallerySamples() {
   // A deal dealt and played by the hints until a special card turns up and its reveal
   // has run out: the board shows its piles and a found card in the row.
   states_->PushState(flow::SingleplayerGameplayState::kName);
-  auto settle = [this](int most) {
+  std::function<void(int)> settle = [this](int most) {
     for (int i = 0; i < most && !TerminationRequested(); ++i) {
       table::Deal* d = table::Deal::LiveIn(*world_);
       const table::SpecialCardReveal* reveal = d ? d->GetSpecialCardReveal() : nullptr;
@@ -799,6 +830,43 @@ void Game::StageGallerySamples() {
   }
   if (auto* board = Controller<flow::VsGameLeaderboardViewController>(*ui_, ui::ScreenNames::kVsGameLeaderboard))
     board->ShowGallerySample();
+  StageVersusSamples(settle);
+}
+
+// A versus deal dealt against a drawn opponent (its explanation already seen), and the
+// three endings with their figures: a narrow win, a draw, a defeat by the scores.
+void Game::StageVersusSamples(const std::function<void(int)>& settle) {
+  gameSettings_->Store().SetInt(flow::VsGameplayState::FIRST_VS_GAMEPLAY, 0);
+  flow::LeaderboardManager& leagues = flow::LeaderboardManager::Instance();
+  const int enemy = leagues.GetNewScoreToBeat().Result;
+  states_->PushState(flow::VsGameplayState::kName);
+  settle(600);
+  if (auto* s = Controller<flow::VsWinViewController>(*ui_, flow::VsWinViewController::kCanvasName))
+    s->Init(enemy, enemy + 35, leagues.CupsForWin());
+  if (auto* s = Controller<flow::VsDrawViewController>(*ui_, flow::VsDrawViewController::kCanvasName))
+    s->Init(enemy, enemy, leagues.CupsForDraw());
+  if (auto* s = Controller<flow::VsLoseViewController>(*ui_, flow::VsLoseViewController::kCanvasName))
+    s->Init(enemy, std::max(0, enemy - 60), leagues.CupsForLose(), false);
+}
+
+engine::GameObject* Game::ShownObject(const std::string& name) {
+  std::function<engine::GameObject*(engine::GameObject&)> find = [&](engine::GameObject& from) -> engine::GameObject* {
+    if (!from.ActiveInHierarchy()) return nullptr;
+    if (from.Name() == name) return &from;
+    for (const auto& child : from.Children())
+      if (engine::GameObject* o = find(*child)) return o;
+    return nullptr;
+  };
+  for (int l = ui::kLayerCount - 1; l >= 0; --l) {
+    ui::UIMasterCanvas* layer = ui_->Layer(static_cast<ui::UILayer>(l));
+    if (!layer) continue;
+    std::vector<ui::UICanvas*> canvases;
+    layer->gameObject().GetComponentsInChildren(canvases);
+    for (ui::UICanvas* c : canvases)
+      if (c->IsUp())
+        if (engine::GameObject* o = find(c->gameObject())) return o;
+  }
+  return nullptr;
 }
 
 bool Game::PlayHint() {
@@ -880,6 +948,28 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
     auto* clock = dynamic_cast<DeveloperClock*>(clock_.get());
     return clock && clock->SetDate(args.size() == 1 ? args[0] : args[0] + " " + args[1]);
   }
+  // A real tap at the middle of a shown object of that name, the top screen's first
+  // ("playchoice.versusTile", "ArrowRight" …): a script need not know where it lies.
+  if (name == "tap-object" && args.size() == 1) {
+    engine::GameObject* target = ShownObject(args[0]);
+    if (!target) {
+      engine::Log::Error("Script: no shown object \"" + args[0] + "\" to tap");
+      return false;
+    }
+    const engine::Vec2 at = target->WorldPosition();
+    app_->InjectPointer({engine::PointerEvent::Type::Down, at, 0});
+    app_->InjectPointer({engine::PointerEvent::Type::Up, at, 0});
+    return true;
+  }
+  // The versus opponent's score is set, so a scripted deal's outcome is known.
+  if (name == "score-to-beat" && args.size() == 1) {
+    long long value = 0;
+    if (!ParseInt(args[0], value) || value < 0 || value > std::numeric_limits<int>::max()) return false;
+    flow::LeaderboardManager::Instance().CurrentScoreToBeat.Result = static_cast<int>(value);
+    if (auto* hud = Controller<flow::VsGameplayViewController>(*ui_, flow::VsGameplayViewController::kCanvasName))
+      hud->InitEnemyScoreDisplay(flow::LeaderboardManager::Instance().CurrentScoreToBeat);
+    return true;
+  }
   // The league leaderboard after a battle of that result ("Win", "Draw", "Lose").
   if (name == "leaderboard" && args.size() == 1) {
     auto* board = states_->GetGameState<flow::VsGameLeaderboardState>();
@@ -916,8 +1006,14 @@ bool Game::Expect(const std::string& name, const std::vector<std::string>& args)
     return std::to_string(economy::DailyRewardManager::Instance().DailyRewardDay()) == args[0];
   if (name == "pack-unlocked" && args.size() == 1) {
     long long pack = 0;
-    return ParseInt(args[0], pack) && pack < packs_->PackCount() && packs_->IsCardFaceUnlocked(static_cast<int>(pack)) &&
+    return ParseInt(args[0], pack) && pack >= 0 && pack < packs_->PackCount() && packs_->IsCardFaceUnlocked(static_cast<int>(pack)) &&
            packs_->IsCardBackUnlocked(static_cast<int>(pack)) && packs_->IsBackgroundUnlocked(static_cast<int>(pack));
+  }
+  if ((name == "cups" || name == "league") && args.size() == 1) {
+    flow::LeaderboardManager& leagues = flow::LeaderboardManager::Instance();
+    const int have = name == "cups" ? leagues.GetCups() : leagues.LeagueIndex();
+    engine::Log::Info("League " + std::to_string(leagues.LeagueIndex()) + ", cups " + std::to_string(leagues.GetCups()));
+    return std::to_string(have) == args[0];
   }
   engine::Log::Error("Unknown script expectation: " + name);
   return false;

@@ -18,6 +18,7 @@ class EventSystem;
 class ILocalClock;
 class IBrowser;
 class ActionsNavigation;
+class GameObject;
 }  // namespace engine
 namespace ui {
 class UIController;
@@ -120,6 +121,9 @@ class Game {
   int RunScript();
   int RunGallery();
   void StageGallerySamples();
+  // The first active object of that name on a screen that is up, top layer first.
+  engine::GameObject* ShownObject(const std::string& name);
+  void StageVersusSamples(const std::function<void(int)>& settle);
   // One move of a player who follows the hints (a stock card when the hint is the
   // stock), takes auto-solve when it is offered and, with no move left, asks for a
   // hint so the game offers to end the deal. Nothing while a move is still landing;
@@ -178,6 +182,7 @@ class Game {
   flow::GameEngine* boot_ = nullptr;
   flow::MenuState* menu_ = nullptr;
   flow::SingleplayerGameplayState* gameplay_ = nullptr;
+  flow::SingleplayerGameplayState* versus_ = nullptr;
   bool gallerySamples_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +43,9 @@ class LiveGame {
     o.headless = true;
     o.audio = false;
     o.dataDir = dataDir;
+    // Versus is open whatever this machine's network.
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / "developer.json") << R"({"network": "online"})";
     o.seed = 3;
     o.width = 960;
     o.height = 540;
@@ -203,6 +208,16 @@ bool Raise(LiveGame& g, engine::Event<> table::Deal::*notice) {
   g.Wait(1.0);
   return true;
 }
+// A first versus battle: the identity, the intro, and the points explanation over the deal
+// (closed by its last page's button when asked).
+bool ToVersus(LiveGame& g, bool closeExplanation) {
+  if (!Consent(g) || !Taps(g, {"PlayButton", "playchoice.versusTile", "RandomNameButton", "Flag0Button"})) return false;
+  // The identity screen's own play button, not the menu's under it.
+  if (!g.Game().Call("tap-object", {"PlayButton"})) return false;
+  g.Wait(5.0);  // the intro, then the dealing
+  if (!closeExplanation) return true;
+  return Taps(g, {"ArrowRight", "ArrowRight", "ArrowRight", "ArrowRight", "BackButton"});
+}
 bool ToSummary(LiveGame& g) {
   if (!ToTable(g)) return false;
   if (!g.Game().Call("near-win", {})) return false;
@@ -268,6 +283,16 @@ const Route kRoutes[] = {
      [](LiveGame& g) {
        if (!Consent(g) || !g.Game().Call("leaderboard", {"Draw"})) return false;
        g.Wait(10.0);
+       return true;
+     }},
+    {"VersusExplanation", "PointsInfo", [](LiveGame& g) { return ToVersus(g, false); }},
+    {"VersusTable", "VsGameplay", [](LiveGame& g) { return ToVersus(g, true); }},
+    {"VersusPause", "Pause",
+     [](LiveGame& g) {
+       if (!ToVersus(g, true)) return false;
+       g.Game().App().InjectKey({engine::Key::P, true});
+       g.Game().App().InjectKey({engine::Key::P, false});
+       g.Wait(1.0);
        return true;
      }},
     // The first deal earns its trophy; leaving it through the pause is its first loss.

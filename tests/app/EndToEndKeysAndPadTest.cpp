@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <queue>
@@ -42,6 +44,9 @@ class KeysAndPad : public ::testing::TestWithParam<Device> {
     o.headless = true;
     o.audio = false;
     o.dataDir = dir_ / "data";
+    // Versus is played whatever this machine's network.
+    std::filesystem::create_directories(o.dataDir);
+    std::ofstream(o.dataDir / "developer.json") << R"({"network": "online"})";
     o.seed = 3;
     o.width = GetParam().width;
     o.height = GetParam().height;
@@ -271,6 +276,45 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   Settle();
   ExpectTop("SingleplayerWin");
   Open("HomeButton", "Menu");
+
+  // A first versus battle: the identity, the intro, the points explanation, a won deal,
+  // its result and summary, and the league leaderboard.
+  Open("PlayButton", "PlayChoice");
+  MoveTo("playchoice.versusTile");
+  Do(Action::Submit);
+  ExpectTop("Id");
+  MoveTo("RandomNameButton");
+  Do(Action::Submit);
+  MoveTo("Flag0Button");
+  Do(Action::Submit);
+  MoveTo("PlayButton");
+  Do(Action::Submit);
+  ExpectTop("VS_Battle_Intro", false);
+  for (int i = 0; i < 600 && TopName() != "PointsInfo"; ++i) Frames(1);
+  Settle();
+  ExpectTop("PointsInfo");
+  EXPECT_EQ(SelectedName(), "ArrowRight");
+  for (int page = 1; page < 5; ++page) Do(Action::Submit);
+  Frames(30);  // the back button fades in
+  EXPECT_EQ(SelectedName(), "BackButton") << "the arrow that went leaves the focus on the way out";
+  Do(Action::Submit);
+  ExpectTop("VsGameplay", false);
+  ASSERT_EQ(game_->States().CurrentState()->Name(), "VsGameplayState");
+  ASSERT_TRUE(game_->Call("score-to-beat", {"0"}));
+  ASSERT_TRUE(game_->Call("near-win", {}));
+  Frames(60);
+  Do(Action::Right);
+  Do(Action::AutoMove);
+  for (int i = 0; i < 900 && TopName() != "VsWin"; ++i) Frames(1);
+  ExpectTop("VsWin", false);
+  for (int i = 0; i < 600 && TopName() != "GameSummary"; ++i) Frames(1);
+  Settle();
+  ExpectTop("GameSummary");
+  Do(Action::Submit);
+  for (int i = 0; i < 600 && TopName() == "GameSummary"; ++i) Frames(1);
+  Settle();
+  ExpectTop("VsGameLeaderboard", false);
+  ASSERT_EQ(game_->States().CurrentState()->Name(), "VsGameLeaderboardState");
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, KeysAndPad,

@@ -63,7 +63,8 @@ TEST_P(GalleryLayoutTest, NoScreenInAnyLanguageOverlapsControlsOrClipsText) {
   for (const char* name : {"Menu", "SingleplayerGameplay", "NoMoves", "GameSummary", "SingleplayerWin", "Pause", "Trophy",
                            "TrophyDetails", "Cards", "Cards-Backs", "Cards-Backgrounds", "DailyRewards",
                            "DailyRewards-Waiting", "DailyRewards-DeckDay", "Id", "VsGameLeaderboard",
-                           "VsGameLeaderboard-Promoted"})
+                           "VsGameLeaderboard-Promoted", "VS_Battle_Intro", "VsGameplay", "PointsInfo", "VsWin", "VsDraw",
+                           "VsLose"})
     EXPECT_TRUE(screens.count(name)) << name;
 }
 

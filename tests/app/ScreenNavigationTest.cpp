@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -48,6 +49,9 @@ class RealGame : public ::testing::Test {
     o.headless = true;
     o.audio = false;
     o.dataDir = *dir_ / "data";
+    // The versus tile is open whatever this machine's network.
+    std::filesystem::create_directories(o.dataDir);
+    std::ofstream(o.dataDir / "developer.json") << R"({"network": "online"})";
     o.seed = 5;
     game_ = std::make_unique<app::Game>(o);
     ASSERT_TRUE(game_->Boot());
@@ -150,8 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"IdDownTheFlagsToPlay", UILayer::ExtraPopups, "Id", "Down Down Down Down Down", "PlayButton"},
         NavCase{"IdUpFromTheFlagsToTheName", UILayer::ExtraPopups, "Id", "Right Right Right Right Right Right Right Right Up",
                 "RandomNameButton"},
-        // The versus tile is not open yet; the backdrop that closes the popup is no neighbour.
-        NavCase{"PlayChoiceRightToBack", UILayer::Popups, "PlayChoice", "Right", "BackButton"},
+        // Single player, then versus; the back button above it. The backdrop that closes
+        // the popup is no neighbour.
+        NavCase{"PlayChoiceRightToVersus", UILayer::Popups, "PlayChoice", "Right", "playchoice.versusTile"},
+        NavCase{"PlayChoiceUpFromVersusToBack", UILayer::Popups, "PlayChoice", "Right Up", "BackButton"},
+        NavCase{"PointsInfoStartsOnTheWayOn", UILayer::OverPopups, "PointsInfo", "", "ArrowRight"},
         NavCase{"PlayChoiceNeverOntoTheBackdrop", UILayer::Popups, "PlayChoice", "Right Down Left",
                 "playchoice.singleTile"},
         NavCase{"HowToPlayTabs", UILayer::OverPopups, "HowToPlay", "Up Right", "howto.points_tabButton"},
@@ -318,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{UILayer::Screens, "NoMoves"}, ReachCase{UILayer::Screens, "AutoSolveOption"},
                       ReachCase{UILayer::Screens, "Shop"}, ReachCase{UILayer::Screens, "GameSummary"},
                       ReachCase{UILayer::Screens, "SingleplayerWin"}, ReachCase{UILayer::Screens, "SingleplayerLose"},
-                      ReachCase{UILayer::Popups, "DailyRewards"}),
+                      ReachCase{UILayer::Popups, "DailyRewards"},
+                      ReachCase{UILayer::OverPopups, "PointsInfo"}),
     [](const auto& info) { return std::string(info.param.screen); });
 
 }  // namespace

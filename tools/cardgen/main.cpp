@@ -19,6 +19,7 @@
 #include "tools/cardgen/Characters.h"
 #include "tools/cardgen/Leagues.h"
 #include "tools/cardgen/Lottie.h"
+#include "tools/cardgen/Points.h"
 #include "tools/cardgen/Sounds.h"
 #include "tools/cardgen/Trophies.h"
 
@@ -202,6 +203,9 @@ void BuildPack(const Fonts& fonts, const PackEntry& p, const fs::path& res, Pack
   }
   ContactSheet(fonts, p, art, table, markers, frame,
                res / "contact" / ("pack_" + std::to_string(p.id) + ".png"));
+  // The points explanation is drawn with the classic pack's cards.
+  if (p.id == 0)
+    for (const std::string& problem : WritePointsPictures(fonts, art.fronts, art.back, res)) Fail(problem);
   for (cairo_surface_t* m : markers) cairo_surface_destroy(m);
   cairo_surface_destroy(table);
 }

@@ -7,6 +7,7 @@
 #include "ui/framework/ScreenBuilder.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
+#include "ui/points/PointsInfoView.h"
 
 namespace ui {
 
@@ -175,7 +176,16 @@ HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScr
     return &group;
   };
   c._rulesContent = page("Rules", "howto.rules.page", 7);
-  c._pointsContent = page("Points", "points.page", 5);
+  {
+    // The points tab pages through the same explanation the first versus battle shows.
+    GameObject* p = panel.CreateChild("Points");
+    p->rect().sizeDelta = {width - 100, 600};
+    p->rect().anchoredPosition = {0, -60};
+    c._pointsContent = &p->AddComponent<engine::CanvasGroup>();
+    PointsInfoView& view = BuildPointsInfoView(b, *p, {width - 100, 600}, DefaultPointsInfoPages());
+    PointsInfoView* shown = &view;
+    if (!c._pointsInfoView) c._pointsInfoView = [shown](int index) { shown->Init(index); };
+  }
   c._firstSelected =
       &KeyButton(b, "common.back", {0, -420}, [&c] { c.HandleBackButton(); }, &panel, true, {300, 88})
            .gameObject();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -11,13 +12,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DeveloperClock.h"
 #include "app/InputScript.h"
 #include "app/SaveNotice.h"
 #include "app/Termination.h"
 #include "economy/cards/CardsScreen.h"
+#include "economy/daily/DailyRewardManager.h"
+#include "economy/daily/DailyRewardsScreen.h"
 #include "economy/gold/Gold.h"
 #include "economy/packs/PackResources.h"
 #include "economy/packs/PacksManager.h"
+#include "economy/screens/OfferParts.h"
 #include "economy/screens/ShopScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -25,6 +30,7 @@
 #include "engine/l10n/LocalizationService.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/NetworkReachability.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/boot/DependencyInstaller.h"
@@ -45,8 +51,18 @@
 #include "flow/states/SingleplayerLoseState.h"
 #include "flow/states/SingleplayerWinState.h"
 #include "flow/statistics/Statistics.h"
+#include "flow/identity/IdViewController.h"
+#include "flow/leaderboard/LeaderboardScreen.h"
+#include "flow/leaderboard/VsGameLeaderboardState.h"
+#include "flow/leagues/LeaderboardManager.h"
+#include "flow/screens/PauseViewController.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
+#include "flow/versus/VersusScreens.h"
+#include "flow/versus/VsGameplayViewController.h"
+#include "flow/versus/VsResultViewControllers.h"
+#include "flow/versus/VsGameplayState.h"
+#include "flow/versus/VsResultStates.h"
 #include "rules/ListExtensions.h"
 #include "rules/model/BoardBuilder.h"
 #include "sdk/ads/vendor/AdPresenter.h"
@@ -187,6 +203,14 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       auto v = value("a folder");
       if (!v) return std::nullopt;
       o.assetsDir = *v;
+    } else if (a == "--date") {
+      auto v = value("a date");
+      if (!v) return std::nullopt;
+      if (!DeveloperClock::IsDate(*v)) {
+        message = "--date needs yyyy-MM-dd or \"yyyy-MM-dd HH:mm:ss\", not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.date = *v;
     } else if (a == "--launched-from-notification") {
       auto v = value("the notification's data");
       if (!v) return std::nullopt;
@@ -212,7 +236,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       message =
           "klondike [--headless] [--data-dir DIR] [--script FILE] [--screenshots DIR] [--gallery]\n"
           "         [--seed N] [--max-frames N] [--width W --height H] [--language NAME] [--no-audio]\n"
-          "         [--assets DIR] [--resources DIR] [--launched-from-notification DATA]";
+          "         [--assets DIR] [--resources DIR] [--launched-from-notification DATA] [--date yyyy-MM-dd]";
       return std::nullopt;
     } else {
       message = "unknown option '" + a + "' (see --help)";
@@ -241,6 +265,7 @@ bool Game::Boot() {
   CreateEconomy();
   CreateInput();
   CreateClockAndStatistics();
+  CreateLeagues();
   CreateBrowser();
   CreateSounds();
   CreateAnalytics();
@@ -346,6 +371,12 @@ void Game::CreateEconomy() {
     engine::Log::Error("The design catalogue could not be read; only built-in defaults are available");
   flow::DependencyInstaller(*world_).Bind(packs_);
   economy::Gold::Instance().SetStore(store_.get());
+  std::ifstream table(options_.assetsDir / "daily/daily_rewards.csv");
+  if (!table) engine::Log::Error("No daily rewards table at " + (options_.assetsDir / "daily/daily_rewards.csv").string());
+  std::stringstream csv;
+  csv << table.rdbuf();
+  auto icon = [this](const char* kind) { return economy::offerparts::LoadDesignPicture(*world_, std::string("ui/daily/") + kind); };
+  economy::DailyRewardManager::Instance().Init({csv.str(), store_.get(), nullptr, packs_.get(), icon("gold"), icon("hint"), icon("undo")});
 }
 
 // The event system takes the pointer; the action map the keys and pads.
@@ -361,10 +392,27 @@ void Game::CreateInput() {
 }
 
 void Game::CreateClockAndStatistics() {
-  clock_ = std::make_shared<engine::SystemLocalClock>();
+  auto clock = std::make_shared<DeveloperClock>();
+  if (!options_.date.empty()) clock->SetDate(options_.date);
+  clock_ = clock;
   flow::DependencyInstaller(*world_).Bind<engine::ILocalClock>(clock_);
   flow::Statistics::Instance().Setup(*store_);
   flow::AchievementManager::Instance().InitFromResources({store_.get(), packs_.get()}, app_->GetResources());
+}
+
+// The league design is shared data. People and opponents come from a seeded source of
+// their own, so drawing them does not shift the deals a given seed lays out.
+void Game::CreateLeagues() {
+  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  leaguesRandom_ = std::make_unique<engine::SeededRandom>(options_.seed.value_or(options_.gallery ? 7 : now) ^
+                                                          0x6C6561677565ull);
+  auto& resources = app_->GetResources();
+  auto people =
+      std::make_shared<flow::PeopleManager>(flow::LoadPeopleDesign(resources), store_.get(), leaguesRandom_.get());
+  flow::LeaguesDesign design = flow::LoadLeaguesDesign(resources);
+  auto leagues = std::make_shared<flow::LeagueManager>(std::move(design.leagues), std::move(design.cups));
+  flow::DependencyInstaller(*world_).Bind(people).Bind(leagues);
+  flow::LeaderboardManager::Instance().Init({store_.get(), people, leagues, leaguesRandom_.get(), design.rewards});
 }
 
 void Game::CreateBrowser() {
@@ -447,6 +495,16 @@ void Game::CreateDeviceServices() {
   flow::DependencyInstaller(*world_)
       .BindReference<dv::ILeaderboardService>(deviceSdks_->Leaderboard)
       .BindReference<dv::IReviewService>(deviceSdks_->Review);
+  // Versus asks for a network route; the developer options can fix the answer, and the
+  // gallery always shows the versus tile as playable.
+  std::shared_ptr<engine::INetworkReachability> network;
+  if (options_.gallery || standIns.Network == dv::NetworkOutcome::Online)
+    network = std::make_shared<engine::FixedReachability>(true);
+  else if (standIns.Network == dv::NetworkOutcome::Offline)
+    network = std::make_shared<engine::FixedReachability>(false);
+  else
+    network = std::make_shared<engine::InterfaceReachability>();
+  world_->Register<engine::INetworkReachability>(std::move(network));
   world_->CreateObject("GameCenterStarter")->AddComponent<services::GameCenterStarter>();
   auto& notifications = world_->CreateObject("NotificationsManager")->AddComponent<services::NotificationsManager>();
   notifications.Init({&deviceSdks_->Notifications, gameSettings_.get(), helper_.get(), clock_.get(), localization_.get(),
@@ -469,7 +527,9 @@ void Game::BuildScreens() {
   cards.setup.packsManager = packs_.get();
   cards.setup.gameSettings = gameSettings_.get();
   cards.setup.random = random_.get();
-  economy::BuildCardsScreen(*ui_, *world_, cards);
+  cards.deckSequence = economy::DailyRewardManager::Instance().DecksSequence();
+  economy::CardsViewController* cardsView = economy::BuildCardsScreen(*ui_, *world_, cards).controller;
+  economy::BuildDailyRewardsScreen(*ui_, *world_).onDeckUnlocked = [cardsView] { cardsView->Refresh(); };
   flow::BuildGameSummaryScreen(*ui_, *gameSettings_, flow::SummaryServices::FromInstances());
   flow::BuildSingleplayerWinScreen(*ui_, *gameSettings_).RequestReview = [] {
     services::ReviewManager::Instance().RequestReview();
@@ -477,11 +537,18 @@ void Game::BuildScreens() {
   flow::BuildSingleplayerLoseScreen(*ui_);
   flow::BuildStatisticsScreen(*ui_);
   flow::BuildTrophyScreens(*ui_, *world_, flow::AchievementManager::Instance());
+  // The identity screen, opened as from the settings by options, pause and the rank panel.
+  flow::IdViewController* id = &flow::BuildIdScreen(*ui_, *world_, {ui_.get(), gameSettings_.get(), nullptr});
+  if (auto* pause = world_->FindObjectOfType<flow::PauseViewController>(true)) pause->initIdScreen = [id] { id->Init(true); };
+  if (auto* board = states_->GetGameState<flow::VsGameLeaderboardState>())
+    flow::BuildLeaderboardScreen(*ui_, *world_, *board, gameSettings_.get());
   ui::OptionsScreensSetup options;
+  options.InitIdPopup = [id](ui::UICanvas*) { id->Init(true); };
   if (!buildSettings_->privacyPolicyUrl.empty()) options.PrivacyPolicyUrl = buildSettings_->privacyPolicyUrl;
   options.Browser = browser_.get();
   ui::BuildOptionsScreens(*ui_, options);
   BuildProgressNotSavedScreen(*ui_);
+  flow::BuildVersusScreens(*ui_, *world_, {states_});
 }
 
 // A change the store could not write is kept and retried; the player hears of it once,
@@ -523,6 +590,21 @@ void Game::BuildStates() {
   obj->CreateChild(flow::SingleplayerWinState::kName)->AddComponent<flow::SingleplayerWinState>().triggerSingleplayerWin =
       [trophies] { trophies->TriggerSingleplayerWin(); };
   obj->CreateChild(flow::SingleplayerLoseState::kName)->AddComponent<flow::SingleplayerLoseState>();
+  // The versus deal is the single-player deal on a table of its own; three endings follow.
+  versus_ = &obj->CreateChild(flow::VsGameplayState::kName)->AddComponent<flow::VsGameplayState>();
+  flow::SingleplayerGameplayState::Setup vs = gameplay;
+  vs.onDealCreated = [this](table::Deal& deal) {
+    flow::SingleplayerGameplayView* view = versus_->_viewController;
+    if (view && view->ExtraCards())
+      table::DealNavigation::Attach(deal, view->Pots(), view->AcePots(), *view->ExtraCards(), eventSystem_);
+  };
+  versus_->Init(vs);
+  obj->CreateChild(flow::VsWinState::kName)->AddComponent<flow::VsWinState>().triggerVsWin = [trophies] {
+    trophies->TriggerVsWin();
+  };
+  obj->CreateChild(flow::VsDrawState::kName)->AddComponent<flow::VsDrawState>();
+  obj->CreateChild(flow::VsLoseState::kName)->AddComponent<flow::VsLoseState>();
+  obj->CreateChild(flow::VsGameLeaderboardState::kName)->AddComponent<flow::VsGameLeaderboardState>().Init({ui_.get(), menu_});
   states_ = &obj->AddComponent<flow::GameStatesManager>();
   states_->Init({menu_});
   obj->SetActive(true);
@@ -691,7 +773,7 @@ void Game::StageGallerySamples() {
   // A deal dealt and played by the hints until a special card turns up and its reveal
   // has run out: the board shows its piles and a found card in the row.
   states_->PushState(flow::SingleplayerGameplayState::kName);
-  auto settle = [this](int most) {
+  std::function<void(int)> settle = [this](int most) {
     for (int i = 0; i < most && !TerminationRequested(); ++i) {
       table::Deal* d = table::Deal::LiveIn(*world_);
       const table::SpecialCardReveal* reveal = d ? d->GetSpecialCardReveal() : nullptr;
@@ -734,6 +816,57 @@ void Game::StageGallerySamples() {
   trophies.TriggerFirstLose(rules::DrawMode::Triple);
   if (auto* details = Controller<flow::TrophyDetailsViewController>(*ui_, ui::ScreenNames::kTrophyDetails))
     details->Init(trophies.All().empty() ? nullptr : trophies.All().front().get());
+  // Two weeks into the calendar, today's reward taken: the menu stays clear, and the popup's
+  // pages show a reward waiting and the deck day.
+  auto& daily = economy::DailyRewardManager::Instance();
+  daily.SetDailyRewardDay(14);
+  daily.SetLastDailyRewardClaimDate(daily.Today());
+  // The identity screen as the options open it, and the leaderboard before and after a
+  // promotion.
+  if (gameSettings_->PlayerNickname().empty()) gameSettings_->SetPlayerNickname("Alex");
+  if (auto* id = Controller<flow::IdViewController>(*ui_, ui::ScreenNames::kId)) {
+    if (id->People().GetYourId() < 0) id->People().SetYourId(0);
+    id->Init(true);
+  }
+  if (auto* board = Controller<flow::VsGameLeaderboardViewController>(*ui_, ui::ScreenNames::kVsGameLeaderboard))
+    board->ShowGallerySample();
+  StageVersusSamples(settle);
+}
+
+// A versus deal dealt against a drawn opponent (its explanation already seen), and the
+// three endings with their figures: a narrow win, a draw, a defeat by the scores.
+void Game::StageVersusSamples(const std::function<void(int)>& settle) {
+  gameSettings_->Store().SetInt(flow::VsGameplayState::FIRST_VS_GAMEPLAY, 0);
+  flow::LeaderboardManager& leagues = flow::LeaderboardManager::Instance();
+  const int enemy = leagues.GetNewScoreToBeat().Result;
+  states_->PushState(flow::VsGameplayState::kName);
+  settle(600);
+  if (auto* s = Controller<flow::VsWinViewController>(*ui_, flow::VsWinViewController::kCanvasName))
+    s->Init(enemy, enemy + 35, leagues.CupsForWin());
+  if (auto* s = Controller<flow::VsDrawViewController>(*ui_, flow::VsDrawViewController::kCanvasName))
+    s->Init(enemy, enemy, leagues.CupsForDraw());
+  if (auto* s = Controller<flow::VsLoseViewController>(*ui_, flow::VsLoseViewController::kCanvasName))
+    s->Init(enemy, std::max(0, enemy - 60), leagues.CupsForLose(), false);
+}
+
+engine::GameObject* Game::ShownObject(const std::string& name) {
+  std::function<engine::GameObject*(engine::GameObject&)> find = [&](engine::GameObject& from) -> engine::GameObject* {
+    if (!from.ActiveInHierarchy()) return nullptr;
+    if (from.Name() == name) return &from;
+    for (const auto& child : from.Children())
+      if (engine::GameObject* o = find(*child)) return o;
+    return nullptr;
+  };
+  for (int l = ui::kLayerCount - 1; l >= 0; --l) {
+    ui::UIMasterCanvas* layer = ui_->Layer(static_cast<ui::UILayer>(l));
+    if (!layer) continue;
+    std::vector<ui::UICanvas*> canvases;
+    layer->gameObject().GetComponentsInChildren(canvases);
+    for (ui::UICanvas* c : canvases)
+      if (c->IsUp())
+        if (engine::GameObject* o = find(c->gameObject())) return o;
+  }
+  return nullptr;
 }
 
 bool Game::PlayHint() {
@@ -810,6 +943,46 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
   }
   // The next move a hint would show, played (see PlayHint).
   if (name == "play-hint" && args.empty()) return PlayHint();
+  // "Today" moves for the rest of the run: yyyy-MM-dd [HH:mm:ss].
+  if (name == "set-date" && (args.size() == 1 || args.size() == 2)) {
+    auto* clock = dynamic_cast<DeveloperClock*>(clock_.get());
+    return clock && clock->SetDate(args.size() == 1 ? args[0] : args[0] + " " + args[1]);
+  }
+  // A real tap at the middle of a shown object of that name, the top screen's first
+  // ("playchoice.versusTile", "ArrowRight" …): a script need not know where it lies.
+  if (name == "tap-object" && args.size() == 1) {
+    engine::GameObject* target = ShownObject(args[0]);
+    if (!target) {
+      engine::Log::Error("Script: no shown object \"" + args[0] + "\" to tap");
+      return false;
+    }
+    const engine::Vec2 at = target->WorldPosition();
+    app_->InjectPointer({engine::PointerEvent::Type::Down, at, 0});
+    app_->InjectPointer({engine::PointerEvent::Type::Up, at, 0});
+    return true;
+  }
+  // The versus opponent's score is set, so a scripted deal's outcome is known.
+  if (name == "score-to-beat" && args.size() == 1) {
+    long long value = 0;
+    if (!ParseInt(args[0], value) || value < 0 || value > std::numeric_limits<int>::max()) return false;
+    flow::LeaderboardManager::Instance().CurrentScoreToBeat.Result = static_cast<int>(value);
+    if (auto* hud = Controller<flow::VsGameplayViewController>(*ui_, flow::VsGameplayViewController::kCanvasName))
+      hud->InitEnemyScoreDisplay(flow::LeaderboardManager::Instance().CurrentScoreToBeat);
+    return true;
+  }
+  // The league leaderboard after a battle of that result ("Win", "Draw", "Lose").
+  if (name == "leaderboard" && args.size() == 1) {
+    auto* board = states_->GetGameState<flow::VsGameLeaderboardState>();
+    const std::array<std::pair<const char*, flow::VsGameResult>, 3> results{
+        {{"Lose", flow::VsGameResult::Lose}, {"Draw", flow::VsGameResult::Draw}, {"Win", flow::VsGameResult::Win}}};
+    for (const auto& [word, result] : results)
+      if (board && args[0] == word) {
+        board->SetVsGameResult(result);
+        states_->PushState(flow::VsGameLeaderboardState::kName);
+        return true;
+      }
+    return false;
+  }
   if (name == "state" && args.size() == 1) {
     states_->PushState(args[0]);
     return states_->CurrentState() && states_->CurrentState()->Name() == args[0];
@@ -828,6 +1001,19 @@ bool Game::Expect(const std::string& name, const std::vector<std::string>& args)
     int gold = economy::Gold::Instance().Amount();
     engine::Log::Info("Gold: " + std::to_string(gold));
     return name == "gold" ? gold == want : gold > want;
+  }
+  if (name == "daily-day" && args.size() == 1)
+    return std::to_string(economy::DailyRewardManager::Instance().DailyRewardDay()) == args[0];
+  if (name == "pack-unlocked" && args.size() == 1) {
+    long long pack = 0;
+    return ParseInt(args[0], pack) && pack >= 0 && pack < packs_->PackCount() && packs_->IsCardFaceUnlocked(static_cast<int>(pack)) &&
+           packs_->IsCardBackUnlocked(static_cast<int>(pack)) && packs_->IsBackgroundUnlocked(static_cast<int>(pack));
+  }
+  if ((name == "cups" || name == "league") && args.size() == 1) {
+    flow::LeaderboardManager& leagues = flow::LeaderboardManager::Instance();
+    const int have = name == "cups" ? leagues.GetCups() : leagues.LeagueIndex();
+    engine::Log::Info("League " + std::to_string(leagues.LeagueIndex()) + ", cups " + std::to_string(leagues.GetCups()));
+    return std::to_string(have) == args[0];
   }
   engine::Log::Error("Unknown script expectation: " + name);
   return false;

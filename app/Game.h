@@ -18,6 +18,7 @@ class EventSystem;
 class ILocalClock;
 class IBrowser;
 class ActionsNavigation;
+class GameObject;
 }  // namespace engine
 namespace ui {
 class UIController;
@@ -74,6 +75,8 @@ struct GameOptions {
   int maxFrames = 0;  // scripted runs stop after this many frames (0: no limit)
   // The data of the notification this launch stands for (the desktop has no real ones).
   std::optional<std::string> launchedFromNotification;
+  // The local date (and time) the run starts at, "yyyy-MM-dd[ HH:mm:ss]"; empty: the system's.
+  std::string date;
 };
 
 // Parses the command line; nullopt and a message on a bad one.
@@ -118,6 +121,9 @@ class Game {
   int RunScript();
   int RunGallery();
   void StageGallerySamples();
+  // The first active object of that name on a screen that is up, top layer first.
+  engine::GameObject* ShownObject(const std::string& name);
+  void StageVersusSamples(const std::function<void(int)>& settle);
   // One move of a player who follows the hints (a stock card when the hint is the
   // stock), takes auto-solve when it is offered and, with no move left, asks for a
   // hint so the game offers to end the deal. Nothing while a move is still landing;
@@ -133,6 +139,7 @@ class Game {
   void CreateEconomy();
   void CreateInput();
   void CreateClockAndStatistics();
+  void CreateLeagues();
   void CreateBrowser();
   void CreateSounds();
   void CreateAnalytics();
@@ -151,6 +158,7 @@ class Game {
   engine::SqliteSettingsStore* sqliteStore_ = nullptr;  // the store_, when it is the file
   bool saveNoticeDue_ = false;
   std::unique_ptr<engine::SeededRandom> random_;
+  std::unique_ptr<engine::SeededRandom> leaguesRandom_;
   std::shared_ptr<settings::GameSettings> gameSettings_;
   std::shared_ptr<settings::SingleplayerDealSettings> singleDeal_;
   std::shared_ptr<settings::MultiplayerDealSettings> multiDeal_;
@@ -174,6 +182,7 @@ class Game {
   flow::GameEngine* boot_ = nullptr;
   flow::MenuState* menu_ = nullptr;
   flow::SingleplayerGameplayState* gameplay_ = nullptr;
+  flow::SingleplayerGameplayState* versus_ = nullptr;
   bool gallerySamples_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "economy/gold/Gold.h"
+#include "engine/core/Log.h"
 #include "engine/anim/TweenManager.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
@@ -88,8 +89,9 @@ CardProduct::Outcome CardProduct::HandleButton() {
         ui::UIMasterCanvas* popups = _uiController ? _uiController->Layer(ui::UILayer::Popups) : nullptr;
         if (popups && popups->Find(ui::ScreenNames::kDailyRewards)) {
           _uiController->ShowPopup(ui::ScreenNames::kDailyRewards, ui::ShowCanvasMode::SingleSync);
-        } else if (OnDailyRewardsMissing) {
-          OnDailyRewardsMissing(*this);
+        } else {
+          engine::Log::Warn("CardProduct: no \"DailyRewards\" popup to open for calendar design " +
+                            std::to_string(_index));
         }
         return Outcome::DailyRewards;
       }

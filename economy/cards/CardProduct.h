@@ -38,8 +38,6 @@ class CardProduct : public engine::Component {
 
   std::function<void(CardProduct&)> OnPurchase;
   std::function<void(CardProduct&)> OnChoose;
-  // A locked calendar design was tapped and there is no "DailyRewards" popup to open.
-  std::function<void(CardProduct&)> OnDailyRewardsMissing;
 
   // Display elements (any may be null).
   engine::Text* _priceText = nullptr;

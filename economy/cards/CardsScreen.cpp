@@ -19,16 +19,6 @@ using engine::GameObject;
 using engine::Vec2;
 using ui::ScreenBuilder;
 
-void CardsNotice::Show() {
-  left_ = kSeconds;
-  gameObject().SetActive(true);
-}
-
-void CardsNotice::Update() {
-  left_ -= world().Time().DeltaSeconds();
-  if (left_ <= 0) gameObject().SetActive(false);
-}
-
 namespace {
 
 constexpr Color kGold{1.0f, 0.85f, 0.38f, 1};
@@ -357,23 +347,10 @@ CardsScreen BuildCardsScreen(ui::UIController& ui, engine::World& world, const C
   c._views = {out.faces, out.backs, out.backgrounds};
   c.PrepareViews();
 
-  // What a tap on a calendar design says while the calendar popup does not exist yet.
-  engine::Image& notice = b.Panel({1100, 130}, {0, -420});
-  notice.gameObject().SetName("DailyNotice");
-  engine::Text& noticeText = b.Label("cards.daily_notice", {1060, 110}, {0, 0}, &notice.gameObject(), 38);
-  noticeText.bestFit = true;
-  noticeText.minSize = 18;
-  noticeText.maxSize = 38;
-  noticeText.gameObject().AddComponent<ui::LocalizedText>("cards.daily_notice");
-  auto& noticer = notice.gameObject().AddComponent<CardsNotice>();
-  out.notice = &notice.gameObject();
-
   for (CardsProductView* view : std::initializer_list<CardsProductView*>{out.faces, out.backs, out.backgrounds}) {
     auto tmpl = view->_template;
-    CardsNotice* n = &noticer;
-    view->_template = [tmpl, view, n](GameObject& container, const Pack& pack) -> CardProduct& {
+    view->_template = [tmpl, view](GameObject& container, const Pack& pack) -> CardProduct& {
       CardProduct& tile = tmpl(container, pack);
-      tile.OnDailyRewardsMissing = [n](CardProduct&) { n->Show(); };
       auto& focus = tile.gameObject().AddComponent<TileFocus>();
       focus.view = view;
       focus.tile = &tile;
@@ -390,7 +367,6 @@ CardsScreen BuildCardsScreen(ui::UIController& ui, engine::World& world, const C
 
   if (options.goldView) b.Canvas().AddAttachedCanvas(*options.goldView);
   b.Finish();
-  notice.gameObject().SetActive(false);
   if (options.goldView) options.goldView->gameObject().SetAsLastSibling();
   return out;
 }

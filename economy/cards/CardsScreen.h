@@ -29,22 +29,8 @@ struct CardsScreen {
   engine::GameObject* backsButton = nullptr;
   engine::GameObject* backgroundsButton = nullptr;
   engine::GameObject* backButton = nullptr;
-  engine::GameObject* notice = nullptr;  // "from the daily rewards", while no popup exists
 };
 
 CardsScreen BuildCardsScreen(ui::UIController& ui, engine::World& world, const CardsScreenOptions& options = {});
-
-// Shows a short notice on the screen for a few seconds.
-class CardsNotice : public engine::Component {
- public:
-  static constexpr float kSeconds = 2.5f;
-  void Show();
-
- protected:
-  void Update() override;
-
- private:
-  float left_ = 0;
-};
 
 }  // namespace economy

@@ -290,8 +290,13 @@ void MirrorWithAnchors(GameObject& obj, Vec2 rightPosition, float anchorY) {
 
 SingleplayerGameplayViewController* BuildGameplayHud(ui::UIController& ui, engine::World& world,
                                                      const ui::ScreenTheme& theme) {
-  ScreenBuilder b(ui, UILayer::Gameplay, SingleplayerGameplayViewController::kCanvasName, theme);
-  auto& c = b.AddController<SingleplayerGameplayViewController>();
+  return BuildGameplayHud(ui, world, theme, GameplayHudVariant{});
+}
+
+SingleplayerGameplayViewController* BuildGameplayHud(ui::UIController& ui, engine::World& world,
+                                                     const ui::ScreenTheme& theme, const GameplayHudVariant& variant) {
+  ScreenBuilder b(ui, UILayer::Gameplay, variant.canvasName, theme);
+  auto& c = variant.addController ? variant.addController(b) : b.AddController<SingleplayerGameplayViewController>();
   c.Init({&ui});
 
   GameObject* board = b.Root().CreateChild("Board");
@@ -360,6 +365,7 @@ SingleplayerGameplayViewController* BuildGameplayHud(ui::UIController& ui, engin
   autosolve.HideForce();
   c.autosolveButton = &autosolve;
 
+  if (variant.addParts) variant.addParts(b, c);
   b.Finish();
   return &c;
 }

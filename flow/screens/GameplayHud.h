@@ -141,4 +141,14 @@ class SingleplayerGameplayViewController : public ui::UIViewControllerBase {
 SingleplayerGameplayViewController* BuildGameplayHud(ui::UIController& ui, engine::World& world,
                                                      const ui::ScreenTheme& theme);
 
+// The same HUD for another mode: its own canvas, a controller of a derived class and
+// parts of its own added before the canvas is finished.
+struct GameplayHudVariant {
+  const char* canvasName = SingleplayerGameplayViewController::kCanvasName;
+  std::function<SingleplayerGameplayViewController&(ui::ScreenBuilder&)> addController;
+  std::function<void(ui::ScreenBuilder&, SingleplayerGameplayViewController&)> addParts;
+};
+SingleplayerGameplayViewController* BuildGameplayHud(ui::UIController& ui, engine::World& world,
+                                                     const ui::ScreenTheme& theme, const GameplayHudVariant& variant);
+
 }  // namespace flow

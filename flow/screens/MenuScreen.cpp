@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "economy/daily/DailyRewardManager.h"
 #include "economy/gold/GoldDisplay.h"
 #include "economy/packs/PacksManager.h"
+#include "flow/leaderboard/RankingDisplays.h"
 #include "flow/screens/PlayChoiceScreen.h"
 #include "flow/screens/ScreenParts.h"
 #include "flow/states/MenuState.h"
@@ -41,11 +43,11 @@ void SingleplayerMenuViewController::Update() {
 }
 
 void SingleplayerMenuViewController::PollDailyReward() {
-  if (!canClaimDailyReward || !_uiController) return;
+  if (!_uiController) return;
   // Never over a popup the player opened (play choice, options) nor over itself.
   ui::UIMasterCanvas* popups = _uiController->Layer(UILayer::Popups);
   if (!popups || !popups->Visible().empty() || popups->IsTransitioning()) return;
-  if (!canClaimDailyReward()) return;
+  if (!(canClaimDailyReward ? canClaimDailyReward() : economy::DailyRewardManager::Instance().CanClaim())) return;
   _uiController->ShowPopup(names::kDailyRewards, ui::ShowCanvasMode::SingleSync);
 }
 
@@ -221,9 +223,12 @@ MenuScreens BuildMenuScreens(ui::UIController& ui, engine::World& world, MenuSta
   MenuTile(b, "menu.options", 420, nullptr, "\u2699", [me] { me->HandleOptionsButton(); });
 
   b.Canvas().AddAttachedCanvas(*m.goldView);
+  ui::UIAttachedCanvas& ranking = EnsureRankingView(ui, world);
+  b.Canvas().AddAttachedCanvas(ranking);
   b.Finish();
   // Side panels draw over the full-screen menu, whichever was declared first.
   m.goldView->gameObject().SetAsLastSibling();
+  ranking.gameObject().SetAsLastSibling();
   m.menu = &c;
   m.playChoice = &BuildPlayChoiceScreen(ui, world, theme);
   return m;

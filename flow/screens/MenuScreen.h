@@ -3,7 +3,6 @@
 // panel it brings along ("GoldView"), and the "PlayChoice" popup its play button opens.
 //
 //   MenuScreens m = flow::BuildMenuScreens(ui, world, menuState);
-//   m.menu->canClaimDailyReward = [&] { return dailyRewards.CanClaim(); };
 #include <functional>
 
 #include "engine/scene/World.h"
@@ -31,9 +30,9 @@ class SingleplayerMenuViewController : public ui::UIViewControllerBase {
     _uiController = setup.uiController;
   }
 
-  // Whether a daily reward waits (the daily-reward manager's CanClaim). While the menu is
-  // up it is asked about once a second, and "DailyRewards" opens when it says yes and no
-  // popup is open.
+  // Whether a daily reward waits; the world's DailyRewardManager is asked when unset.
+  // While the menu is up it is asked about once a second, and "DailyRewards" opens when
+  // it says yes and no popup is open.
   std::function<bool()> canClaimDailyReward;
 
   void HandlePlayButton();

@@ -3,7 +3,6 @@
 #include "flow/screens/ScreenParts.h"
 #include "settings/DealSettings.h"
 #include "settings/GameSettings.h"
-#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
 
@@ -130,8 +129,7 @@ PauseViewController* BuildPauseScreen(ui::UIController& ui, const PauseViewContr
   };
   link("options.statistics", -350, [me] { me->HandleStatisticsButton(); });
   link("options.how_to_play", 0, [me] { me->HandleHowToPlayButton(); });
-  // The identity screen is not built yet.
-  ui::MarkComingSoon(b, link("options.profile", 350, [me] { me->HandleIdButton(); }));
+  link("options.profile", 350, [me] { me->HandleIdButton(); });
   b.Finish();
   return &c;
 }

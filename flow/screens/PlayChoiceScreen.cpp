@@ -2,7 +2,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "flow/screens/ScreenParts.h"
-#include "ui/framework/ComingSoon.h"
+#include "flow/versus/ChoiceOption.h"
 #include "ui/framework/ScreenNames.h"
 
 namespace flow {
@@ -49,6 +49,51 @@ void CardPair(ScreenBuilder& b, engine::World& world, GameObject& tile) {
   over.rect().localRotation = -8;
 }
 
+// The two draw modes under the single-player tile, the one in use lit: what the deal
+// will be, not a control (the options change it).
+ChoiceOptionGroup& DrawOptions(ScreenBuilder& b, GameObject& panel, Vec2 at) {
+  GameObject* row = panel.CreateChild("DrawOptions");
+  row->rect().sizeDelta = {kTile.x, 56};
+  row->rect().anchoredPosition = at;
+  auto& group = row->AddComponent<ChoiceOptionGroup>();
+  group._type = ChoiceOptionGroup::ChoiceOptionType::Draw;
+  const char* keys[] = {"options.draw_one", "options.draw_three"};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* tile = row->CreateChild(std::string("Draw") + (i == 0 ? "One" : "Three"));
+    tile->rect().sizeDelta = {200, 52};
+    tile->rect().anchoredPosition = {(i == 0 ? -1.0f : 1.0f) * 110, 0};
+    auto& face = tile->AddComponent<engine::Image>();
+    face.color = Color{0.10f, 0.33f, 0.24f, 1};
+    face.raycastTarget = false;
+    if (b.Theme().buttonSprite) {
+      face.SetSprite(b.Theme().buttonSprite);
+      face.type = engine::Image::Type::Sliced;
+    }
+    engine::Text& label = b.Label(keys[i], {184, 44}, {0, 0}, tile, 28);
+    label.bold = true;
+    label.bestFit = true;
+    label.minSize = 14;
+    label.maxSize = 28;
+    screenparts::Localize(label, keys[i]);
+    GameObject* frame = tile->CreateChild("Frame");
+    frame->rect().Stretch();
+    frame->rect().sizeDelta = {8, 8};
+    auto& ring = frame->AddComponent<engine::Image>();
+    ring.color = screenparts::kGold;
+    ring.raycastTarget = false;
+    if (auto* renderer = panel.world().Resolve<engine::IRenderer>()) {
+      ring.SetSprite(ScreenBuilder::RoundedSprite(*renderer, 22, 4));
+      ring.type = engine::Image::Type::Sliced;
+    }
+    auto& option = tile->AddComponent<ChoiceOption>();
+    option._frame = frame;
+    option._graphic = &label;
+    group._options.push_back(&option);
+  }
+  group.ForceHighlight(0);
+  return group;
+}
+
 }  // namespace
 
 PlayChoiceViewController& BuildPlayChoiceScreen(ui::UIController& ui, engine::World& world,
@@ -73,12 +118,42 @@ PlayChoiceViewController& BuildPlayChoiceScreen(ui::UIController& ui, engine::Wo
   if (auto* img = single.gameObject().GetComponent<engine::Image>())
     img->color = Color{0.16f, 0.52f, 0.31f, 1};
   CardPair(b, world, single.gameObject());
+  c._singleButton = &single.gameObject();
+  c._drawOptions = &DrawOptions(b, p, {-270, -50 - kTile.y * 0.5f - 42});
 
   ui::UIButton& versus =
-      Tile(b, p, 270, "playchoice.versus", "playchoice.versus_desc", [me] { me->HandleVersusButton(); });
+      Tile(b, p, 270, "playchoice.versus", "playchoice.versus_desc", [me] { me->HandleVsButton(); });
   screenparts::Glyph(b, "\u2694", {200, 170}, {0, 95}, &versus.gameObject(), 140,
                      Color{0.95f, 0.95f, 0.90f, 1});
-  c._versusMark = &ui::MarkComingSoon(b, versus);
+  if (auto* img = versus.gameObject().GetComponent<engine::Image>()) img->color = Color{0.58f, 0.25f, 0.20f, 1};
+  c._vsButton = versus.gameObject().GetComponent<engine::Selectable>();
+  // Without a network the tile stays in its place, dimmed, with the reason under it.
+  GameObject* shade = versus.gameObject().CreateChild("OfflineShade");
+  shade->rect().Stretch();
+  auto& veil = shade->AddComponent<engine::Image>();
+  veil.color = Color{0.02f, 0.06f, 0.05f, 0.55f};
+  veil.raycastTarget = false;
+  if (b.Theme().buttonSprite) {
+    veil.SetSprite(b.Theme().buttonSprite);
+    veil.type = engine::Image::Type::Sliced;
+  }
+  c._vsShade = shade;
+  GameObject* notice = p.CreateChild("NoInternetInfo");
+  notice->rect().sizeDelta = {kTile.x, 64};
+  notice->rect().anchoredPosition = {270, -50 - kTile.y * 0.5f - 42};
+  auto& noticeBack = notice->AddComponent<engine::Image>();
+  noticeBack.color = Color{0.55f, 0.18f, 0.14f, 0.92f};
+  noticeBack.raycastTarget = false;
+  if (b.Theme().buttonSprite) {
+    noticeBack.SetSprite(b.Theme().buttonSprite);
+    noticeBack.type = engine::Image::Type::Sliced;
+  }
+  engine::Text& noticeText = b.Label("playchoice.no_internet", {kTile.x - 30, 60}, {0, 0}, notice, 28);
+  noticeText.bestFit = true;
+  noticeText.minSize = 14;
+  noticeText.maxSize = 28;
+  screenparts::Localize(noticeText, "playchoice.no_internet");
+  c._noInternetInfo = notice;
   c.RefreshVersus();
 
   // A way out for a player without a pointer; Escape and pad B do the same.

@@ -7,7 +7,7 @@
 namespace flow {
 
 // Declares the "PlayChoice" popup (hidden): a tile for single player and one for
-// versus, the latter shown dimmed with a "coming soon" tag until versus is offered.
+// versus, the latter dimmed with a notice under it while the device is offline.
 PlayChoiceViewController& BuildPlayChoiceScreen(ui::UIController& ui, engine::World& world,
                                                 const ui::ScreenTheme& theme);
 

@@ -57,7 +57,7 @@ bool SingleplayerGameplayState::ResolveCollaborators() {
   if (!_uiController || !_gameSettings || !_dealSettings) return false;
   if (!_viewController) {
     auto* hud = ui::UIController::ControllerOf<SingleplayerGameplayViewController>(
-        _uiController->Show(SingleplayerGameplayViewController::kCanvasName, ui::ShowCanvasMode::SingleSync));
+        _uiController->Show(HudCanvasName(), ui::ShowCanvasMode::SingleSync));
     if (!hud) return false;
     _viewController = &SingleplayerGameplayView::Attach(*hud, _dealSettings->RightSide());
   }
@@ -132,7 +132,7 @@ void SingleplayerGameplayState::ResetDealFlags() {
 
 void SingleplayerGameplayState::ShowHud() {
   _uiController->HideScreens();
-  _uiController->Show(SingleplayerGameplayViewController::kCanvasName, ui::ShowCanvasMode::SingleSync);
+  _uiController->Show(HudCanvasName(), ui::ShowCanvasMode::SingleSync);
   SingleplayerGameplayViewController& hud = _viewController->Hud();
   hud.UndoAction = [this] { HandleUndoButton(); };
   hud.HintAction = [this] { HandleHintButton(); };
@@ -536,7 +536,7 @@ void SingleplayerGameplayState::OnWin() {
   };
   const std::uint64_t token = dealToken_;
   auto onComplete = [this, token] {
-    if (token == dealToken_ && Manager()) Manager()->PushState("SingleplayerWinState");
+    if (token == dealToken_) OnWinPresented();
   };
   if (showWinBanner) {
     showWinBanner(onStart, onComplete);
@@ -548,6 +548,12 @@ void SingleplayerGameplayState::OnWin() {
     onComplete();
   });
 }
+
+void SingleplayerGameplayState::OnWinPresented() {
+  if (Manager()) Manager()->PushState("SingleplayerWinState");
+}
+
+const char* SingleplayerGameplayState::HudCanvasName() const { return SingleplayerGameplayViewController::kCanvasName; }
 
 void SingleplayerGameplayState::OnLose() {
   if (_result) _result->ResultType = GameResultType::Lose;

@@ -111,6 +111,10 @@ class SingleplayerGameplayState : public GameStateBase {
   virtual void OnLose();
   virtual void OnRestart();
   virtual void ShowNoMovesNotification();
+  // The win banner has ended: the result state comes next.
+  virtual void OnWinPresented();
+  // The gameplay canvas this mode shows its table on.
+  virtual const char* HudCanvasName() const;
 
   void ChangeSide();
   void Pause();
@@ -118,6 +122,10 @@ class SingleplayerGameplayState : public GameStateBase {
   void RegisterEndGame(bool isWin);
   // Input refused: the board's closed, a drag running, or the game already over.
   bool InputRefused(const char* what) const;
+  // Rewarded ad through the stand-in when one is set, else the game's ad component.
+  void RequestAd(std::function<void()> onSuccess);
+  // Rises with every deal: a callback that outlives its deal carries an older one.
+  std::uint64_t DealToken() const { return dealToken_; }
 
   void Update() override { routines_.Tick(world().Time()); }
 
@@ -153,7 +161,6 @@ class SingleplayerGameplayState : public GameStateBase {
   void IncreaseMoves();
   void UpdateUndoButtonState();
   void FadeHint();
-  void RequestAd(std::function<void()> onSuccess);
   // Score: each recorded move keeps what it actually changed; its undo takes that back.
   void AddMoveScore(int points);
   void TakeBackUndoneMove();

@@ -169,40 +169,55 @@ void TrophyViewController::OnEnable() {
     tweens.KillTweens(&_content->rect());
     _content->rect().anchoredPosition = _contentStart;
   }
-  if (_rightArrow) _rightArrow->SetActive(true);
-  if (_leftArrow) _leftArrow->SetActive(false);
-  ShowPage(false, 0);
+  ShowPage(0, 0);
+  ShowArrows();
 }
 
-void TrophyViewController::ShowPage(bool second, float seconds) {
-  secondPage_ = second;
+void TrophyViewController::ShowPage(int page, float seconds) {
+  page_ = page;
   for (std::size_t i = 0; i < pages_.size(); ++i) {
-    engine::CanvasGroup* page = pages_[i];
-    const bool current = (i == 1) == second;
-    page->interactable = page->blocksRaycasts = current;
+    engine::CanvasGroup* p = pages_[i];
+    const bool current = static_cast<int>(i) == page;
+    p->interactable = p->blocksRaycasts = current;
     if (seconds <= 0)
-      page->SetAlpha(current ? 1.0f : 0.0f);
+      p->SetAlpha(current ? 1.0f : 0.0f);
     else
-      screenparts::FadeGroup(*page, current ? 1.0f : 0.0f, seconds);
+      screenparts::FadeGroup(*p, current ? 1.0f : 0.0f, seconds);
   }
 }
 
+void TrophyViewController::ShowArrows() {
+  if (_leftArrow) _leftArrow->SetActive(page_ > 0);
+  if (_rightArrow) _rightArrow->SetActive(page_ + 1 < PageCount());
+}
+
+Vec2 TrophyViewController::ContentPositionFor(int page) const {
+  const int last = std::max(PageCount() - 1, 0);
+  if (last == 0) return _contentStart;
+  return {_contentStart.x * static_cast<float>(last - page) / static_cast<float>(last), _contentStart.y};
+}
+
 void TrophyViewController::ScrollScreen(bool right) {
-  if (!_content) return;
+  const int target = page_ + (right ? 1 : -1);
+  if (!_content || target < 0 || target >= PageCount()) return;
   if (_rightArrow) _rightArrow->SetActive(false);
   if (_leftArrow) _leftArrow->SetActive(false);
   world().Tweens().KillTweens(&_content->rect());
-  GameObject* shown = right ? _leftArrow : _rightArrow;
-  MoveTo(*_content, right ? Vec2{0, 0} : _contentStart, kScrollSeconds).OnComplete([shown] {
-    if (!shown) return;
-    shown->SetActive(true);
-    // The arrow pressed by key went away with the move: the focus goes to the other one.
+  GameObject* pressed = right ? _rightArrow : _leftArrow;
+  GameObject* other = right ? _leftArrow : _rightArrow;
+  MoveTo(*_content, ContentPositionFor(target), kScrollSeconds).OnComplete([this, pressed, other] {
+    ShowArrows();
+    // The arrow pressed by key went away with the move: the focus goes back to it, or to
+    // the other one at the last page.
     if (auto* es = engine::EventSystem::Current()) {
       GameObject* sel = es->CurrentSelectedGameObject();
-      if (!sel || !sel->ActiveInHierarchy()) es->SetSelectedGameObject(shown);
+      if (!sel || !sel->ActiveInHierarchy()) {
+        GameObject* next = pressed && pressed->ActiveSelf() ? pressed : other;
+        if (next && next->ActiveSelf()) es->SetSelectedGameObject(next);
+      }
     }
   });
-  ShowPage(right, kScrollSeconds);
+  ShowPage(target, kScrollSeconds);
 }
 
 void TrophyViewController::SetAchievHeaderActive(bool value, const std::string& throphyText) {
@@ -227,7 +242,7 @@ void TrophyViewController::HandleBackButton() {
 }
 
 GameObject* TrophyViewController::FirstSelected() const {
-  const std::size_t first = secondPage_ ? kPerPage : 0;
+  const std::size_t first = static_cast<std::size_t>(page_) * kPerPage;
   if (first < _trophies.size()) return _trophies[first]->_button;
   return _trophies.empty() ? nullptr : _trophies.front()->_button;
 }
@@ -369,28 +384,27 @@ TrophyScreens BuildTrophyScreens(ui::UIController& ui, engine::World& world, con
     count.gameObject().SetName("Count");
     c._headerText = &count;
 
-    // Two pages side by side; the content starts with the first in view.
+    // The pages side by side; the content starts with the first in view and moves left a
+    // page at a time, so the last page sits at the content's origin.
+    const auto& all = trophies.All();
+    const int pages = std::max<int>(1, static_cast<int>((all.size() + kPerPage - 1) / kPerPage));
     GameObject* content = b.Root().CreateChild("Content");
-    content->rect().sizeDelta = {2 * pageWidth, 800};
+    content->rect().sizeDelta = {pages * pageWidth, 800};
     c._content = content;
-    // Moving right brings the second page to the centre: it sits at the content's origin.
-    c._contentStart = {pageWidth, 0};
+    c._contentStart = {(pages - 1) * pageWidth, 0};
     content->rect().anchoredPosition = c._contentStart;
-    for (int p = 0; p < 2; ++p) {
-      GameObject* page = content->CreateChild(p == 0 ? "Page1" : "Page2");
+    for (int p = 0; p < pages; ++p) {
+      GameObject* page = content->CreateChild("Page" + std::to_string(p + 1));
       page->rect().sizeDelta = {pageWidth, 800};
-      page->rect().anchoredPosition = {p == 0 ? -pageWidth : 0.0f, -20};
+      page->rect().anchoredPosition = {(p - (pages - 1)) * pageWidth, -20};
       c.pages_.push_back(&page->AddComponent<engine::CanvasGroup>());
     }
-    const auto& all = trophies.All();
     for (std::size_t i = 0; i < all.size(); ++i) {
       const int onPage = static_cast<int>(i % kPerPage);
-      const std::size_t p = std::min<std::size_t>(i / kPerPage, 1);
+      const std::size_t p = i / kPerPage;
       const Vec2 at{(onPage % 3 - 1) * kColumnStep, (1 - onPage / 3) * kRowStep};
       c._trophies.push_back(&BuildTile(b, world, &c.pages_[p]->gameObject(), at, *all[i], ui, 0x7209u + 31u * i));
     }
-    if (all.size() > static_cast<std::size_t>(2 * kPerPage))
-      engine::Log::Warn("Trophy screen: " + std::to_string(all.size()) + " trophies crowd the second page");
 
     const float edge = canvas.x / 2 - 80;
     ui::UIButton& right = b.Button("\u25B6", {edge, -20}, [me] { me->ScrollScreen(true); }, nullptr, true, {110, 110});

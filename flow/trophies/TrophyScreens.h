@@ -1,5 +1,5 @@
 #pragma once
-// The trophy screen ("Trophy"): every trophy on two pages with a header counting the
+// The trophy screen ("Trophy"): every trophy, nine to a page, with a header counting the
 // completed ones; a locked trophy names itself in a banner, a completed one opens its
 // details ("TrophyDetails") with sparkles around the picture.
 #include <cstdint>
@@ -90,14 +90,18 @@ class TrophyViewController : public ui::UIViewControllerBase {
   engine::CanvasGroup* _achievGroup = nullptr;
   engine::Text* _achievText = nullptr;
   std::vector<TrophyDisplay*> _trophies;
-  std::vector<engine::CanvasGroup*> pages_;  // the two pages; only the one in view is opaque
+  std::vector<engine::CanvasGroup*> pages_;  // side by side; only the one in view is opaque
   ui::UIController* _uiController = nullptr;
 
+  // One page to the right or left; nothing past the first or last page.
   void ScrollScreen(bool right);
   void SetAchievHeaderActive(bool value, const std::string& throphyText);
   void HandleBackButton();
   bool AchievHeaderActive() const { return _achievHeaderActive; }
-  bool OnSecondPage() const { return secondPage_; }
+  int CurrentPage() const { return page_; }
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  // Where _content stands with that page in view: the last page at (0, 0).
+  engine::Vec2 ContentPositionFor(int page) const;
 
   void OnBack() override { HandleBackButton(); }
   engine::GameObject* FirstSelected() const override;
@@ -106,9 +110,10 @@ class TrophyViewController : public ui::UIViewControllerBase {
   void OnEnable() override;
 
  private:
-  void ShowPage(bool second, float seconds);
+  void ShowPage(int page, float seconds);
+  void ShowArrows();
   bool _achievHeaderActive = false;
-  bool secondPage_ = false;
+  int page_ = 0;
   std::string bannerText_;
 };
 

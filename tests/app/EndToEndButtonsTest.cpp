@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +43,9 @@ class LiveGame {
     o.headless = true;
     o.audio = false;
     o.dataDir = dataDir;
+    // Versus is open whatever this machine's network.
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / "developer.json") << R"({"network": "online"})";
     o.seed = 3;
     o.width = 960;
     o.height = 540;
@@ -78,6 +83,15 @@ class LiveGame {
       }
     ADD_FAILURE() << "no button reading \"" << text << "\" on " << canvas;
     return false;
+  }
+  // Waits up to `seconds` for the object to come on screen.
+  engine::GameObject* WaitFor(const std::string& name, double seconds = 2.0) {
+    for (double t = 0; t < seconds && !Shown(name); t += 0.1) Wait(0.1);
+    return Shown(name);
+  }
+  // A first start's reward comes up over the menu: taken, the popup closes by itself.
+  void TakeDailyReward() {
+    if (engine::GameObject* claim = WaitFor("ClaimButton")) Tap(*claim, 4.0);
   }
   bool TapShown(const std::string& name, double settle = 1.0) {
     engine::GameObject* o = Shown(name);
@@ -166,7 +180,12 @@ struct Route {
 };
 void PrintTo(const Route& r, std::ostream* os) { *os << r.label; }
 
-bool Consent(LiveGame& g) { return g.TapShown("privacy.page0.yesButton"); }
+bool Agree(LiveGame& g) { return g.TapShown("privacy.page0.yesButton"); }
+bool Consent(LiveGame& g) {
+  if (!Agree(g)) return false;
+  g.TakeDailyReward();
+  return true;
+}
 bool Taps(LiveGame& g, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (!g.TapShown(n)) {
@@ -188,6 +207,16 @@ bool Raise(LiveGame& g, engine::Event<> table::Deal::*notice) {
   (deal->*notice).Invoke();
   g.Wait(1.0);
   return true;
+}
+// A first versus battle: the identity, the intro, and the points explanation over the deal
+// (closed by its last page's button when asked).
+bool ToVersus(LiveGame& g, bool closeExplanation) {
+  if (!Consent(g) || !Taps(g, {"PlayButton", "playchoice.versusTile", "RandomNameButton", "Flag0Button"})) return false;
+  // The identity screen's own play button, not the menu's under it.
+  if (!g.Game().Call("tap-object", {"PlayButton"})) return false;
+  g.Wait(5.0);  // the intro, then the dealing
+  if (!closeExplanation) return true;
+  return Taps(g, {"ArrowRight", "ArrowRight", "ArrowRight", "ArrowRight", "BackButton"});
 }
 bool ToSummary(LiveGame& g) {
   if (!ToTable(g)) return false;
@@ -211,6 +240,7 @@ const Route kRoutes[] = {
                        "privacy.page2.yesButton"});
      }},
     {"Menu", "Menu", Consent},
+    {"DailyRewards", "DailyRewards", [](LiveGame& g) { return Agree(g) && g.WaitFor("ClaimButton"); }},
     {"PlayChoice", "PlayChoice", [](LiveGame& g) { return Consent(g) && Taps(g, {"PlayButton"}); }},
     {"Shop", "Shop", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.shopButton"}); }},
     // A new player's 190 gold buys none of the Normal designs (from 500), and a tap that
@@ -241,6 +271,30 @@ const Route kRoutes[] = {
        return Consent(g) && Taps(g, {"menu.optionsButton", "options.privacyButton"});
      }},
     {"Trophy", "Trophy", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.trophiesButton"}); }},
+    // With a name already given, so that saving closes the screen.
+    {"Identity", "Id",
+     [](LiveGame& g) {
+       return Consent(g) && Taps(g, {"menu.optionsButton", "options.profileButton", "RandomNameButton"});
+     }},
+    {"IdentityFromTheRankPanel", "Id",
+     [](LiveGame& g) { return Consent(g) && Taps(g, {"Ranking", "RandomNameButton"}); }},
+    // After a draw the claim comes first and the other buttons follow.
+    {"Leaderboard", "VsGameLeaderboard",
+     [](LiveGame& g) {
+       if (!Consent(g) || !g.Game().Call("leaderboard", {"Draw"})) return false;
+       g.Wait(10.0);
+       return true;
+     }},
+    {"VersusExplanation", "PointsInfo", [](LiveGame& g) { return ToVersus(g, false); }},
+    {"VersusTable", "VsGameplay", [](LiveGame& g) { return ToVersus(g, true); }},
+    {"VersusPause", "Pause",
+     [](LiveGame& g) {
+       if (!ToVersus(g, true)) return false;
+       g.Game().App().InjectKey({engine::Key::P, true});
+       g.Game().App().InjectKey({engine::Key::P, false});
+       g.Wait(1.0);
+       return true;
+     }},
     // The first deal earns its trophy; leaving it through the pause is its first loss.
     {"TrophyDetails", "TrophyDetails",
      [](LiveGame& g) {
@@ -397,6 +451,7 @@ TEST(EndToEndLanguage, ThePickedLanguageHoldsOverTheSystemLocaleAfterARestart) {
     g.Wait(1.5);
     EXPECT_EQ(CurrentLanguage(g), "French");
     ASSERT_TRUE(g.TapShown("privacy.page0.yesButton"));
+    g.TakeDailyReward();
     ASSERT_TRUE(g.TapShown("menu.optionsButton"));
     EXPECT_EQ(TextOn(g, "LanguageName"), "Français");
     // French, then German in the picker's order; back and forth through the arrows.

@@ -69,10 +69,10 @@ TEST(EndToEndDeviceServices, RefusedSignInIsRememberedAcrossLaunches) {
 TEST(EndToEndDeviceServices, FirstWinAsksTheStoreForAReviewOnce) {
   testsupport::TempDir dir;
   const std::string win =
-      "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
+      "wait 1.5\ntap 1220 240\nwait 1.0\ntap 720 205\nwait 4.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
       "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 10.0\n"
       "expect state SingleplayerWinState\ntap 660 200\nwait 2.0\nquit 0\n";
-  ASSERT_EQ(RunGame(dir, win, "--seed 3"), 0);
+  ASSERT_EQ(RunGame(dir, win, "--seed 3"), 0);  // the privacy answer, the first day's reward, a won deal
   EXPECT_EQ(Count(Log(dir), "RequestAndroid review"), 1) << Log(dir);
   EXPECT_EQ(Count(Log(dir), "the store's review form would show now"), 1);
   auto store = engine::SqliteSettingsStore::Open(dir / "data/settings.db");

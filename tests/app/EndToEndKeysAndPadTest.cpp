@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <queue>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "settings/GameSettings.h"
 #include "engine/game/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/EventSystem.h"
@@ -41,6 +44,9 @@ class KeysAndPad : public ::testing::TestWithParam<Device> {
     o.headless = true;
     o.audio = false;
     o.dataDir = dir_ / "data";
+    // Versus is played whatever this machine's network.
+    std::filesystem::create_directories(o.dataDir);
+    std::ofstream(o.dataDir / "developer.json") << R"({"network": "online"})";
     o.seed = 3;
     o.width = GetParam().width;
     o.height = GetParam().height;
@@ -164,6 +170,19 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   Do(Action::Cancel);
   ExpectTop("PrivacyPolicy");
   Do(Action::Submit);
+  // The first day's reward comes up over the menu with the focus on its claim; cancel
+  // does not skip it, and once taken the popup closes by itself.
+  for (int i = 0; i < 120 && TopName() != "DailyRewards"; ++i) Frames(1);
+  Settle();
+  ExpectTop("DailyRewards");
+  EXPECT_EQ(SelectedName(), "ClaimButton");
+  Do(Action::Cancel);
+  ExpectTop("DailyRewards");
+  MoveTo("Claim2xButton");
+  MoveTo("ClaimButton");
+  Do(Action::Submit);
+  Frames(240);
+  Settle();
   ExpectTop("Menu");
 
   // The options and the popups they open.
@@ -171,6 +190,19 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   Visit("options.statisticsButton", "Statistics");
   Visit("options.how_to_playButton", "HowToPlay");
   Visit("options.privacyButton", "PrivacyPolicy");
+  // The identity screen without a keyboard to type on: a country, a generated name, save.
+  Open("options.profileButton", "Id");
+  MoveTo("PlayButton");
+  Do(Action::Submit);
+  ExpectTop("Id");  // no name yet
+  MoveTo("Flag2Button");
+  Do(Action::Submit);
+  MoveTo("RandomNameButton");
+  Do(Action::Submit);
+  MoveTo("PlayButton");
+  Do(Action::Submit);
+  ExpectTop("Options");
+  EXPECT_FALSE(game_->Settings().PlayerNickname().empty());
   Do(Action::Cancel);
   ExpectTop("Menu");
 
@@ -181,7 +213,12 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   MoveTo("RightArrowButton");
   Do(Action::Submit);
   Frames(30);
-  EXPECT_EQ(SelectedName(), "LeftArrowButton");
+  EXPECT_EQ(SelectedName(), "RightArrowButton") << "a middle page keeps the arrow pressed";
+  MoveTo("trophy_19Button");
+  MoveTo("RightArrowButton");
+  Do(Action::Submit);
+  Frames(30);
+  EXPECT_EQ(SelectedName(), "LeftArrowButton") << "the last page has only the way back";
   MoveTo("trophy_16Button");
   Do(Action::Cancel);
   ExpectTop("Menu");
@@ -190,6 +227,8 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   Open("menu.cardsButton", "Cards");
   Frames(70);  // the first tab's mask has grown
   MoveTo("Tile10");
+  // A calendar design opens the calendar, today's reward taken: cancel closes it.
+  Visit("Tile6", "DailyRewards");
   MoveTo("tab_backsTab");
   Do(Action::Submit);
   Frames(70);
@@ -216,6 +255,7 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   ExpectTop("Pause");
   Visit("options.statisticsButton", "Statistics");
   Visit("options.how_to_playButton", "HowToPlay");
+  Visit("options.profileButton", "Id");
   Do(Action::Cancel);
   ExpectTop("SingleplayerGameplay", false);
   EXPECT_NE(Selected(), nullptr) << "the board takes the keys back";
@@ -236,6 +276,45 @@ TEST_P(KeysAndPad, EveryBuiltScreenAndBack) {
   Settle();
   ExpectTop("SingleplayerWin");
   Open("HomeButton", "Menu");
+
+  // A first versus battle: the identity, the intro, the points explanation, a won deal,
+  // its result and summary, and the league leaderboard.
+  Open("PlayButton", "PlayChoice");
+  MoveTo("playchoice.versusTile");
+  Do(Action::Submit);
+  ExpectTop("Id");
+  MoveTo("RandomNameButton");
+  Do(Action::Submit);
+  MoveTo("Flag0Button");
+  Do(Action::Submit);
+  MoveTo("PlayButton");
+  Do(Action::Submit);
+  ExpectTop("VS_Battle_Intro", false);
+  for (int i = 0; i < 600 && TopName() != "PointsInfo"; ++i) Frames(1);
+  Settle();
+  ExpectTop("PointsInfo");
+  EXPECT_EQ(SelectedName(), "ArrowRight");
+  for (int page = 1; page < 5; ++page) Do(Action::Submit);
+  Frames(30);  // the back button fades in
+  EXPECT_EQ(SelectedName(), "BackButton") << "the arrow that went leaves the focus on the way out";
+  Do(Action::Submit);
+  ExpectTop("VsGameplay", false);
+  ASSERT_EQ(game_->States().CurrentState()->Name(), "VsGameplayState");
+  ASSERT_TRUE(game_->Call("score-to-beat", {"0"}));
+  ASSERT_TRUE(game_->Call("near-win", {}));
+  Frames(60);
+  Do(Action::Right);
+  Do(Action::AutoMove);
+  for (int i = 0; i < 900 && TopName() != "VsWin"; ++i) Frames(1);
+  ExpectTop("VsWin", false);
+  for (int i = 0; i < 600 && TopName() != "GameSummary"; ++i) Frames(1);
+  Settle();
+  ExpectTop("GameSummary");
+  Do(Action::Submit);
+  for (int i = 0; i < 600 && TopName() == "GameSummary"; ++i) Frames(1);
+  Settle();
+  ExpectTop("VsGameLeaderboard", false);
+  ASSERT_EQ(game_->States().CurrentState()->Name(), "VsGameLeaderboardState");
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, KeysAndPad,

@@ -15,6 +15,10 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace {
+// A first start's reward comes up over the menu; its claim (25 gold on the shipped
+// table) closes the popup three seconds later.
+const std::string kTakeDailyReward = "tap 720 205\nwait 4.0\nexpect daily-day 1\n";
+
 // Runs the real game binary headless with a script; returns its exit status.
 int RunGame(const testsupport::TempDir& dir, const std::string& script, const std::string& extra = "") {
   std::ofstream(dir / "run.script") << script;
@@ -62,7 +66,7 @@ TEST(EndToEndTest, CorruptSettingsFileIsMovedAsideAndTheGameStillStarts) {
 TEST(EndToEndTest, MenuToAWonDealPaysTheSummaryGoldOnce) {
   testsupport::TempDir dir;
   const std::string script =
-      "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
+      "wait 1.5\ntap 1220 240\nwait 1.0\n" + kTakeDailyReward + "tap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
       "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 10.0\n"
       "expect state SingleplayerWinState\nscreenshot summary\ntap 660 200\nwait 2.0\n"
       "expect gold-above 190\nquit 0\n";
@@ -82,7 +86,8 @@ TEST(EndToEndTest, MenuToAWonDealPaysTheSummaryGoldOnce) {
 TEST(EndToEndTest, KeyboardAloneGoesFromConsentToACollectedWin) {
   testsupport::TempDir dir;
   const std::string script =
-      "wait 1.5\nkey Return\nwait 1.0\nexpect state MenuState\nkey Return\nwait 1.0\nkey Return\nwait 3.0\n"
+      "wait 1.5\nkey Return\nwait 1.0\nexpect state MenuState\nkey Return\nwait 4.0\nexpect daily-day 1\n"
+      "key Return\nwait 1.0\nkey Return\nwait 3.0\n"
       "expect state SingleplayerGameplayState\ncall near-win\nwait 1.0\nkey Right\nwait 0.3\nkey M\nwait 12.0\n"
       "expect state SingleplayerWinState\nkey Return\nwait 2.0\nexpect gold-above 190\nquit 0\n";
   ASSERT_EQ(RunGame(dir, script, "--seed 3"), 0);
@@ -104,6 +109,23 @@ TEST(EndToEndTest, TheDemoPlaysItsDealToTheWinAndTheSummary) {
   for (const char* shot : {"01-first-launch-privacy", "04-dealt", "05-after-20-moves", "11-win-banner", "12-summary",
                            "13-result"})
     EXPECT_TRUE(std::filesystem::exists(dir / "shots" / (std::string(shot) + ".png"))) << shot;
+}
+
+// The calendar's first month through the real binary: the first launch's reward, the
+// next day's doubled by the ad, then one a day to day 30, whose design the "Cards"
+// screen then holds (the script checks balance and days on the way).
+TEST(EndToEndTest, TheDailyDemoTakesAMonthOfRewardsAndUnlocksTheDay30Design) {
+  testsupport::TempDir dir;
+  std::ifstream in(testsupport::SourceDir() / "assets/demo/daily.script");
+  ASSERT_TRUE(in);
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(RunGame(dir, script), 0);
+  auto store = engine::SqliteSettingsStore::Open(dir / "data/settings.db");
+  EXPECT_EQ(store->GetInt("DailyRewardDayKey", 0), 30);
+  EXPECT_EQ(store->GetString("LastDailyRewardClaimDateKey", ""), "2027-01-30 00:00:00");
+  for (const char* key : {"CardFaceKey6", "CardBackKey6", "BackgroundKey6"}) EXPECT_EQ(store->GetInt(key, 0), 1) << key;
+  EXPECT_EQ(store->GetInt("CardFaceKey7", 0), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "shots/daily-06-cards.png"));
 }
 
 namespace {
@@ -165,8 +187,30 @@ INSTANTIATE_TEST_SUITE_P(
                      std::ofstream(d / "bad.script") << "wait 1\nwait inf\n";
                      return "--script " + (d / "bad.script").string();
                    },
-                   "line 2: wait"}),
+                   "line 2: wait"},
+        BadRunCase{"DateNotADay", [](const testsupport::TempDir&) { return std::string("--date 2027-02-30"); },
+                   "--date needs yyyy-MM-dd"},
+        BadRunCase{"DateWithoutSeconds", [](const testsupport::TempDir&) { return std::string("--date '2027-02-03 10:00'"); },
+                   "--date needs yyyy-MM-dd"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A developer's date: the run's today is that day, a script can move it on, and the
+// calendar books its claims on those days.
+TEST(EndToEndTest, TheRunsDateComesFromTheCommandLineAndTheScript) {
+  testsupport::TempDir dir;
+  const std::string firstDay = "wait 1.5\ntap 1220 240\nwait 1.0\n" + kTakeDailyReward + "quit 0\n";
+  ASSERT_EQ(RunGame(dir, firstDay, "--date 2030-06-15"), 0);
+  auto stored = [&] {
+    return engine::SqliteSettingsStore::Open(dir / "data/settings.db")->GetString("LastDailyRewardClaimDateKey", "");
+  };
+  EXPECT_EQ(stored(), "2030-06-15 00:00:00");
+  // The same day again: nothing waits; a script's next day does.
+  ASSERT_EQ(RunGame(dir, "wait 2.0\nexpect daily-day 1\ncall set-date 2030-06-16 23:59:00\nwait 1.5\n"
+                         "tap 720 205\nwait 4.0\nexpect daily-day 2\nquit 0\n",
+                    "--date 2030-06-15"),
+            0);
+  EXPECT_EQ(stored(), "2030-06-16 00:00:00");
+}
 
 // SIGTERM ends a headless run, a scripted run and the gallery through the normal
 // shutdown: status 143, promptly, the settings file closed with the launch counted.
@@ -233,12 +277,12 @@ TEST(EndToEndTest, LaunchCountAtTheTopOfTheRangeStaysThere) {
 TEST(EndToEndTest, SummaryLeftUnpaidIsShownAtTheNextStartAndPaidOnce) {
   testsupport::TempDir dir;
   const std::string toSummary =
-      "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
+      "wait 1.5\ntap 1220 240\nwait 1.0\n" + kTakeDailyReward + "tap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
       "expect state SingleplayerGameplayState\ncall near-win\nframes 30\ncall tap-card KC\nwait 10.0\n"
-      "expect state SingleplayerWinState\nexpect gold 190\nquit 0\n";
+      "expect state SingleplayerWinState\nexpect gold 215\nquit 0\n";
   ASSERT_EQ(RunGame(dir, toSummary, "--seed 3"), 0);
-  EXPECT_EQ(RunGame(dir, "wait 2.0\nexpect state SingleplayerWinState\nexpect gold 190\ntap 660 200\nwait 2.0\n"
-                         "expect gold-above 210\nquit 0\n"),
+  EXPECT_EQ(RunGame(dir, "wait 2.0\nexpect state SingleplayerWinState\nexpect gold 215\ntap 660 200\nwait 2.0\n"
+                         "expect gold-above 235\nquit 0\n"),
             0);
   const int gold = engine::SqliteSettingsStore::Open(dir / "data/settings.db")->GetInt("GOLD_KEY", 0);
   EXPECT_EQ(RunGame(dir, "wait 1.0\nexpect state MenuState\nexpect gold " + std::to_string(gold) + "\nquit 0\n"), 0);

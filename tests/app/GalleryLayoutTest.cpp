@@ -61,7 +61,10 @@ TEST_P(GalleryLayoutTest, NoScreenInAnyLanguageOverlapsControlsOrClipsText) {
   }
   // The check saw the screens the player meets, not an empty walk.
   for (const char* name : {"Menu", "SingleplayerGameplay", "NoMoves", "GameSummary", "SingleplayerWin", "Pause", "Trophy",
-                           "TrophyDetails", "Cards", "Cards-Backs", "Cards-Backgrounds"})
+                           "TrophyDetails", "Cards", "Cards-Backs", "Cards-Backgrounds", "DailyRewards",
+                           "DailyRewards-Waiting", "DailyRewards-DeckDay", "Id", "VsGameLeaderboard",
+                           "VsGameLeaderboard-Promoted", "VS_Battle_Intro", "VsGameplay", "PointsInfo", "VsWin", "VsDraw",
+                           "VsLose"})
     EXPECT_TRUE(screens.count(name)) << name;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "economy/daily/DailyRewardManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ImageIO.h"
@@ -47,9 +49,15 @@ class RealGame : public ::testing::Test {
     o.headless = true;
     o.audio = false;
     o.dataDir = *dir_ / "data";
+    // The versus tile is open whatever this machine's network.
+    std::filesystem::create_directories(o.dataDir);
+    std::ofstream(o.dataDir / "developer.json") << R"({"network": "online"})";
     o.seed = 5;
     game_ = std::make_unique<app::Game>(o);
     ASSERT_TRUE(game_->Boot());
+    // Today's reward taken: the menu's calendar stays shut unless a case shows it.
+    auto& daily = economy::DailyRewardManager::Instance();
+    daily.SetLastDailyRewardClaimDate(daily.Today());
     game_->App().StepFrames(90);
   }
   static void TearDownTestSuite() {
@@ -118,9 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"PauseLeftOnTheSwitches", UILayer::Popups, "Pause", "Down Down Left", "options.musicButton"},
         NavCase{"PauseLinksUnderTheSwitches", UILayer::Popups, "Pause", "Down Down Left Down",
                 "options.statisticsButton"},
-        // "Your profile" waits for its screen and takes no focus.
         NavCase{"PauseRightAlongTheLinks", UILayer::Popups, "Pause", "Down Down Left Down Right",
                 "options.how_to_playButton"},
+        NavCase{"PauseProfileAtTheEndOfTheLinks", UILayer::Popups, "Pause", "Down Down Left Down Right Right",
+                "options.profileButton"},
         NavCase{"PauseUpFromTheLinksStraightUp", UILayer::Popups, "Pause", "Down Down Left Down Right Up",
                 "options.soundButton"},
         NavCase{"OptionsStartsOnMusic", UILayer::Popups, "Options", "", "options.musicSwitch"},
@@ -131,14 +140,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "NextLanguageButton"},
         NavCase{"OptionsLanguageArrowsSideBySide", UILayer::Popups, "Options", "Down Down Left",
                 "PreviousLanguageButton"},
+        // The left arrow stands over "Your profile".
         NavCase{"OptionsUnderTheLanguageTheButtons", UILayer::Popups, "Options", "Down Down Left Down",
-                "options.statisticsButton"},
-        NavCase{"OptionsDownTheLeftColumn", UILayer::Popups, "Options", "Down Down Left Down Down",
+                "options.profileButton"},
+        NavCase{"OptionsDownTheLeftColumn", UILayer::Popups, "Options", "Down Down Left Down Left Down",
                 "options.how_to_playButton"},
         NavCase{"OptionsTheLinkAlongTheBottom", UILayer::Popups, "Options", "Down Down Left Down Down Down",
                 "privacy.policy_linkButton"},
-        // The versus tile is not open yet; the backdrop that closes the popup is no neighbour.
-        NavCase{"PlayChoiceRightToBack", UILayer::Popups, "PlayChoice", "Right", "BackButton"},
+        NavCase{"OptionsProfileBesideTheStatistics", UILayer::Popups, "Options", "Down Down Left Down Left Right",
+                "options.profileButton"},
+        NavCase{"IdStartsOnTheFirstFlag", UILayer::ExtraPopups, "Id", "", "Flag0Button"},
+        NavCase{"IdRightAlongTheFlags", UILayer::ExtraPopups, "Id", "Right Right", "Flag2Button"},
+        NavCase{"IdDownTheFlagsToPlay", UILayer::ExtraPopups, "Id", "Down Down Down Down Down", "PlayButton"},
+        NavCase{"IdUpFromTheFlagsToTheName", UILayer::ExtraPopups, "Id", "Right Right Right Right Right Right Right Right Up",
+                "RandomNameButton"},
+        // Single player, then versus; the back button above it. The backdrop that closes
+        // the popup is no neighbour.
+        NavCase{"PlayChoiceRightToVersus", UILayer::Popups, "PlayChoice", "Right", "playchoice.versusTile"},
+        NavCase{"PlayChoiceUpFromVersusToBack", UILayer::Popups, "PlayChoice", "Right Up", "BackButton"},
+        NavCase{"PointsInfoStartsOnTheWayOn", UILayer::OverPopups, "PointsInfo", "", "ArrowRight"},
         NavCase{"PlayChoiceNeverOntoTheBackdrop", UILayer::Popups, "PlayChoice", "Right Down Left",
                 "playchoice.singleTile"},
         NavCase{"HowToPlayTabs", UILayer::OverPopups, "HowToPlay", "Up Right", "howto.points_tabButton"},
@@ -146,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"AutoSolveBothAnswers", UILayer::Screens, "AutoSolveOption", "Left Right", "autosolve.yesButton"},
         NavCase{"AreYouSureBothAnswers", UILayer::OverPopups, "AreYouSure", "Left Right", "areyousure.yesButton"},
         NavCase{"PrivacyFirstPageBothAnswers", UILayer::OverPopups, "PrivacyPolicy", "Left", "privacy.page0.noButton"},
-        NavCase{"PrivacyFirstPageNothingAbove", UILayer::OverPopups, "PrivacyPolicy", "Up", "privacy.page0.yesButton"}),
+        NavCase{"PrivacyFirstPageNothingAbove", UILayer::OverPopups, "PrivacyPolicy", "Up", "privacy.page0.yesButton"},
+        NavCase{"DailyRewardsTakenStartsOnClose", UILayer::Popups, "DailyRewards", "", "CloseButton"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A tap on a popup lets the selection go; Escape and pad B still close the popup.
@@ -303,7 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{UILayer::OverPopups, "PrivacyPolicy"}, ReachCase{UILayer::OverPopups, "AreYouSure"},
                       ReachCase{UILayer::Screens, "NoMoves"}, ReachCase{UILayer::Screens, "AutoSolveOption"},
                       ReachCase{UILayer::Screens, "Shop"}, ReachCase{UILayer::Screens, "GameSummary"},
-                      ReachCase{UILayer::Screens, "SingleplayerWin"}, ReachCase{UILayer::Screens, "SingleplayerLose"}),
+                      ReachCase{UILayer::Screens, "SingleplayerWin"}, ReachCase{UILayer::Screens, "SingleplayerLose"},
+                      ReachCase{UILayer::Popups, "DailyRewards"},
+                      ReachCase{UILayer::OverPopups, "PointsInfo"}),
     [](const auto& info) { return std::string(info.param.screen); });
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST_F(GeneratedResources, SharedPicturesExist) {
   for (const char* p : {"cards/icons/Hearts", "cards/icons/Diamonds", "cards/icons/Spades", "cards/icons/Clubs",
                         "cards/special/front_gold", "cards/special/front_hint", "cards/special/front_undo",
                         "cards/special/back", "ui/rewards/gold", "ui/rewards/hint", "ui/rewards/undo",
-                        "ui/rewards/pack", "ui/shop/hidden"})
+                        "ui/rewards/pack", "ui/shop/hidden", "ui/daily/gold", "ui/daily/hint", "ui/daily/undo"})
     EXPECT_GT(PngSize(Res() / (std::string(p) + ".png")).first, 0) << p;
 }
 

@@ -158,14 +158,15 @@ TEST_F(GameplayFixture, PauseLinksOpenTheirPopupsOverThePause) {
   Tap(Find("Pause/options.statisticsButton"));
   Settle();
   EXPECT_TRUE(Up(UILayer::OverPopups, names::kStatistics));
-  // The identity screen is not built: its link is marked and a tap opens nothing.
+  // "Your profile" opens the identity screen over the pause, set up as from the settings.
+  ui.HideOverPopups();
+  Settle();
   engine::GameObject& profile = Find("Pause/options.profileButton");
-  ASSERT_NE(ui::ComingSoonOf(profile), nullptr);
-  EXPECT_TRUE(ui::ComingSoonOf(profile)->IsComingSoon());
+  EXPECT_EQ(ui::ComingSoonOf(profile), nullptr);
   Tap(profile);
   Settle();
-  EXPECT_FALSE(Up(UILayer::ExtraPopups, names::kId));
-  EXPECT_EQ(idInits, 0);
+  EXPECT_TRUE(Up(UILayer::ExtraPopups, names::kId));
+  EXPECT_EQ(idInits, 1);
   EXPECT_TRUE(Up(UILayer::Popups, names::kPause));
 }
 

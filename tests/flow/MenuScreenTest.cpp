@@ -4,7 +4,11 @@
 #include <ostream>
 #include <string>
 
+#include "economy/daily/DailyRewardManager.h"
+#include "engine/core/DateTime.h"
+#include "engine/platform/NetworkReachability.h"
 #include "engine/store/SettingsStore.h"
+#include "flow/screens/PlayChoiceViewController.h"
 #include "flow/screens/MenuScreen.h"
 #include "flow/states/GameStates.h"
 #include "flow/states/MenuState.h"
@@ -34,6 +38,7 @@ class MenuFixture : public ScreensFixture {
   MenuFixture() {
     store = std::make_shared<engine::MemorySettingsStore>();
     world.Register<engine::ISettingsStore>(store);
+    world.Register<engine::INetworkReachability>(network);
     for (const char* n : {names::kCards, names::kTrophy, names::kShop}) Blank(UILayer::Screens, n);
     Blank(UILayer::Popups, names::kOptions);
     Blank(UILayer::Popups, names::kDailyRewards);
@@ -56,6 +61,7 @@ class MenuFixture : public ScreensFixture {
   }
 
   std::shared_ptr<engine::MemorySettingsStore> store;
+  std::shared_ptr<engine::FixedReachability> network = std::make_shared<engine::FixedReachability>(true);
   flow::MenuState* menuState = nullptr;
   StubGameplayState* gameplay = nullptr;
   flow::GameStatesManager* states = nullptr;
@@ -131,33 +137,36 @@ TEST_F(MenuFixture, SinglePlayerChoiceStartsTheGameOnceAndClosesThePopup) {
   EXPECT_EQ(gameplay->entered, 1);
 }
 
-TEST_F(MenuFixture, VersusIsShownButNotOffered) {
+// Versus needs a network route: offline the tile stays, dimmed and out of reach of taps
+// and keys, with the notice; online it starts the battle (the identity was chosen before).
+TEST_F(MenuFixture, VersusIsPlayableOnlyWithANetworkRoute) {
+  store->SetInt(flow::PlayChoiceViewController::FIRST_VS_CLICK_KEY, 0);
   Open();
-  Tap(Find("PlayButton"));
-  Settle();
-  engine::GameObject& tile = Find("playchoice.versusTile");
-  EXPECT_TRUE(tile.ActiveInHierarchy());
-  ASSERT_NE(ui::ComingSoonOf(tile), nullptr);
-  EXPECT_TRUE(ui::ComingSoonOf(tile)->_tag->ActiveInHierarchy());
-  Tap(tile);
-  Settle();
-  EXPECT_FALSE(Up(UILayer::OverPopups, names::kVsBattleIntro));
-  EXPECT_TRUE(Up(UILayer::Popups, names::kPlayChoice)) << "a refused tap leaves the popup open";
-  EXPECT_TRUE(Up(UILayer::Screens, names::kMenu));
-  EXPECT_EQ(gameplay->entered, 0);
-}
-
-TEST_F(MenuFixture, VersusOnceOfferedRunsTheMenuAction) {
-  screens.playChoice->versusOffered = true;
-  Open();
-  Tap(Find("PlayButton"));
-  Settle();
-  ASSERT_NE(ui::ComingSoonOf(Find("playchoice.versusTile")), nullptr);
-  EXPECT_FALSE(ui::ComingSoonOf(Find("playchoice.versusTile"))->_tag->ActiveSelf());
-  Tap(Find("playchoice.versusTile"));
-  Settle();
-  EXPECT_TRUE(Up(UILayer::OverPopups, names::kVsBattleIntro));
-  EXPECT_FALSE(Up(UILayer::Screens, names::kMenu));
+  for (bool online : {false, true}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    network->SetOnline(online);
+    es->SetNavigatingByKeys(true);
+    screens.menu->HandlePlayButton();
+    Settle();
+    ASSERT_TRUE(Up(UILayer::Popups, names::kPlayChoice));
+    engine::GameObject& tile = Find("playchoice.versusTile");
+    EXPECT_TRUE(tile.ActiveInHierarchy());
+    EXPECT_EQ(screens.playChoice->_noInternetInfo->ActiveInHierarchy(), !online);
+    EXPECT_EQ(screens.playChoice->VsInteractive(), online);
+    // The keys start on single player and reach versus only when it can be played.
+    ASSERT_NE(es->CurrentSelectedGameObject(), nullptr);
+    EXPECT_EQ(es->CurrentSelectedGameObject(), screens.playChoice->_singleButton);
+    es->SendMove(engine::MoveDirection::Right);
+    Step();
+    EXPECT_EQ(es->CurrentSelectedGameObject() == &tile, online);
+    Tap(tile);
+    Settle();
+    EXPECT_EQ(Up(UILayer::OverPopups, names::kVsBattleIntro), online);
+    EXPECT_EQ(Up(UILayer::Popups, names::kPlayChoice), !online) << "a refused tap leaves the popup open";
+    EXPECT_EQ(gameplay->entered, 0);
+    if (!online) screens.playChoice->HandleBackground();
+    Settle();
+  }
 }
 
 // A player without a pointer must be able to leave the popup: by its back button, or by
@@ -236,6 +245,33 @@ INSTANTIATE_TEST_SUITE_P(Poll, MenuDailyRewardTest,
                                            DailyCase{"NothingToClaim", false, false, false},
                                            DailyCase{"OverPlayChoice", true, true, false}),
                          [](const auto& tp) { return std::string(tp.param.label); });
+
+// The menu asks the calendar itself: a new player's reward comes up about a second
+// after the menu, not again once taken, and again on the next calendar day.
+TEST_F(MenuFixture, TheCalendarsRewardComesUpWithinASecondOncePerDay) {
+  engine::ManualLocalClock clock{engine::DateTime{2027, 2, 1, 23, 58, 0}};
+  auto& daily = economy::DailyRewardManager::Instance();
+  std::string table = "Day,Type,Value\n";
+  for (int d = 1; d <= 30; ++d) table += std::to_string(d) + (d == 30 ? ",Deck,0\n" : ",Gold,10\n");
+  daily.Init({table, store.get(), &clock});
+  ASSERT_TRUE(daily.IsOn());
+  Open();  // the menu's own show takes a part of the first second
+  EXPECT_FALSE(Up(UILayer::Popups, names::kDailyRewards));
+  testsupport::StepSeconds(world, 1.0);
+  Settle();
+  ASSERT_TRUE(Up(UILayer::Popups, names::kDailyRewards));
+
+  daily.OnClaimReward();
+  ui.HidePopups();
+  Settle();
+  testsupport::StepSeconds(world, 2.5);
+  EXPECT_FALSE(Up(UILayer::Popups, names::kDailyRewards)) << "taken today";
+
+  clock.AdvanceSeconds(3 * 60);  // past midnight
+  testsupport::StepSeconds(world, 1.1);
+  Settle();
+  EXPECT_TRUE(Up(UILayer::Popups, names::kDailyRewards));
+}
 
 }  // namespace
 }  // namespace screens_test

@@ -31,6 +31,8 @@ cairo_surface_t* DrawSuitIcon(int suit, int size);
 cairo_surface_t* DrawSpecialFront(const Fonts& fonts, int type);  // Gold 0, Hint 1, Undo 2
 cairo_surface_t* DrawRewardIcon(const Fonts& fonts, const std::string& kind, int size);
 cairo_surface_t* DrawHidden(const Fonts& fonts);
+// The daily calendar's "gold", "hint" and "undo" icons.
+cairo_surface_t* DrawDailyIcon(const Fonts& fonts, const std::string& kind, int size);
 void DrawCoin(cairo_t* cr, const Fonts& fonts, double cx, double cy, double r);
 void DrawBulb(cairo_t* cr, double cx, double cy, double s, Rgb c);
 void DrawUndoArrow(cairo_t* cr, double cx, double cy, double s, Rgb c, double width);

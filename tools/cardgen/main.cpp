@@ -2,6 +2,7 @@
 // sounds into the resource folder the game loads by path.
 //
 //   cardgen --catalogue assets/packs/catalogue.json --out build/res [--trophies assets/trophies/trophies.json]
+//           [--people assets/leagues/people.json] [--leagues assets/leagues/leagues.json]
 //           [--fonts /usr/share/fonts/truetype/dejavu] [--stamp file] [--jobs n] [--check-only]
 //           [--sheets dir]
 // The contact sheets (every design on one picture, for people to look at) go to --sheets,
@@ -20,7 +21,9 @@
 #include "tools/cardgen/Art.h"
 #include "tools/cardgen/Catalogue.h"
 #include "tools/cardgen/Characters.h"
+#include "tools/cardgen/Leagues.h"
 #include "tools/cardgen/Lottie.h"
+#include "tools/cardgen/Points.h"
 #include "tools/cardgen/Sounds.h"
 #include "tools/cardgen/Trophies.h"
 
@@ -30,7 +33,7 @@ using namespace cardgen;
 namespace {
 
 struct Options {
-  fs::path catalogue, out, stamp, trophies, sheets;
+  fs::path catalogue, out, stamp, trophies, people, leagues, sheets;
   fs::path fonts = "/usr/share/fonts/truetype/dejavu";
   unsigned jobs = 0;
   bool checkOnly = false;
@@ -204,6 +207,9 @@ void BuildPack(const Fonts& fonts, const PackEntry& p, const fs::path& res, cons
   }
   ContactSheet(fonts, p, art, table, markers, frame,
                sheets / ("pack_" + std::to_string(p.id) + ".png"));
+  // The points explanation is drawn with the classic pack's cards.
+  if (p.id == 0)
+    for (const std::string& problem : WritePointsPictures(fonts, art.fronts, art.back, res)) Fail(problem);
   for (cairo_surface_t* m : markers) cairo_surface_destroy(m);
   cairo_surface_destroy(table);
 }
@@ -234,6 +240,11 @@ void BuildShared(const Fonts& fonts, const fs::path& res) {
   for (const char* kind : {"gold", "hint", "undo", "pack"}) {
     cairo_surface_t* icon = DrawRewardIcon(fonts, kind, 160);
     Save(icon, res / "ui" / "rewards" / (std::string(kind) + ".png"));
+    cairo_surface_destroy(icon);
+  }
+  for (const char* kind : {"gold", "hint", "undo"}) {
+    cairo_surface_t* icon = DrawDailyIcon(fonts, kind, 192);
+    Save(icon, res / "ui" / "daily" / (std::string(kind) + ".png"));
     cairo_surface_destroy(icon);
   }
   cairo_surface_t* hidden = DrawHidden(fonts);
@@ -289,6 +300,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--stamp") { if (!value(o.stamp)) return false; }
     else if (a == "--sheets") { if (!value(o.sheets)) return false; }
     else if (a == "--trophies") { if (!value(o.trophies)) return false; }
+    else if (a == "--people") { if (!value(o.people)) return false; }
+    else if (a == "--leagues") { if (!value(o.leagues)) return false; }
     else if (a == "--fonts") { if (!value(o.fonts)) return false; }
     else if (a == "--check-only") o.checkOnly = true;
     else if (a == "--jobs" && i + 1 < argc) o.jobs = static_cast<unsigned>(std::atoi(argv[++i]));
@@ -306,7 +319,7 @@ int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
     std::fprintf(stderr,
-                 "usage: cardgen --catalogue file --out dir [--trophies file] [--fonts dir] [--stamp file] [--jobs n] "
+                 "usage: cardgen --catalogue file --out dir [--trophies file] [--people file] [--leagues file] [--fonts dir] [--stamp file] [--jobs n] "
                  "[--check-only] [--sheets dir]\n");
     return 64;
   }
@@ -335,6 +348,36 @@ int main(int argc, char** argv) {
     }
     trophies = std::move(*parsed);
   }
+  // The flags and league cups: a description the generator cannot draw stops the run.
+  auto readAll = [&error](const fs::path& file, std::string& into) {
+    std::ifstream f(file, std::ios::binary);
+    if (!f) {
+      error = "cannot read " + file.string();
+      return false;
+    }
+    into.assign((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return true;
+  };
+  std::vector<FlagArt> flags;
+  if (!opt.people.empty()) {
+    std::string ptext;
+    auto parsed = readAll(opt.people, ptext) ? ParseFlagArt(ptext, error) : std::nullopt;
+    if (!parsed) {
+      std::fprintf(stderr, "cardgen: flags refused: %s\n", error.c_str());
+      return 2;
+    }
+    flags = std::move(*parsed);
+  }
+  std::vector<TrophyArt> leagueCups;
+  if (!opt.leagues.empty()) {
+    std::string ltext;
+    auto parsed = readAll(opt.leagues, ltext) ? ParseLeagueCupArt(ltext, error) : std::nullopt;
+    if (!parsed) {
+      std::fprintf(stderr, "cardgen: league cups refused: %s\n", error.c_str());
+      return 2;
+    }
+    leagueCups = std::move(*parsed);
+  }
   if (opt.checkOnly) {
     std::printf("cardgen: catalogue of %zu packs is valid\n", cat->packs.size());
     return 0;
@@ -351,7 +394,7 @@ int main(int argc, char** argv) {
   fs::remove_all(opt.out / "contact", ec);
 
   std::vector<PackArt> arts(cat->packs.size());
-  const size_t jobs = cat->packs.size() + 3;  // packs, shared pictures, sounds, trophies
+  const size_t jobs = cat->packs.size() + 4;  // packs, shared pictures, sounds, trophies, league art
   std::atomic<size_t> next{0};
   unsigned workers = opt.jobs ? opt.jobs : std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> pool;
@@ -363,7 +406,9 @@ int main(int argc, char** argv) {
         else if (j == 1) BuildShared(fonts, opt.out);
         else if (j == 2) {
           for (const std::string& problem : WriteTrophies(fonts, trophies, opt.out, opt.sheets)) Fail(problem);
-        } else BuildPack(fonts, cat->packs[j - 3], opt.out, opt.sheets, arts[j - 3]);
+        } else if (j == 3) {
+          for (const std::string& problem : WriteLeagueArt(fonts, flags, leagueCups, opt.out, opt.sheets)) Fail(problem);
+        } else BuildPack(fonts, cat->packs[j - 4], opt.out, opt.sheets, arts[j - 4]);
       }
     });
   for (auto& t : pool) t.join();

@@ -16,6 +16,10 @@ inline constexpr const char* kTrophy = "Trophy";
 inline constexpr const char* kNoMoves = "NoMoves";
 inline constexpr const char* kAutoSolveOption = "AutoSolveOption";
 inline constexpr const char* kGameSummary = "GameSummary";
+inline constexpr const char* kVsGameLeaderboard = "VsGameLeaderboard";
+inline constexpr const char* kVsWin = "VsWin";
+inline constexpr const char* kVsDraw = "VsDraw";
+inline constexpr const char* kVsLose = "VsLose";
 // Popups layer.
 inline constexpr const char* kOptions = "Options";
 inline constexpr const char* kPlayChoice = "PlayChoice";
@@ -47,11 +51,15 @@ struct Entry {
   ShowCanvasMode mode;
 };
 
-inline constexpr std::array<Entry, 21> kAll{{
+inline constexpr std::array<Entry, 25> kAll{{
     {kMenu, UILayer::Screens, ShowCanvasMode::SingleAsync},
     {kCards, UILayer::Screens, ShowCanvasMode::SingleAsync},
     {kShop, UILayer::Screens, ShowCanvasMode::SingleAsync},
     {kTrophy, UILayer::Screens, ShowCanvasMode::SingleAsync},
+    {kVsGameLeaderboard, UILayer::Screens, ShowCanvasMode::SingleAsync},
+    {kVsWin, UILayer::Screens, ShowCanvasMode::SingleSync},
+    {kVsDraw, UILayer::Screens, ShowCanvasMode::SingleSync},
+    {kVsLose, UILayer::Screens, ShowCanvasMode::SingleSync},
     {kOptions, UILayer::Popups, ShowCanvasMode::SingleSync},
     {kPlayChoice, UILayer::Popups, ShowCanvasMode::SingleSync},
     {kDailyRewards, UILayer::Popups, ShowCanvasMode::SingleSync},

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/ui/CanvasGroup.h"
-#include "ui/framework/ComingSoon.h"
 #include "ui/framework/ScreenBuilder.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/localization/Localization.h"
+#include "ui/points/PointsInfoView.h"
 
 namespace ui {
 
@@ -117,9 +117,7 @@ OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreens
   c._languageChoose = &LanguageRow(b, panel, -80);
   KeyButton(b, "options.statistics", {-255, -190}, [&c] { c.HandleStatisticButton(); }, &panel, false,
             {480, 96});
-  // The identity screen is not built yet.
-  MarkComingSoon(b, KeyButton(b, "options.profile", {255, -190}, [&c] { c.HandleIdButton(); }, &panel, false,
-                              {480, 96}));
+  KeyButton(b, "options.profile", {255, -190}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
   KeyButton(b, "options.how_to_play", {-255, -300}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
             {480, 96});
   KeyButton(b, "options.privacy", {255, -300}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
@@ -178,7 +176,16 @@ HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScr
     return &group;
   };
   c._rulesContent = page("Rules", "howto.rules.page", 7);
-  c._pointsContent = page("Points", "points.page", 5);
+  {
+    // The points tab pages through the same explanation the first versus battle shows.
+    GameObject* p = panel.CreateChild("Points");
+    p->rect().sizeDelta = {width - 100, 600};
+    p->rect().anchoredPosition = {0, -60};
+    c._pointsContent = &p->AddComponent<engine::CanvasGroup>();
+    PointsInfoView& view = BuildPointsInfoView(b, *p, {width - 100, 600}, DefaultPointsInfoPages());
+    PointsInfoView* shown = &view;
+    if (!c._pointsInfoView) c._pointsInfoView = [shown](int index) { shown->Init(index); };
+  }
   c._firstSelected =
       &KeyButton(b, "common.back", {0, -420}, [&c] { c.HandleBackButton(); }, &panel, true, {300, 88})
            .gameObject();

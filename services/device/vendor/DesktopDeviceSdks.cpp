@@ -79,6 +79,13 @@ DeviceStandInOptions DeviceStandInOptions::FromJsonText(const std::string& text,
     else if (v == "flow_error") o.Review = ReviewOutcome::FlowError;
     else engine::Log::Warn("Developer options: storeReview '" + v + "' is not shown, no_info or flow_error; it stays shown");
   }
+  if (j.contains("network")) {
+    const std::string v = ReadString(j, "network");
+    if (v == "auto") o.Network = NetworkOutcome::Auto;
+    else if (v == "online") o.Network = NetworkOutcome::Online;
+    else if (v == "offline") o.Network = NetworkOutcome::Offline;
+    else engine::Log::Warn("Developer options: network '" + v + "' is not auto, online or offline; it stays auto");
+  }
   return o;
 }
 

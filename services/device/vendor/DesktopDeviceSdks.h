@@ -14,14 +14,18 @@ namespace services::vendor {
 
 // What the desktop stand-ins answer, chosen by the developer in
 // "<data>/developer.json": {"leaderboardSignIn": "accept" | "refuse" | "abandon",
-// "storeReview": "shown" | "no_info" | "flow_error"}. A missing file or value keeps the
-// default; an unknown one is logged and keeps it too.
+// "storeReview": "shown" | "no_info" | "flow_error", "network": "auto" | "online" |
+// "offline"}. A missing file or value keeps the default; an unknown one is logged and
+// keeps it too.
 enum class SignInOutcome { Accept, Refuse, Abandon };
 enum class ReviewOutcome { Shown, NoInfo, FlowError };
+// Auto asks the system's network interfaces; the other two fix the answer.
+enum class NetworkOutcome { Auto, Online, Offline };
 
 struct DeviceStandInOptions {
   SignInOutcome SignIn = SignInOutcome::Accept;
   ReviewOutcome Review = ReviewOutcome::Shown;
+  NetworkOutcome Network = NetworkOutcome::Auto;
 
   static std::filesystem::path DefaultFile(const std::filesystem::path& dataDir) { return dataDir / "developer.json"; }
   static DeviceStandInOptions Load(const std::filesystem::path& file);

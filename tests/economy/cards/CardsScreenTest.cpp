@@ -17,6 +17,7 @@
 #include "engine/store/SettingsStore.h"
 #include "settings/GameSettings.h"
 #include "tests/flow/MenuScreenFixture.h"
+#include "tests/support/LogSettingsGuard.h"
 #include "tests/support/TestClock.h"
 #include "ui/framework/ScreenNames.h"
 
@@ -194,13 +195,18 @@ TEST_F(CardsFixture, ARealTapOnAVisibleTileBuysOnceAndTheCounterGainsOne) {
   EXPECT_EQ(bought.size(), 1u);
 }
 
-TEST_F(CardsFixture, WithoutTheDailyRewardsPopupACalendarTapShowsTheNoticeForAWhile) {
+TEST_F(CardsFixture, WithoutTheDailyRewardsPopupACalendarTapChangesNothing) {
+  testsupport::LogSettingsGuard logs;
+  logs.SetConsoleEnabled(false);
   Build(/*withDailyPopup=*/false);
   Open();
+  const int gold = Gold::Instance().Amount();
   EXPECT_EQ(Tile(PackPart::Front, 9).HandleButton(), Outcome::DailyRewards);
-  EXPECT_TRUE(screen.notice->ActiveSelf());
-  testsupport::StepSeconds(world, economy::CardsNotice::kSeconds + 0.1);
-  EXPECT_FALSE(screen.notice->ActiveSelf());
+  Settle();
+  EXPECT_TRUE(ui.Layer(ui::UILayer::Popups)->Visible().empty());
+  EXPECT_TRUE(Up(ui::UILayer::Screens, ui::ScreenNames::kCards));
+  EXPECT_FALSE(Unlocked(PackPart::Front, 9));
+  EXPECT_EQ(Gold::Instance().Amount(), gold);
 }
 
 // ---- frames, ribbons, check mark ---------------------------------------------------------

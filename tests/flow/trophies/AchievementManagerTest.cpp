@@ -99,7 +99,7 @@ std::string Event(const std::string& id) { return "buy_in_cards_view:" + id; }
 TEST(TrophySet, ShippedSetHasEveryKindAndLeagueIndexEqualsRank) {
   auto set = ParseTrophySet(ShippedSet());
   ASSERT_TRUE(set);
-  EXPECT_EQ(set->size(), 18u);
+  EXPECT_EQ(set->size(), 23u);
   std::set<TrophyKind> kinds;
   for (const auto& t : *set) kinds.insert(t->Kind());
   EXPECT_EQ(kinds.size(), 10u) << "every kind of trophy is designed";
@@ -108,7 +108,7 @@ TEST(TrophySet, ShippedSetHasEveryKindAndLeagueIndexEqualsRank) {
   engine::MemorySettingsStore store;
   auto& m = AchievementManager::Instance();
   m.Init({&store, nullptr}, std::move(*set));
-  for (int r = 0; r < 5; ++r) {
+  for (int r = 0; r < 10; ++r) {
     const LeaguePromotionAchievement* t = m.GetAchievementForPromotion(r);
     ASSERT_NE(t, nullptr) << r;
     EXPECT_EQ(t->LeagueRank, r);
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       d["trophies"].push_back(copy);
                     },
                     "a second AllCardFaces"},
-        RefusedCase{"LeagueGap", [](json& d) { First(d, "LeaguePromotion")["LeagueRank"] = 7; }, "league ranks"},
+        RefusedCase{"LeagueGap", [](json& d) { First(d, "LeaguePromotion")["LeagueRank"] = 12; }, "league ranks"},
         RefusedCase{"LeagueRepeats", [](json& d) { First(d, "LeaguePromotion")["LeagueRank"] = 1; }, "repeats"},
         RefusedCase{"NegativeLeague", [](json& d) { First(d, "LeaguePromotion")["LeagueRank"] = -1; }, "LeagueRank"}),
     [](const auto& tp) { return std::string(tp.param.label); });
@@ -339,14 +339,14 @@ TEST_F(Trophies, PromotionBeyondTheDesignedLeaguesEarnsAndShowsNothing) {
   logs.SetConsoleEnabled(false);
   std::vector<std::string> lines;
   logs.AddSink([&](const engine::LogRecord& r) { lines.push_back(r.text); });
-  for (int rank : {5, 6, 40, -1}) {
+  for (int rank : {10, 11, 40, -1}) {
     manager->TriggerLeagueWin(rank);
     EXPECT_EQ(manager->GetAchievementForPromotion(rank), nullptr) << rank;
   }
   EXPECT_TRUE(Completed().empty());
   EXPECT_TRUE(Logged().empty());
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "AchievementManager: no promotion trophy for league 5 (5 designed leagues)");
+  EXPECT_EQ(lines.front(), "AchievementManager: no promotion trophy for league 10 (10 designed leagues)");
 }
 
 TEST_F(Trophies, EachPromotionCompletesItsOwnLeague) {

@@ -66,12 +66,12 @@ TEST_F(TrophyScreen, HeaderCountsCompletedTrophiesAfreshEachTimeItComesIn) {
   trophies->TriggerFirstSingleplayerGame();
   trophies->TriggerVsWin();
   Open();
-  EXPECT_EQ(Screen()._headerText->GetText(), "2/18");
+  EXPECT_EQ(Screen()._headerText->GetText(), "2/23");
   ui.ShowScreen(names::kMenu, ui::ShowCanvasMode::SingleAsync);
   StepSeconds(world, 1.0);
   trophies->TriggerLeagueWin(2);
   Open();
-  EXPECT_EQ(Screen()._headerText->GetText(), "3/18");
+  EXPECT_EQ(Screen()._headerText->GetText(), "3/23");
   EXPECT_TRUE(Tile(10).Completed());
 }
 
@@ -143,6 +143,7 @@ TEST_F(TrophyScreen, EarnedTrophyOpensItsDetailsWithGlintsWhileUp) {
 
 TEST_F(TrophyScreen, ArrowsPageOverThreeTenthsOfASecond) {
   Open();
+  ASSERT_EQ(Screen().PageCount(), 3) << "23 trophies, nine to a page";
   const engine::Vec2 start = Screen()._contentStart;
   EXPECT_EQ(Screen()._content->rect().anchoredPosition, start);
   EXPECT_TRUE(Screen()._rightArrow->ActiveSelf());
@@ -153,22 +154,49 @@ TEST_F(TrophyScreen, ArrowsPageOverThreeTenthsOfASecond) {
   EXPECT_FALSE(Screen()._rightArrow->ActiveSelf());
   EXPECT_FALSE(Screen()._leftArrow->ActiveSelf());
   StepSeconds(world, 0.2);
-  EXPECT_NE(Screen()._content->rect().anchoredPosition, (engine::Vec2{0, 0}));
+  EXPECT_NE(Screen()._content->rect().anchoredPosition, Screen().ContentPositionFor(1));
   EXPECT_FALSE(Screen()._leftArrow->ActiveSelf());
   StepSeconds(world, 0.15);
-  EXPECT_EQ(Screen()._content->rect().anchoredPosition, (engine::Vec2{0, 0}));
+  EXPECT_EQ(Screen()._content->rect().anchoredPosition, Screen().ContentPositionFor(1));
   EXPECT_TRUE(Screen()._leftArrow->ActiveSelf());
-  EXPECT_FALSE(Screen()._rightArrow->ActiveSelf());
+  EXPECT_TRUE(Screen()._rightArrow->ActiveSelf()) << "a middle page has both arrows";
   EXPECT_TRUE(Screen().pages_[1]->interactable);
   EXPECT_FALSE(Screen().pages_[0]->interactable) << "the page out of view takes no taps or keys";
+  EXPECT_FALSE(Screen().pages_[2]->interactable);
   EXPECT_EQ(Screen().FirstSelected(), Screen()._trophies[9]->_button);
 
+  Screen().ScrollScreen(true);
+  StepSeconds(world, 0.35);
+  EXPECT_EQ(Screen()._content->rect().anchoredPosition, (engine::Vec2{0, 0})) << "the last page at the origin";
+  EXPECT_EQ(Screen().CurrentPage(), 2);
+  EXPECT_FALSE(Screen()._rightArrow->ActiveSelf());
+  EXPECT_TRUE(Screen()._leftArrow->ActiveSelf());
+  EXPECT_TRUE(Screen().pages_[2]->interactable);
+  EXPECT_EQ(Screen().FirstSelected(), Screen()._trophies[18]->_button);
+  Screen().ScrollScreen(true);  // past the last page: nothing moves
+  StepSeconds(world, 0.35);
+  EXPECT_EQ(Screen().CurrentPage(), 2);
+  EXPECT_EQ(Screen()._content->rect().anchoredPosition, (engine::Vec2{0, 0}));
+
   Screen().ScrollScreen(false);
+  Screen().ScrollScreen(false);  // a second press during the move goes on from where the first was headed
   StepSeconds(world, 0.35);
   EXPECT_EQ(Screen()._content->rect().anchoredPosition, start);
+  EXPECT_EQ(Screen().CurrentPage(), 0);
   EXPECT_TRUE(Screen()._rightArrow->ActiveSelf());
   EXPECT_FALSE(Screen()._leftArrow->ActiveSelf());
   EXPECT_TRUE(Screen().pages_[0]->interactable);
+}
+
+// Every tile lies on its own page, in screen order, and the last page holds the rest.
+TEST_F(TrophyScreen, TilesFillThePagesInOrder) {
+  Open();
+  const auto& tiles = Screen()._trophies;
+  ASSERT_EQ(tiles.size(), 23u);
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const engine::GameObject* page = &Screen().pages_[i / 9]->gameObject();
+    EXPECT_EQ(tiles[i]->_button->Parent(), page) << "tile " << i;
+  }
 }
 
 TEST_F(TrophyScreen, ComingBackStartsOnTheFirstPage) {
@@ -181,7 +209,7 @@ TEST_F(TrophyScreen, ComingBackStartsOnTheFirstPage) {
   EXPECT_FALSE(Up(ui::UILayer::Screens, names::kTrophy));
   Open();
   EXPECT_EQ(Screen()._content->rect().anchoredPosition, Screen()._contentStart);
-  EXPECT_FALSE(Screen().OnSecondPage());
+  EXPECT_EQ(Screen().CurrentPage(), 0);
   EXPECT_TRUE(Screen()._rightArrow->ActiveSelf());
 }
 

@@ -144,6 +144,7 @@ struct OptionsCase {
   services::vendor::SignInOutcome signIn;
   ReviewOutcome review;
   bool logged;
+  services::vendor::NetworkOutcome network = services::vendor::NetworkOutcome::Auto;
 };
 void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.label; }
 class DeveloperOptions : public ::testing::TestWithParam<OptionsCase> {};
@@ -155,6 +156,7 @@ TEST_P(DeveloperOptions, ChooseTheStandInAnswersOrKeepTheDefaults) {
   auto o = services::vendor::DeviceStandInOptions::FromJsonText(GetParam().text, "developer.json");
   EXPECT_EQ(o.SignIn, GetParam().signIn);
   EXPECT_EQ(o.Review, GetParam().review);
+  EXPECT_EQ(o.Network, GetParam().network);
   EXPECT_EQ(!log.Records().empty(), GetParam().logged) << log.Dump();
 }
 
@@ -171,7 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"WrongType", R"({"leaderboardSignIn":2,"storeReview":null})", SignInOutcome::Accept,
                     ReviewOutcome::Shown, true},
         OptionsCase{"NotAnObject", "[\"refuse\"]", SignInOutcome::Accept, ReviewOutcome::Shown, true},
-        OptionsCase{"NotJson", "leaderboardSignIn=refuse", SignInOutcome::Accept, ReviewOutcome::Shown, true}),
+        OptionsCase{"NotJson", "leaderboardSignIn=refuse", SignInOutcome::Accept, ReviewOutcome::Shown, true},
+        OptionsCase{"Offline", R"({"network":"offline"})", SignInOutcome::Accept, ReviewOutcome::Shown, false,
+                    services::vendor::NetworkOutcome::Offline},
+        OptionsCase{"Online", R"({"network":"online","storeReview":"no_info"})", SignInOutcome::Accept,
+                    ReviewOutcome::NoInfo, false, services::vendor::NetworkOutcome::Online},
+        OptionsCase{"UnknownNetwork", R"({"network":"wifi"})", SignInOutcome::Accept, ReviewOutcome::Shown, true}),
     [](const auto& param_info) { return std::string(param_info.param.label); });
 
 // --- native dialogs -------------------------------------------------------------

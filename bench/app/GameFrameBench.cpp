@@ -1,6 +1,7 @@
 // The real game, headless with its real pictures and software renderer at 1280x720,
-// from the menu through a deal to the win and the summary, at full speed: each frame's
-// update and drawing timed. Reports the median and 99th percentile and peak memory.
+// from the first launch (the privacy answer, the day's reward) through a deal to the win
+// and the summary, at full speed: each frame's update and drawing timed. Reports the
+// median, the 99th percentile, the longest frame and peak memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@
 
 namespace {
 constexpr const char* kScript =
-    "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
+    "wait 1.5\ntap 1220 240\nwait 1.0\ntap 720 205\nwait 4.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
     "call near-win\nframes 30\ncall tap-card KC\nwait 10.0\ntap 660 200\nwait 2.0\nquit 0\n";
 
 class Injector : public engine::IInputSink {

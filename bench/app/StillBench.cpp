@@ -30,8 +30,11 @@
 namespace {
 namespace fs = std::filesystem;
 
-// From the menu through the mode and deal choices to a dealt board.
-constexpr const char* kToBoard = "wait 1.5\ntap 1220 240\nwait 1.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n";
+// A first launch: the privacy answer, the first day's reward claimed (its popup closes by
+// itself), then Play and Single player to a dealt board.
+constexpr const char* kToBoard =
+    "wait 1.5\ntap 1220 240\nwait 1.0\ntap 720 205\nwait 4.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n";
+// The first launch's menu with the privacy question up.
 constexpr const char* kAtMenu = "wait 1.5\n";
 
 class Injector : public engine::IInputSink {

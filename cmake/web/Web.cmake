@@ -1,0 +1,52 @@
+# The browser build (cmake --preset web, through scripts/web.sh): the same modules, with
+# the browser's fetch in place of libcurl, worker threads in place of the host's, and the
+# game linked into a page's .js, .wasm and packed data in KLONDIKE_WEB_SITE_DIR.
+
+set(KLONDIKE_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Folder the page is written to")
+# The card art and sounds are generated on the host (tools/cardgen needs cairo) and packed.
+set(KLONDIKE_WEB_RES_DIR ${CMAKE_SOURCE_DIR}/build/release/res CACHE PATH "Generated resources to pack")
+# The threads the game starts at once (decoding on every core up to 8, animated backs,
+# the SDK's and SDL's own) come from a pool made before main: a thread the page had to
+# start later would wait for the main thread, which is waiting for it.
+set(KLONDIKE_WEB_THREADS 16 CACHE STRING "Worker threads made before the game starts")
+
+# Every object shares the wasm memory with the workers; the game catches exceptions
+# (JSON, SQLite).
+add_compile_options(-pthread -fexceptions)
+add_link_options(-pthread -fexceptions)
+# What this toolchain's standard library lacks, for the whole build.
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/WebCompat.h")
+
+# Downloads go through the browser: no HTTP library to link.
+set(KLONDIKE_HTTP_LIBS "")
+
+function(_klondike_web_site)
+  if(NOT TARGET klondike)
+    return()
+  endif()
+  if(NOT EXISTS ${KLONDIKE_WEB_RES_DIR})
+    message(FATAL_ERROR "No generated resources in ${KLONDIKE_WEB_RES_DIR}: build the host's "
+                        "generated_assets first (scripts/web.sh does)")
+  endif()
+  set(fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+            /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+  set(pack --preload-file ${KLONDIKE_WEB_RES_DIR}@/res --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+  foreach(f ${fonts})
+    list(APPEND pack --preload-file ${f}@${f})
+  endforeach()
+  set_target_properties(klondike PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KLONDIKE_WEB_SITE_DIR})
+  target_link_options(klondike PRIVATE
+    ${pack}
+    -sPTHREAD_POOL_SIZE=${KLONDIKE_WEB_THREADS}
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
+    -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
+    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"addRunDependency\",\"removeRunDependency\"]"
+    --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
+  set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+  # Our own page, manifest and icons sit beside the game's files.
+  add_custom_command(TARGET klondike POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web/site ${KLONDIKE_WEB_SITE_DIR}
+    VERBATIM)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _klondike_web_site)

@@ -14,8 +14,24 @@ set(KLONDIKE_WEB_THREADS 16 CACHE STRING "Worker threads made before the game st
 # (JSON, SQLite).
 add_compile_options(-pthread -fexceptions)
 add_link_options(-pthread -fexceptions)
+# Routines hand control from one coroutine to the next as a tail call; this compiler
+# needs the browser's tail calls for that.
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
 # What this toolchain's standard library lacks, for the whole build.
-add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/WebCompat.h")
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/WebCompat.h"
+                    "SHELL:-isystem ${CMAKE_CURRENT_LIST_DIR}/compat/include" -Wno-deprecated-experimental-coroutine)
+
+# The libraries are static here, and SDL's companions name only their static targets.
+foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
+  if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
+    add_library(${lib}::${lib} INTERFACE IMPORTED)
+    set_target_properties(${lib}::${lib} PROPERTIES INTERFACE_LINK_LIBRARIES ${lib}::${lib}-static)
+  endif()
+endforeach()
+
+# rlottie's package carries the link flags of its shared library (a version script).
+set_property(TARGET rlottie::rlottie PROPERTY INTERFACE_LINK_LIBRARIES "")
 
 # Downloads go through the browser: no HTTP library to link.
 set(KLONDIKE_HTTP_LIBS "")
@@ -30,9 +46,10 @@ function(_klondike_web_site)
   endif()
   set(fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
             /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
-  set(pack --preload-file ${KLONDIKE_WEB_RES_DIR}@/res --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+  # SHELL: keeps each option with its value (CMake folds repeated options together).
+  set(pack "SHELL:--preload-file ${KLONDIKE_WEB_RES_DIR}@/res" "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
   foreach(f ${fonts})
-    list(APPEND pack --preload-file ${f}@${f})
+    list(APPEND pack "SHELL:--preload-file ${f}@${f}")
   endforeach()
   set_target_properties(klondike PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KLONDIKE_WEB_SITE_DIR})
   target_link_options(klondike PRIVATE
@@ -42,7 +59,7 @@ function(_klondike_web_site)
     -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"addRunDependency\",\"removeRunDependency\"]"
-    --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
   set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
   # Our own page, manifest and icons sit beside the game's files.
   add_custom_command(TARGET klondike POST_BUILD

@@ -15,7 +15,8 @@ set(KLONDIKE_WEB_DEPS ${_source_dir}/build/web-deps/emscripten-${_em_version}/pr
 if(NOT EXISTS ${KLONDIKE_WEB_DEPS}/lib/libSDL2.a)
   message(FATAL_ERROR "No browser libraries in ${KLONDIKE_WEB_DEPS}: run scripts/web-deps.sh")
 endif()
-list(APPEND CMAKE_FIND_ROOT_PATH ${KLONDIKE_WEB_DEPS})
+# Ahead of the sysroot, whose SDL2 package stands for the SDL2 "port" (a download).
+list(PREPEND CMAKE_FIND_ROOT_PATH ${KLONDIKE_WEB_DEPS})
 list(APPEND CMAKE_PREFIX_PATH ${KLONDIKE_WEB_DEPS})
 # Header-only libraries found by include path alone (tweeny).
 set(CMAKE_CXX_FLAGS_INIT "-isystem ${KLONDIKE_WEB_DEPS}/include")

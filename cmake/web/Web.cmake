@@ -58,6 +58,9 @@ function(_klondike_web_site)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
     -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
+    # SDL's audio calls these from its inline JavaScript, which the linker does not see
+    # (a file: their names start with $, which the shell would expand).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/library-funcs.json
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"addRunDependency\",\"removeRunDependency\"]"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
   set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)

@@ -1,0 +1,35 @@
+// Opens the served page in Debian's chromium, headless, as a phone held in landscape,
+// and writes a screenshot; every console line and page error is printed, and any
+// uncaught error or abort fails the run.
+// node shot.mjs URL OUT.png [WIDTHxHEIGHT] [SECONDS]
+import puppeteer from 'puppeteer-core';
+
+const [url = 'http://127.0.0.1:8000/', out = 'shot.png', size = '780x360', seconds = '8'] = process.argv.slice(2);
+const [width, height] = size.split('x').map(Number);
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+});
+let failed = false;
+try {
+  const page = await browser.newPage();
+  await page.emulate({
+    viewport: { width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36',
+  });
+  page.on('console', (m) => console.log(`[${m.type()}] ${m.text()}`));
+  page.on('pageerror', (e) => { failed = true; console.log(`[pageerror] ${e.message}`); });
+  const start = Date.now();
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.getElementById('loading').style.display === 'none', { timeout: 60000 });
+  console.log(`started in ${Date.now() - start} ms; isolated: ${await page.evaluate(() => self.crossOriginIsolated)}`);
+  await new Promise((r) => setTimeout(r, Number(seconds) * 1000));
+  const aborted = await page.evaluate(() => typeof ABORT !== 'undefined' && ABORT);
+  if (aborted) failed = true;
+  await page.screenshot({ path: out });
+  console.log(`screenshot ${out}`);
+} finally {
+  await browser.close();
+}
+process.exit(failed ? 1 : 0);

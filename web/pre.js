@@ -3,8 +3,10 @@
 // and what the game writes is copied back every second and when the tab is hidden or
 // closed.
 var KLONDIKE_DATA_DIR = '/data';
+// The page's address may add command-line options for a test: ?arg=--seed&arg=4
 Module['arguments'] = Module['arguments'] || [
-  '--data-dir', KLONDIKE_DATA_DIR, '--assets', '/assets', '--resources', '/res', '--resources', '/assets'];
+  '--data-dir', KLONDIKE_DATA_DIR, '--assets', '/assets', '--resources', '/res', '--resources', '/assets'].concat(
+  typeof location === 'undefined' ? [] : new URLSearchParams(location.search).getAll('arg'));
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   FS.mkdir(KLONDIKE_DATA_DIR);
   FS.mount(IDBFS, {}, KLONDIKE_DATA_DIR);

@@ -8,7 +8,8 @@ set(KLONDIKE_WEB_RES_DIR ${CMAKE_SOURCE_DIR}/build/release/res CACHE PATH "Gener
 # The threads the game starts at once (decoding on every core up to 8, animated backs,
 # the SDK's and SDL's own) come from a pool made before main: a thread the page had to
 # start later would wait for the main thread, which is waiting for it.
-set(KLONDIKE_WEB_THREADS 16 CACHE STRING "Worker threads made before the game starts")
+set(KLONDIKE_WEB_THREADS 32 CACHE STRING "Worker threads made before the game starts")
+option(KLONDIKE_WEB_CHECKS "Link the runtime's own checks in (assertions, stack overflow)" OFF)
 
 # Every object shares the wasm memory with the workers; the game catches exceptions
 # (JSON, SQLite).
@@ -63,6 +64,9 @@ function(_klondike_web_site)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/library-funcs.json
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"addRunDependency\",\"removeRunDependency\"]"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
+  if(KLONDIKE_WEB_CHECKS)
+    target_link_options(klondike PRIVATE -sASSERTIONS=2 -sSTACK_OVERFLOW_CHECK=2 -sPTHREAD_POOL_SIZE_STRICT=2)
+  endif()
   set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
   # Our own page, manifest and icons sit beside the game's files.
   add_custom_command(TARGET klondike POST_BUILD

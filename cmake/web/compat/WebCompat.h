@@ -1,5 +1,6 @@
 // Included before every source of the browser build: what this toolchain's C++ library
-// (libc++ 13) lacks and the game uses.
+// (libc++ 13) lacks and the game uses. webcompat::FromChars is plain C++ so that the
+// desktop tests can hold it to the real std::from_chars.
 #pragma once
 #ifdef __cplusplus
 #include <cctype>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
 namespace webcompat {
 // std::from_chars for a double: no leading space or plus sign, no "0x" prefix, no
 // exponent in fixed form; the value is untouched on an error.
@@ -39,6 +39,7 @@ inline std::from_chars_result FromChars(const char* first, const char* last, dou
 }
 }  // namespace webcompat
 
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
 namespace std {
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format fmt = chars_format::general) {

@@ -132,6 +132,9 @@ bool Application::Screenshot(const std::filesystem::path& file) {
 
 void Application::Run() {
   if (!world_ || !platform_) return;
+#ifdef __EMSCRIPTEN__
+  return RunInBrowser();
+#endif
   using Clock = std::chrono::steady_clock;
   running_ = true;
   auto last = Clock::now();

@@ -90,6 +90,7 @@ class Application {
  private:
   using Queued = std::variant<PointerEvent, KeyEvent, TextInputEvent, GamepadButtonEvent, GamepadAxisEvent>;
   void Tick();
+  void RunInBrowser();  // the browser build's loop (ApplicationLoop_web.cpp)
   void DeliverQueued();
   void Draw(bool present);
   Micros NextTickLength() const;

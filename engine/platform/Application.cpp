@@ -169,6 +169,9 @@ Micros Application::SleepAfterFrame(bool still, Micros untilNextTick, std::optio
 
 void Application::Run() {
   if (!world_ || !platform_) return;
+#ifdef __EMSCRIPTEN__
+  return RunInBrowser();
+#endif
   using Clock = std::chrono::steady_clock;
   running_ = true;
   quitRequested_ = false;

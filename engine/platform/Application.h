@@ -105,6 +105,7 @@ class Application {
  private:
   using Queued = std::variant<PointerEvent, KeyEvent, TextInputEvent, GamepadButtonEvent, GamepadAxisEvent>;
   void Tick();
+  void RunInBrowser();  // the browser build's loop (ApplicationLoop_web.cpp)
   void DeliverQueued();
   // region: what changed, when only part of the frame may be redrawn (null: all of it).
   void Draw(bool present, const World::DirtyRegion* region = nullptr);

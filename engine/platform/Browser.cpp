@@ -1,5 +1,8 @@
 #include "engine/platform/Browser.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -14,6 +17,11 @@ namespace engine {
 
 namespace {
 constexpr std::size_t kMaxUrlLength = 4096;
+
+#ifdef __EMSCRIPTEN__
+// The page's own browser opens it in a new tab: there is no program to start.
+EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+#endif
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -63,6 +71,11 @@ bool SystemBrowser::Open(const std::string& url) {
     Log::Info("Browser: headless, not opening " + url);
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  OpenInNewTab(url.c_str());
+  Log::Info("Browser: opening " + url);
+  return true;
+#endif
   Reap();
   std::vector<char*> argv{const_cast<char*>(opener_.c_str()), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;

@@ -80,8 +80,14 @@ class LeaderboardManager : public engine::MonoSingleton<LeaderboardManager> {
   static std::vector<int> GetNeighboursIndexes(int yourIndexInRankingSlots, int yourIndexInLeague,
                                                int peopleCount);
 
-  PeopleManager& GetPeopleManager() { return *_peopleManager; }
-  LeagueManager& GetLeagueManager() { return *_leagueManager; }
+  PeopleManager& GetPeopleManager() {
+    EnsureInit();
+    return *_peopleManager;
+  }
+  LeagueManager& GetLeagueManager() {
+    EnsureInit();
+    return *_leagueManager;
+  }
 
   // No flow of the game calls these.
   void SetLeagueIndex(int value);

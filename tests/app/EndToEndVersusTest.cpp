@@ -58,7 +58,7 @@ TEST(EndToEndVersus, OfflineTheBattleCannotBeStarted) {
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "data/developer.json") << R"({"network": "offline"})";
   const std::string script =
-      "wait 1.5\ntap 1220 240\nwait 1.0\ncall tap-object PlayButton\nwait 1.0\ncall tap-object NoInternetInfo\n"
+      "wait 1.5\ntap 1220 240\nwait 1.0\ncall tap-object ClaimButton\nwait 4.0\ncall tap-object PlayButton\nwait 1.0\ncall tap-object NoInternetInfo\n"
       "screenshot offline\ncall tap-object playchoice.versusTile\nwait 2.0\nexpect state MenuState\n"
       "call tap-object playchoice.singleTile\nwait 3.0\nexpect state SingleplayerGameplayState\nquit 0\n";
   ASSERT_EQ(RunBinary(dir, script, "offline"), 0) << Log(dir, "offline");

@@ -153,9 +153,10 @@ TEST(Layers, EveryModuleFolderIsDeclared) {
   const Layers layers = BuiltLayers();
   std::set<std::string> declared;
   for (const auto& l : layers) declared.insert(l.first);
-  // Folders of code that are not modules: the generators, the tests, the benchmarks and
-  // the fuzz targets.
-  const std::set<std::string> notModules = {"tools", "tests", "bench", "fuzz", "build", "assets", "scripts", "out"};
+  // Folders of code that are not modules: the generators, the tests, the benchmarks, the
+  // fuzz targets, and the browser build's toolchain shims and page.
+  const std::set<std::string> notModules = {"tools", "tests", "bench", "fuzz", "build", "assets", "scripts", "out",
+                                            "cmake", "web"};
   for (const auto& e : fs::directory_iterator(KLONDIKE_SOURCE_DIR)) {
     const std::string name = e.path().filename().string();
     if (!e.is_directory() || name.starts_with(".") || notModules.count(name)) continue;

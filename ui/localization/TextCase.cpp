@@ -1,5 +1,7 @@
 #include "ui/localization/TextCase.h"
 
+#include "engine/ui/Text.h"
+
 namespace ui {
 
 namespace {
@@ -23,24 +25,6 @@ char32_t Upper(char32_t c) {
   return c;
 }
 
-void Append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string UpperInvariant(std::string_view s) {
@@ -61,7 +45,7 @@ std::string UpperInvariant(std::string_view s) {
       out += s[i++];
       continue;
     }
-    Append(out, Upper(c));
+    out += engine::EncodeUtf8({Upper(c)});
     i += static_cast<std::size_t>(len);
   }
   return out;

@@ -328,6 +328,14 @@ TEST_F(Leagues, BeforeInitTheManagerRunsOnBuiltInData) {
   EXPECT_GT(fresh.GetPeopleManager().CountriesCount(), 0);
 }
 
+// A screen may ask for the people or the leagues before anything else has touched the manager.
+TEST_F(Leagues, ItsDataIsThereWhenAskedForFirst) {
+  engine::World other;
+  EXPECT_GT(LeaderboardManager::Instance().GetPeopleManager().CountriesCount(), 0);
+  engine::World another;
+  EXPECT_GE(LeaderboardManager::Instance().GetLeagueManager().LeaguesCount(), 10);
+}
+
 // The player's country over the stored choice.
 struct Identity : Leagues {};
 

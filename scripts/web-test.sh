@@ -11,9 +11,11 @@ skip() {
   exit 0
 }
 missing=()
-for p in emscripten chromium nodejs npm node-acorn sqlite3; do
+for p in emscripten chromium node-acorn sqlite3; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; } ||

@@ -194,7 +194,8 @@ try {
 
     // No network: the service worker starts the game.
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await new Promise((r) => server.close(r));
+    // No server at all from here: only the service worker can start the game.
+    await new Promise((r) => { server.close(r); server.closeAllConnections(); });
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
     await started(page);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the developer build, then the
 # AddressSanitizer + UndefinedBehaviorSanitizer build (with the random-input soak of the
-# real game), then each fuzz target for a bounded time (scripts/fuzz.sh).
+# real game), the browser build played in chromium as a phone (scripts/web-test.sh), then
+# each fuzz target for a bounded time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,5 +16,7 @@ for preset in dev asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== browser build"
+DESKTOP=build/dev/app/klondike JOBS="$jobs" scripts/web-test.sh
 echo "== fuzz targets"
 JOBS="$jobs" scripts/fuzz.sh

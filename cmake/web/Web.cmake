@@ -71,6 +71,7 @@ function(_klondike_web_site)
   # Our own page, manifest and icons sit beside the game's files.
   add_custom_command(TARGET klondike POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web/site ${KLONDIKE_WEB_SITE_DIR}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/web/stamp.py ${KLONDIKE_WEB_SITE_DIR}
     VERBATIM)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _klondike_web_site)

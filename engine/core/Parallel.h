@@ -14,6 +14,12 @@ namespace engine {
 // The workers a decoding batch may use: the machine's cores, at most 8.
 inline std::size_t WorkerCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
 
+#ifdef __EMSCRIPTEN__
+// The page's threads come from a pool made before main, and one that ends goes back to it
+// only between frames: batches there share a few threads kept for the page's life.
+void ParallelFor(std::size_t begin, std::size_t end, std::size_t threads,
+                 const std::function<void(std::size_t)>& body, const std::function<void()>& onWorkerEnd = {});
+#else
 inline void ParallelFor(std::size_t begin, std::size_t end, std::size_t threads,
                         const std::function<void(std::size_t)>& body, const std::function<void()>& onWorkerEnd = {}) {
   std::atomic<std::size_t> next{begin};
@@ -29,5 +35,6 @@ inline void ParallelFor(std::size_t begin, std::size_t end, std::size_t threads,
   work();
   for (auto& t : workers) t.join();
 }
+#endif
 
 }  // namespace engine

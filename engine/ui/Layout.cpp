@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <array>
 #include <functional>
 #include <unordered_map>
@@ -166,8 +167,9 @@ void LayoutController::OnDisable() {
 }
 
 std::size_t LayoutController::ChildSignature() const {
-  std::size_t h = 1469598103934665603ull;
-  auto mix = [&h](std::size_t v) { h = (h ^ v) * 1099511628211ull; };
+  // 64-bit FNV-1a whatever size_t is (32 bits in the browser).
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
   for (auto& ch : gameObject().Children()) {
     mix(reinterpret_cast<std::size_t>(ch.get()));
     mix(ch->ActiveSelf());
@@ -175,7 +177,7 @@ std::size_t LayoutController::ChildSignature() const {
     mix(std::hash<float>{}(s.x));
     mix(std::hash<float>{}(s.y));
   }
-  return h;
+  return static_cast<std::size_t>(h);
 }
 
 void LayoutController::LateUpdate() {

@@ -134,21 +134,43 @@ void StillGame(benchmark::State& state, const char* script, bool board) {
       state.counters["partial_per_s"] = static_cast<double>(game.App().PartialFrames() - partial0) / wall;
       state.counters["rss_MiB"] = StatusMiB("VmRSS");
       state.counters["hwm_MiB"] = StatusMiB("VmHWM");
-      // What the areas redrawn alone built up must equal the same state drawn whole.
+      // What the areas redrawn alone built up must equal the same state drawn whole. Whole
+      // frames first let every scaled copy settle on its exact size; then the real loop
+      // builds on that frame by areas alone, and any pixel apart is an area missed.
+      for (int i = 0; i < 300; ++i) {
+        game.World().MarkDirty();
+        game.App().StepFrames(1);
+      }
+      const std::int64_t partialBefore = game.App().PartialFrames();
+      RunFor(game.App(), std::chrono::milliseconds(2500));
+      state.counters["checked_partial"] = static_cast<double>(game.App().PartialFrames() - partialBefore);
       const engine::PixelImage kept = game.App().Renderer().ReadPixels();
       const fs::path whole = data / "whole.png";
       game.App().Screenshot(whole);
       const engine::PixelImage redrawn = engine::LoadImageFile(whole).value_or(engine::PixelImage{});
-      // Scaled copies of a picture may still be settling on their exact size (a few levels
-      // apart); a picture left out of date differs by far more.
       double stale = -1, largest = 0;
+      int bx0 = 1 << 30, by0 = 1 << 30, bx1 = -1, by1 = -1;
       if (kept.width == redrawn.width && kept.height == redrawn.height && kept.rgba.size() == redrawn.rgba.size()) {
         stale = 0;
         for (std::size_t i = 0; i + 3 < kept.rgba.size(); i += 4) {
           int d = 0;
           for (std::size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(kept.rgba[i + k] - redrawn.rgba[i + k]));
           largest = std::max<double>(largest, d);
-          if (d > 16) ++stale;
+          if (d > 0) {
+            ++stale;
+            const int px = static_cast<int>(i / 4) % kept.width, py = static_cast<int>(i / 4) / kept.width;
+            bx0 = std::min(bx0, px);
+            by0 = std::min(by0, py);
+            bx1 = std::max(bx1, px);
+            by1 = std::max(by1, py);
+          }
+        }
+        // Where they are, in window pixels.
+        if (stale > 0) {
+          state.counters["stale_left"] = bx0;
+          state.counters["stale_top"] = by0;
+          state.counters["stale_right"] = bx1;
+          state.counters["stale_bottom"] = by1;
         }
       }
       state.counters["stale_pixels"] = stale;

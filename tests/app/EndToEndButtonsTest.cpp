@@ -177,6 +177,9 @@ struct Route {
   std::function<bool(LiveGame&)> reach;
   // The tab of the page already open: pressing it again rightly does nothing.
   std::set<std::string> alreadyChosen = {};
+  // A screen with many buttons is pressed in this many cases run side by side, each
+  // taking every shards-th button (each press starts from a fresh boot).
+  int shards = 1;
 };
 void PrintTo(const Route& r, std::ostream* os) { *os << r.label; }
 
@@ -270,14 +273,18 @@ const Route kRoutes[] = {
      [](LiveGame& g) {
        return Consent(g) && Taps(g, {"menu.optionsButton", "options.privacyButton"});
      }},
-    {"Trophy", "Trophy", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.trophiesButton"}); }},
+    {"Trophy", "Trophy", [](LiveGame& g) { return Consent(g) && Taps(g, {"menu.trophiesButton"}); }, {}, 2},
     // With a name already given, so that saving closes the screen.
     {"Identity", "Id",
      [](LiveGame& g) {
        return Consent(g) && Taps(g, {"menu.optionsButton", "options.profileButton", "RandomNameButton"});
-     }},
+     },
+     {},
+     4},
     {"IdentityFromTheRankPanel", "Id",
-     [](LiveGame& g) { return Consent(g) && Taps(g, {"Ranking", "RandomNameButton"}); }},
+     [](LiveGame& g) { return Consent(g) && Taps(g, {"Ranking", "RandomNameButton"}); },
+     {},
+     4},
     // After a draw the claim comes first and the other buttons follow.
     {"Leaderboard", "VsGameLeaderboard",
      [](LiveGame& g) {
@@ -294,7 +301,9 @@ const Route kRoutes[] = {
        g.Game().App().InjectKey({engine::Key::P, false});
        g.Wait(1.0);
        return true;
-     }},
+     },
+     {},
+     2},
     // The first deal earns its trophy; leaving it through the pause is its first loss.
     {"TrophyDetails", "TrophyDetails",
      [](LiveGame& g) {
@@ -333,13 +342,22 @@ const Route kRoutes[] = {
      }},
 };
 
-class EndToEndButtons : public ::testing::TestWithParam<Route> {};
+// One case of the walk: a route and which of its shards.
+struct RouteShard {
+  const Route* route;
+  int index;
+  std::string label;
+};
+void PrintTo(const RouteShard& r, std::ostream* os) { *os << r.label; }
+
+class EndToEndButtons : public ::testing::TestWithParam<RouteShard> {};
 
 // Each button is pressed on a game of its own, reached the same way: so one press cannot
 // hide what another does. Changes that happen without a press (the clock, a count-up) are
 // measured first and do not count.
 TEST_P(EndToEndButtons, EveryButtonAnswersVisiblyOrIsMarkedComingSoon) {
-  const Route& route = GetParam();
+  const Route& route = *GetParam().route;
+  const int shard = GetParam().index;
   testsupport::LogSettingsGuard logs;
   logs.SetConsoleMinLevel(engine::LogLevel::Warning);
   std::vector<std::string> buttons;
@@ -355,6 +373,7 @@ TEST_P(EndToEndButtons, EveryButtonAnswersVisiblyOrIsMarkedComingSoon) {
   }
   ASSERT_FALSE(buttons.empty());
   for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (static_cast<int>(i % static_cast<std::size_t>(route.shards)) != shard) continue;
     const std::string& name = buttons[i];
     SCOPED_TRACE(std::string(route.label) + ": " + name);
     testsupport::TempDir dir;
@@ -396,8 +415,18 @@ TEST_P(EndToEndButtons, EveryButtonAnswersVisiblyOrIsMarkedComingSoon) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndButtons, ::testing::ValuesIn(kRoutes),
-                         [](const auto& info) { return std::string(info.param.label); });
+std::vector<RouteShard> Shards() {
+  std::vector<RouteShard> all;
+  for (const Route& r : kRoutes)
+    for (int i = 0; i < r.shards; ++i)
+      all.push_back({&r, i, r.shards == 1 ? std::string(r.label)
+                                            : std::string(r.label) + "_" + std::to_string(i + 1) + "of" +
+                                                  std::to_string(r.shards)});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndButtons, ::testing::ValuesIn(Shards()),
+                         [](const auto& info) { return info.param.label; });
 
 // Sets the locale variables for one test and puts the old values back.
 class LocaleGuard {

@@ -40,6 +40,8 @@ class LiveGame {
  public:
   explicit LiveGame(const fs::path& dataDir) {
     app::GameOptions o;
+    // A fixed noon: a walk that starts before midnight would meet the next day's reward.
+    o.date = "2027-03-10 12:00:00";
     o.headless = true;
     o.audio = false;
     o.dataDir = dataDir;

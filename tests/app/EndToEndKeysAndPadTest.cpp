@@ -41,6 +41,8 @@ class KeysAndPad : public ::testing::TestWithParam<Device> {
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     app::GameOptions o;
+    // A fixed noon: a walk that starts before midnight would meet the next day's reward.
+    o.date = "2027-03-10 12:00:00";
     o.headless = true;
     o.audio = false;
     o.dataDir = dir_ / "data";

@@ -46,6 +46,8 @@ class RealGame : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     dir_ = std::make_unique<testsupport::TempDir>();
     app::GameOptions o;
+    // A fixed noon: a walk that starts before midnight would meet the next day's reward.
+    o.date = "2027-03-10 12:00:00";
     o.headless = true;
     o.audio = false;
     o.dataDir = *dir_ / "data";

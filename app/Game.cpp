@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/InjectingSink.h"
+
 #include <unistd.h>
 
 #include <array>
@@ -116,19 +118,6 @@ bool ParseInt(const std::string& s, long long& out) {
   return errno == 0 && end && *end == 0 && !s.empty();
 }
 
-// Script input goes through the application's queue, like real input.
-class InjectingSink : public engine::IInputSink {
- public:
-  explicit InjectingSink(engine::Application& app) : app_(app) {}
-  void OnPointer(const engine::PointerEvent& e) override { app_.InjectPointer(e); }
-  void OnKey(const engine::KeyEvent& e) override { app_.InjectKey(e); }
-  void OnText(const engine::TextInputEvent& e) override { app_.InjectText(e); }
-  void OnGamepadButton(const engine::GamepadButtonEvent& e) override { app_.InjectGamepadButton(e); }
-  void OnGamepadAxis(const engine::GamepadAxisEvent& e) override { app_.InjectGamepadAxis(e); }
-
- private:
-  engine::Application& app_;
-};
 }  // namespace
 
 // The player's answer goes to the ad SDKs at once; nothing counts as consent before the

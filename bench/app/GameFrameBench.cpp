@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/Game.h"
+#include "app/InjectingSink.h"
 #include "app/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/World.h"
@@ -21,15 +22,6 @@ constexpr const char* kScript =
     "wait 1.5\ntap 1220 240\nwait 1.0\ntap 720 205\nwait 4.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
     "call near-win\nframes 30\ncall tap-card KC\nwait 10.0\ntap 660 200\nwait 2.0\nquit 0\n";
 
-class Injector : public engine::IInputSink {
- public:
-  explicit Injector(engine::Application& app) : app_(app) {}
-  void OnPointer(const engine::PointerEvent& e) override { app_.InjectPointer(e); }
-  void OnKey(const engine::KeyEvent& e) override { app_.InjectKey(e); }
-
- private:
-  engine::Application& app_;
-};
 
 void BM_RenderedGameMenuToWin(benchmark::State& state) {
   namespace fs = std::filesystem;
@@ -47,7 +39,7 @@ void BM_RenderedGameMenuToWin(benchmark::State& state) {
       state.SkipWithError("the game did not boot");
       return;
     }
-    Injector sink(game.App());
+    app::InjectingSink sink(game.App());
     app::InputScriptPlayer::Hooks hooks;
     hooks.call = [&](const std::string& n, const std::vector<std::string>& a) { return game.Call(n, a); };
     app::InputScriptPlayer player(app::ParseInputScript(kScript).commands, sink, hooks);

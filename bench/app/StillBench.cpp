@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "app/Game.h"
+#include "app/InjectingSink.h"
 #include "app/InputScript.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -37,15 +38,6 @@ constexpr const char* kToBoard =
 // The first launch's menu with the privacy question up.
 constexpr const char* kAtMenu = "wait 1.5\n";
 
-class Injector : public engine::IInputSink {
- public:
-  explicit Injector(engine::Application& app) : app_(app) {}
-  void OnPointer(const engine::PointerEvent& e) override { app_.InjectPointer(e); }
-  void OnKey(const engine::KeyEvent& e) override { app_.InjectKey(e); }
-
- private:
-  engine::Application& app_;
-};
 
 double ProcessCpuSeconds() {
   timespec ts{};
@@ -100,7 +92,7 @@ void StillGame(benchmark::State& state, const char* script, bool board) {
         state.SkipWithError("the game did not boot");
         return;
       }
-      Injector sink(game.App());
+      app::InjectingSink sink(game.App());
       app::InputScriptPlayer player(app::ParseInputScript(script).commands, sink, {});
       for (int i = 0; !player.Finished() && i < 60 * 30; ++i) {
         engine::FrameTime upcoming = game.World().Time();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/platform/ImageIO.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -305,5 +306,49 @@ TEST(CardgenSounds, AllTogetherStayUnderFourMegabytes) {
   EXPECT_GT(total, 0u);
   EXPECT_LT(total, 4u * 1024 * 1024);
 }
+
+// ---- application icons ----
+
+namespace icons {
+
+const int kSizes[] = {48, 64, 128, 192, 256, 512};
+
+uint8_t AlphaAt(const engine::PixelImage& im, int x, int y) {
+  return im.rgba[(static_cast<size_t>(y) * im.width + x) * 4 + 3];
+}
+
+TEST(CardgenIcons, DrawsEverySizeOpaqueInsideWithRoundedCorners) {
+  testsupport::TempDir dir;
+  RunResult r = RunGenerator("--icons '" + dir.Path().string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::set<std::string> distinct;
+  for (int n : kSizes) {
+    SCOPED_TRACE(n);
+    fs::path file = dir / ("klondike-" + std::to_string(n) + ".png");
+    auto im = engine::LoadImageFile(file);
+    ASSERT_TRUE(im.has_value());
+    ASSERT_EQ(im->width, n);
+    ASSERT_EQ(im->height, n);
+    // The felt fills the square up to its rounded corners: a menu shows no holes in it.
+    for (auto [x, y] : {std::pair{n / 2, n / 2}, {n / 8, n / 2}, {n / 2, n / 8}, {n * 7 / 8, n * 7 / 8}})
+      EXPECT_EQ(AlphaAt(*im, x, y), 255) << x << "," << y;
+    EXPECT_EQ(AlphaAt(*im, 0, 0), 0);
+    EXPECT_EQ(AlphaAt(*im, n - 1, n - 1), 0);
+    // The build ships the same pictures.
+    EXPECT_EQ(ReadAll(BuildDir() / "icons" / file.filename()), ReadAll(file));
+    distinct.insert(ReadAll(file));
+  }
+  EXPECT_EQ(distinct.size(), std::size(kSizes));
+}
+
+TEST(CardgenIcons, MissingFontsStopTheRunAndWriteNothing) {
+  testsupport::TempDir dir;
+  RunResult r = RunGenerator("--icons '" + (dir / "out").string() + "' --fonts '" + (dir / "none").string() + "'");
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.output.find("cannot open font"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+}  // namespace icons
 
 }  // namespace

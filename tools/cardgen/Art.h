@@ -38,4 +38,8 @@ void DrawBulb(cairo_t* cr, double cx, double cy, double s, Rgb c);
 void DrawUndoArrow(cairo_t* cr, double cx, double cy, double s, Rgb c, double width);
 void CardShape(cairo_t* cr);  // the card outline path at full size
 
+// The application icon, square, for the desktop menu and the browser's home screen.
+cairo_surface_t* DrawAppIcon(const Fonts& fonts, int size);
+inline constexpr int kAppIconSizes[] = {48, 64, 128, 192, 256, 512};
+
 }  // namespace cardgen

@@ -5,6 +5,9 @@
 //           [--people assets/leagues/people.json] [--leagues assets/leagues/leagues.json]
 //           [--fonts /usr/share/fonts/truetype/dejavu] [--stamp file] [--jobs n] [--check-only]
 //           [--sheets dir]
+//   cardgen --icons dir [--fonts dir]
+// --icons writes the application icon as dir/klondike-<size>.png at every size the desktop
+// and the browser ask for; with no catalogue it writes nothing else.
 // The contact sheets (every design on one picture, for people to look at) go to --sheets,
 // by default "contact-sheets" beside the output: the game never reads them, so they stay
 // out of the folder it ships and loads from.
@@ -33,7 +36,7 @@ using namespace cardgen;
 namespace {
 
 struct Options {
-  fs::path catalogue, out, stamp, trophies, people, leagues, sheets;
+  fs::path catalogue, out, stamp, trophies, people, leagues, sheets, icons;
   fs::path fonts = "/usr/share/fonts/truetype/dejavu";
   unsigned jobs = 0;
   bool checkOnly = false;
@@ -303,6 +306,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--people") { if (!value(o.people)) return false; }
     else if (a == "--leagues") { if (!value(o.leagues)) return false; }
     else if (a == "--fonts") { if (!value(o.fonts)) return false; }
+    else if (a == "--icons") { if (!value(o.icons)) return false; }
     else if (a == "--check-only") o.checkOnly = true;
     else if (a == "--jobs" && i + 1 < argc) o.jobs = static_cast<unsigned>(std::atoi(argv[++i]));
     else {
@@ -310,7 +314,21 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       return false;
     }
   }
-  return !o.catalogue.empty() && (o.checkOnly || !o.out.empty());
+  if (o.catalogue.empty()) return !o.icons.empty() && !o.checkOnly;
+  return o.checkOnly || !o.out.empty();
+}
+
+bool WriteAppIcons(const fs::path& fontDir, const fs::path& dir) {
+  Fonts fonts(fontDir);
+  if (!fonts.Ok()) return false;
+  bool ok = true;
+  for (int size : kAppIconSizes) {
+    cairo_surface_t* icon = DrawAppIcon(fonts, size);
+    ok = cairo_surface_status(icon) == CAIRO_STATUS_SUCCESS &&
+         WritePng(icon, dir / ("klondike-" + std::to_string(size) + ".png")) && ok;
+    cairo_surface_destroy(icon);
+  }
+  return ok;
 }
 
 }  // namespace
@@ -320,8 +338,15 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, opt)) {
     std::fprintf(stderr,
                  "usage: cardgen --catalogue file --out dir [--trophies file] [--people file] [--leagues file] [--fonts dir] [--stamp file] [--jobs n] "
-                 "[--check-only] [--sheets dir]\n");
+                 "[--check-only] [--sheets dir] [--icons dir]\n");
     return 64;
+  }
+  if (!opt.icons.empty()) {
+    if (!WriteAppIcons(opt.fonts, opt.icons)) return 3;
+    if (opt.catalogue.empty()) {
+      std::printf("cardgen: application icons written to %s\n", opt.icons.c_str());
+      return 0;
+    }
   }
   std::ifstream in(opt.catalogue, std::ios::binary);
   if (!in) {

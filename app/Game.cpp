@@ -111,6 +111,16 @@ fs::path FindUp(const fs::path& start, const std::string& name, const fs::path& 
   return fallback;
 }
 
+// An installed game keeps its data in the prefix's share folder, reached from bin/.
+fs::path InstalledDataDir(const fs::path& exeDir) {
+#ifdef KLONDIKE_INSTALLED_DATA
+  fs::path d = (exeDir / KLONDIKE_INSTALLED_DATA).lexically_normal();
+  std::error_code ec;
+  if (fs::is_directory(d / "assets", ec) && fs::is_directory(d / "res", ec)) return d;
+#endif
+  return {};
+}
+
 bool ParseInt(const std::string& s, long long& out) {
   char* end = nullptr;
   errno = 0;
@@ -274,9 +284,11 @@ bool Game::Boot() {
 
 void Game::ResolvePaths() {
   fs::path exeDir = ExecutableDir();
-  if (options_.assetsDir.empty()) options_.assetsDir = FindUp(exeDir, "assets", exeDir / "assets");
+  const fs::path installed = InstalledDataDir(exeDir);
+  if (options_.assetsDir.empty())
+    options_.assetsDir = installed.empty() ? FindUp(exeDir, "assets", exeDir / "assets") : installed / "assets";
   if (options_.resourceRoots.empty()) {
-    options_.resourceRoots.push_back(FindUp(exeDir, "res", exeDir / "res"));
+    options_.resourceRoots.push_back(installed.empty() ? FindUp(exeDir, "res", exeDir / "res") : installed / "res");
     options_.resourceRoots.push_back(options_.assetsDir);
   }
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();

@@ -5,6 +5,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2
   libbox2d-dev libtweeny-dev librlottie-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev
   libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth
+  desktop-file-utils appstream lintian dpkg-dev python3
   clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -31,6 +31,7 @@
 #include "engine/game/InputSystem.h"
 #include "engine/l10n/LocalizationService.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ImageIO.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/NetworkReachability.h"
 #include "engine/store/SettingsStore.h"
@@ -81,6 +82,7 @@
 #include "settings/DealSettings.h"
 #include "settings/GameHelper.h"
 #include "settings/GameSettings.h"
+#include "settings/WindowSettings.h"
 #include "table/Deal.h"
 #include "table/effects/SpecialCards.h"
 #include "table/navigation/DealNavigation.h"
@@ -231,6 +233,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       if (a == "--max-frames") o.maxFrames = static_cast<int>(n);
       if (a == "--width") o.width = static_cast<int>(std::clamp<long long>(n, 320, 7680));
       if (a == "--height") o.height = static_cast<int>(std::clamp<long long>(n, 240, 4320));
+      if (a == "--width" || a == "--height") o.sizeGiven = true;
     } else if (a == "--help" || a == "-h") {
       message =
           "klondike [--headless] [--data-dir DIR] [--script FILE] [--screenshots DIR] [--gallery]\n"
@@ -273,6 +276,7 @@ bool Game::Boot() {
   CreateDeviceServices();
   BuildStates();
   BuildScreens();
+  SetUpWindow();
   WatchSaveFailures();
   StartBootObject();
   ads_->Start();
@@ -292,6 +296,31 @@ void Game::ResolvePaths() {
     options_.resourceRoots.push_back(options_.assetsDir);
   }
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
+  if (options_.iconFile.empty())
+    options_.iconFile = installed.empty()
+                            ? FindUp(exeDir, "icons", exeDir / "icons") / "klondike-256.png"
+                            : installed.parent_path() / "icons/hicolor/256x256/apps/org.klondike.klondike.png";
+}
+
+void Game::SetUpWindow() {
+  // Scripts and the gallery are the input of their run: the window stays as they ask,
+  // and a desktop that moves the focus does not pause them.
+  const bool scripted = options_.gallery || !options_.scriptFile.empty();
+  if (!scripted)
+    background_ = app_->OnBackground.Subscribe([this](bool away) { states_->OnApplicationPause(away); });
+  if (app_->IsHeadless()) return;
+  if (auto icon = engine::LoadImageFile(options_.iconFile)) app_->SetWindowIcon(*icon);
+  if (scripted) return;
+  windowSettings_ = std::make_unique<settings::WindowSettings>(*store_);
+  if (!options_.sizeGiven) {
+    const settings::WindowSettings::Size size = windowSettings_->StoredSize();
+    if (size.width > 0) app_->SetWindowSize(size.width, size.height);
+  }
+  if (windowSettings_->Fullscreen()) app_->SetFullscreen(true);
+  windowChanged_ = app_->OnWindowChanged.Subscribe([this] {
+    windowSettings_->SetFullscreen(app_->IsFullscreen());
+    windowSettings_->SetSize(app_->WindowedWidth(), app_->WindowedHeight());
+  });
 }
 
 bool Game::StartPlatform() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
+
 namespace engine {
 class Application;
 class World;
@@ -46,6 +48,7 @@ class GameSettings;
 class SingleplayerDealSettings;
 class MultiplayerDealSettings;
 struct GameHelper;
+class WindowSettings;
 }  // namespace settings
 
 namespace flow {
@@ -64,6 +67,8 @@ struct GameOptions {
   bool headless = false;
   bool audio = true;
   int width = 1280, height = 720;
+  bool sizeGiven = false;               // --width or --height: the stored window size is not used
+  std::filesystem::path iconFile;       // empty: found like the resources
   std::filesystem::path dataDir;        // empty: the user's data folder
   std::filesystem::path scriptFile;     // scripted run
   std::filesystem::path screenshotDir;  // where scripted screenshots and the gallery go
@@ -148,6 +153,8 @@ class Game {
   void CreateDeviceServices();
   void BuildStates();
   void BuildScreens();
+  // The desktop window as the player left it, its icon, and the pause when it goes away.
+  void SetUpWindow();
   void WatchSaveFailures();
   void StartBootObject();
 
@@ -184,6 +191,8 @@ class Game {
   flow::SingleplayerGameplayState* gameplay_ = nullptr;
   flow::SingleplayerGameplayState* versus_ = nullptr;
   bool gallerySamples_ = false;
+  std::unique_ptr<settings::WindowSettings> windowSettings_;
+  engine::Subscription windowChanged_, background_;
 };
 
 }  // namespace app

@@ -25,6 +25,8 @@ Application::~Application() {
   // Resources hold textures and clips: free them before their renderer and mixer.
   resources_.reset();
   audio_.reset();
+  backgroundSub_.Reset();
+  windowSub_.Reset();
   platform_.reset();
 }
 
@@ -41,6 +43,8 @@ bool Application::Start(World& world) {
     Log::Error("No render target could be created");
     return false;
   }
+  backgroundSub_ = platform_->OnBackground.Subscribe([this](bool background) { OnBackground.Invoke(background); });
+  windowSub_ = platform_->OnWindowChanged.Subscribe([this] { OnWindowChanged.Invoke(); });
   audio_ = std::make_unique<Audio>(options_.audio ? OpenSdlAudio() : nullptr);
   resources_ = std::make_unique<Resources>(options_.resourceRoots, &platform_->Renderer(), audio_.get());
   world.SetCanvasSize(CanvasSizeForOutput(platform_->Renderer().OutputSize(), World::kReferenceHeight));
@@ -50,6 +54,20 @@ bool Application::Start(World& world) {
 }
 
 bool Application::IsHeadless() const { return !platform_ || !platform_->HasWindow(); }
+bool Application::InBackground() const { return platform_ && platform_->InBackground(); }
+bool Application::IsFullscreen() const { return platform_ && platform_->IsFullscreen(); }
+void Application::SetFullscreen(bool on) {
+  if (platform_) platform_->SetFullscreen(on);
+}
+int Application::WindowedWidth() const { return platform_ ? platform_->WindowedWidth() : 0; }
+int Application::WindowedHeight() const { return platform_ ? platform_->WindowedHeight() : 0; }
+void Application::SetWindowSize(int width, int height) {
+  if (platform_) platform_->SetWindowSize(width, height);
+}
+void Application::SetWindowIcon(const PixelImage& image) {
+  if (platform_) platform_->SetIcon(image);
+}
+bool Application::PumpEvents() { return world_ && platform_ && platform_->PumpEvents(router_, *world_); }
 IRenderer& Application::Renderer() { return platform_->Renderer(); }
 SdlRenderer& Application::Sdl() { return platform_->Renderer(); }
 

@@ -62,6 +62,22 @@ class Application {
 
   // After each world step (before drawing), with the frame's time.
   Event<const FrameTime&> OnFrame;
+  // The window went to the background (true: behind another, minimised, a hidden browser
+  // tab) or came back (false); as a phone app being sent away and brought back.
+  Event<bool> OnBackground;
+  // The window's size or full-screen state changed.
+  Event<> OnWindowChanged;
+  bool InBackground() const;
+  bool IsFullscreen() const;
+  void SetFullscreen(bool on);
+  // The size the window has when not full screen, in points; 0 x 0 headless.
+  int WindowedWidth() const;
+  int WindowedHeight() const;
+  void SetWindowSize(int width, int height);
+  void SetWindowIcon(const PixelImage& image);
+  // Delivers the platform's pending events now, as the loop does before each frame
+  // (tests push synthetic SDL events and step frames after). False once quit was asked.
+  bool PumpEvents();
 
   // Real time, until Quit() or the window closes.
   void Run();
@@ -126,6 +142,7 @@ class Application {
   std::int64_t partial_ = 0;
   bool running_ = false;
   std::atomic<bool> quitRequested_{false};
+  Subscription backgroundSub_, windowSub_;
 };
 
 }  // namespace engine

@@ -106,6 +106,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& options) {
     }
   }
   if (p->window_) {
+    SDL_GetWindowSize(p->window_, &p->windowedW_, &p->windowedH_);
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     p->eventsWake_ = name != "dummy" && name != "offscreen";
@@ -163,6 +164,48 @@ void SdlPlatform::Wake() {
   SDL_PushEvent(&e);
 }
 
+void SdlPlatform::SetBackground(bool background) {
+  if (background == background_) return;
+  background_ = background;
+  Log::Info(background ? "The window went to the background" : "The window came back to the foreground");
+  OnBackground.Invoke(background);
+}
+
+bool SdlPlatform::IsFullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::SetFullscreen(bool on) {
+  if (!window_ || on == IsFullscreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warn(std::string("Full screen could not be ") + (on ? "entered: " : "left: ") + SDL_GetError());
+    return;
+  }
+  // Not every video driver gives the window its size back on the way out.
+  if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+  OnWindowChanged.Invoke();
+}
+
+void SdlPlatform::SetWindowSize(int width, int height) {
+  if (!window_ || width <= 0 || height <= 0) return;
+  windowedW_ = width;
+  windowedH_ = height;
+  // In full screen the size waits for the window to come out of it.
+  if (!IsFullscreen()) SDL_SetWindowSize(window_, width, height);
+}
+
+void SdlPlatform::SetIcon(const PixelImage& image) {
+  if (!window_ || image.width <= 0 || image.height <= 0) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) {
+    Log::Warn(std::string("The window icon could not be set: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, s);
+  SDL_FreeSurface(s);
+}
+
 void SdlPlatform::HandleEvent(const SDL_Event& e, IInputSink& sink, World& world) {
   switch (e.type) {
     case SDL_QUIT:
@@ -179,17 +222,27 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, IInputSink& sink, World& world
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           world.SetCanvasSize(CanvasSizeForOutput(renderer_->OutputSize()));
           world.MarkDirty();
+          if (window_ && !IsFullscreen()) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+          OnWindowChanged.Invoke();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED:
           world.MarkDirty();
           break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          world.MarkDirty();
+          SetBackground(false);
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
           if (fingerDown_) {
             sink.OnPointer(PointerEvent{PointerEvent::Type::Cancel, {}, 0});
             fingerDown_ = false;
           }
           sink.OnReleaseAll();
+          SetBackground(true);
           break;
         default:
           break;
@@ -230,6 +283,13 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, IInputSink& sink, World& world
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // The window's own keys never reach the game: Alt+Enter would press the focused button.
+      const SDL_Keycode sym = e.key.keysym.sym;
+      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!IsFullscreen());
+        break;
+      }
       KeyEvent k;
       k.key = FromSdlKey(e.key.keysym.sym);
       k.down = e.type == SDL_KEYDOWN;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSink.h"
 #include "engine/platform/SdlRenderer.h"
@@ -45,6 +46,23 @@ class SdlPlatform {
   void Wake();
   bool QuitRequested() const { return quit_; }
 
+  // The window went behind another, was minimised or hidden (true) or came back (false),
+  // raised once per change. A browser tab being hidden reaches SDL as the same window
+  // events, so both builds share this path; SetBackground raises it from elsewhere.
+  Event<bool> OnBackground;
+  bool InBackground() const { return background_; }
+  void SetBackground(bool background);
+  // The window's size or full-screen state changed, by the player or by the calls below.
+  Event<> OnWindowChanged;
+  // F11 and Alt+Enter toggle it; the desktop's own full screen, not a mode change.
+  bool IsFullscreen() const;
+  void SetFullscreen(bool on);
+  // The size in points the window has (or goes back to) when not full screen; 0 x 0 headless.
+  int WindowedWidth() const { return windowedW_; }
+  int WindowedHeight() const { return windowedH_; }
+  void SetWindowSize(int width, int height);
+  void SetIcon(const PixelImage& image);
+
  private:
   SdlPlatform() = default;
   Vec2 WindowToCanvas(float x, float y, World& world) const;
@@ -57,6 +75,8 @@ class SdlPlatform {
   std::int64_t activeFinger_ = -1;
   bool fingerDown_ = false;
   bool quit_ = false;
+  bool background_ = false;
+  int windowedW_ = 0, windowedH_ = 0;
   bool eventsWake_ = false;  // the video driver can block until an event comes
   std::uint32_t initFlags_ = 0;
 };

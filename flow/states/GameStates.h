@@ -18,6 +18,8 @@ class IGameState {
   virtual void Enter(IGameState* from) = 0;
   virtual void Exit(IGameState* to) = 0;
   virtual void Tick() = 0;
+  // The application went to the background (true) or came back (false).
+  virtual void OnApplicationPause(bool /*paused*/) {}
 };
 
 // Every concrete state: a component placed under the manager.
@@ -44,6 +46,10 @@ class GameStatesManager : public engine::Component {
   IGameState* SwitchState(const std::string& gameStateName);
   void PopState();
   IGameState* CurrentState() const { return _gameStatesStack.empty() ? nullptr : _gameStatesStack.back(); }
+  // Tells the current state that the application went to the background or came back.
+  void OnApplicationPause(bool paused) {
+    if (IGameState* s = CurrentState()) s->OnApplicationPause(paused);
+  }
 
   GameStateBase* GetGameState(const std::type_info& type) const;
   template <class T>

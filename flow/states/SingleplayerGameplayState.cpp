@@ -125,6 +125,7 @@ void SingleplayerGameplayState::LoadPacks() {
 }
 
 void SingleplayerGameplayState::ResetDealFlags() {
+  pauseWhenAble_ = false;
   _showedAutosolveNotification = false;
   _pauseActive = true;
   _lastUpdateScoreOnTime = 0;
@@ -316,8 +317,25 @@ void SingleplayerGameplayState::FadeHint() {
 
 // ---------------------------------------------------------------- clock
 
+void SingleplayerGameplayState::OnApplicationPause(bool paused) {
+  // A popup already up (or the deal still being laid out) keeps the wish until it goes.
+  pauseWhenAble_ = paused && !_ended && _deal.get();
+  if (pauseWhenAble_ && !_pauseActive && !InputRefused("pause")) {
+    pauseWhenAble_ = false;
+    HandlePauseButton();
+  }
+}
+
 void SingleplayerGameplayState::Tick() {
   if (_pauseActive || !_result) return;
+  if (pauseWhenAble_) {
+    const table::Deal* d = _deal.get();
+    if (d && !_ended && !autoSolving_ && !d->DragCard && d->AllowInput) {
+      pauseWhenAble_ = false;
+      HandlePauseButton();
+      if (_pauseActive) return;
+    }
+  }
   // Whole microseconds, so sixty frames make exactly one second of play.
   playMicros_ += world().Time().DeltaMicros();
   _result->SetTime(static_cast<float>(static_cast<double>(playMicros_) / 1e6));

@@ -93,6 +93,10 @@ class SingleplayerGameplayState : public GameStateBase {
   void Enter(IGameState* from) override;
   void Exit(IGameState* to) override;
   void Tick() override;
+  // Sent to the background mid-deal, the game pauses as the pause button does: the clock
+  // stops and the pause popup waits for the player. A deal that cannot pause at that
+  // moment (a card in the hand, dealing, auto-solving) pauses as soon as it can.
+  void OnApplicationPause(bool paused) override;
 
   void HandleUndoButton();
   void HandleHintButton();
@@ -138,6 +142,7 @@ class SingleplayerGameplayState : public GameStateBase {
   engine::Ref<table::Deal> _deal;
   PlayerResult* _result = nullptr;
   bool _pauseActive = true;
+  bool pauseWhenAble_ = false;
   bool _showedAutosolveNotification = false;
   bool _ended = false;
   int _lastUpdateScoreOnTime = 0;

@@ -309,7 +309,14 @@ void Game::SetUpWindow() {
   if (!scripted)
     background_ = app_->OnBackground.Subscribe([this](bool away) { states_->OnApplicationPause(away); });
   if (app_->IsHeadless()) return;
-  if (auto icon = engine::LoadImageFile(options_.iconFile)) app_->SetWindowIcon(*icon);
+#ifndef __EMSCRIPTEN__
+  // A page has its own icons; a desktop window takes the one the art generator drew.
+  std::error_code ec;
+  if (!fs::is_regular_file(options_.iconFile, ec))
+    engine::Log::Info("No window icon at " + options_.iconFile.string());
+  else if (auto icon = engine::LoadImageFile(options_.iconFile))
+    app_->SetWindowIcon(*icon);
+#endif
   if (scripted) return;
   windowSettings_ = std::make_unique<settings::WindowSettings>(*store_);
   if (!options_.sizeGiven) {

@@ -5,13 +5,15 @@ set(KLONDIKE_MAINTAINER "The Klondike developers <klondike@example.org>" CACHE S
 set(doc_dir ${CMAKE_BINARY_DIR}/desktop/doc)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${doc_dir}/copyright @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${doc_dir}/changelog @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/klondike.6 ${doc_dir}/klondike.6 COPYONLY)
 add_custom_command(
-  OUTPUT ${doc_dir}/changelog.gz
-  COMMAND gzip -9nkf ${doc_dir}/changelog
-  DEPENDS ${doc_dir}/changelog
+  OUTPUT ${doc_dir}/changelog.gz ${doc_dir}/klondike.6.gz
+  COMMAND gzip -9nkf ${doc_dir}/changelog ${doc_dir}/klondike.6
+  DEPENDS ${doc_dir}/changelog ${doc_dir}/klondike.6
   VERBATIM)
-add_custom_target(package_docs ALL DEPENDS ${doc_dir}/changelog.gz)
+add_custom_target(package_docs ALL DEPENDS ${doc_dir}/changelog.gz ${doc_dir}/klondike.6.gz)
 install(FILES ${doc_dir}/copyright ${doc_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${doc_dir}/klondike.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME klondike)

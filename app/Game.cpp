@@ -308,15 +308,16 @@ void Game::SetUpWindow() {
   const bool scripted = options_.gallery || !options_.scriptFile.empty();
   if (!scripted)
     background_ = app_->OnBackground.Subscribe([this](bool away) { states_->OnApplicationPause(away); });
+#ifdef __EMSCRIPTEN__
+  // The page sizes its canvas and carries its own icons: only the background is shared.
+  return;
+#endif
   if (app_->IsHeadless()) return;
-#ifndef __EMSCRIPTEN__
-  // A page has its own icons; a desktop window takes the one the art generator drew.
   std::error_code ec;
   if (!fs::is_regular_file(options_.iconFile, ec))
     engine::Log::Info("No window icon at " + options_.iconFile.string());
   else if (auto icon = engine::LoadImageFile(options_.iconFile))
     app_->SetWindowIcon(*icon);
-#endif
   if (scripted) return;
   windowSettings_ = std::make_unique<settings::WindowSettings>(*store_);
   if (!options_.sizeGiven) {

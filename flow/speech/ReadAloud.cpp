@@ -1,6 +1,9 @@
 #include "flow/speech/ReadAloud.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
 
 #include "engine/game/InputSystem.h"
 #include "engine/ui/EventSystem.h"
@@ -62,10 +65,26 @@ std::string StockName(const table::ExtraCards& extra) {
   return extra.ShowsRecycle() ? T("speech.stock_recycle") : T("speech.stock_empty");
 }
 
-// The first text shown under an object, depth first: a button's caption.
+// Whether a text holds a word or a figure, not only symbols (arrows, a pause sign).
+bool HasWords(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    char32_t cp = c;
+    int len = 1;
+    if (c >= 0xF0) cp = c & 0x07, len = 4;
+    else if (c >= 0xE0) cp = c & 0x0F, len = 3;
+    else if (c >= 0xC0) cp = c & 0x1F, len = 2;
+    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += static_cast<std::size_t>(len);
+    if (cp < 0x80 ? std::isalnum(static_cast<int>(cp)) != 0 : cp >= 0xC0 && !(cp >= 0x2000 && cp < 0x2C00)) return true;
+  }
+  return false;
+}
+
+// The first text with words under an object, depth first: a button's caption.
 const engine::Text* FirstText(const GameObject& o) {
   if (!o.ActiveInHierarchy()) return nullptr;
-  if (auto* t = o.GetComponent<engine::Text>(); t && !t->text.empty()) return t;
+  if (auto* t = o.GetComponent<engine::Text>(); t && HasWords(t->text)) return t;
   for (const auto& c : o.Children())
     if (const engine::Text* t = FirstText(*c)) return t;
   return nullptr;
@@ -103,7 +122,7 @@ void CollectTexts(const GameObject& o, std::vector<std::string>& out) {
   if (!o.ActiveInHierarchy()) return;
   // Buttons are read as they take the focus.
   if (o.GetComponent<engine::Selectable>()) return;
-  if (auto* t = o.GetComponent<engine::Text>(); t && !t->text.empty()) {
+  if (auto* t = o.GetComponent<engine::Text>(); t && HasWords(t->text)) {
     if (auto* l = o.GetComponent<ui::LocalizedText>(); l && !l->Key().empty())
       out.push_back(l->CurrentText().empty() ? T(l->Key()) : l->CurrentText());
     else
@@ -176,6 +195,13 @@ std::string ReadAloud::DescribeControl(const GameObject& control) {
     return F(key, {T("options.language"), Localization::Instance().Service().TryTranslate("LanguageName").value_or(
                                               Localization::Instance().Service().CurrentLanguage())});
   }
+  // Buttons that show only a sign.
+  static constexpr std::pair<std::string_view, std::string_view> kSigns[] = {
+      {"PauseButton", "speech.pause_button"},
+      {"RightArrowButton", "speech.page_next"},
+      {"LeftArrowButton", "speech.page_previous"}};
+  for (const auto& [button, key] : kSigns)
+    if (name == button) return T(key);
   // A bare switch track named after its caption key (the privacy switches).
   static constexpr std::string_view kSwitch = "Switch";
   if (name.size() > kSwitch.size() && name.ends_with(kSwitch)) {

@@ -118,12 +118,12 @@ OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreens
   c._readAloudSwitch = &SwitchRow<ReadAloudSwitch>(
       b, panel, "options.read_aloud", -20, [&c] { c.HandleReadAloudButton(); }, "ui_on", "ui_off");
   c._languageChoose = &LanguageRow(b, panel, -110);
-  KeyButton(b, "options.statistics", {-255, -215}, [&c] { c.HandleStatisticButton(); }, &panel, false,
+  KeyButton(b, "options.statistics", {-255, -205}, [&c] { c.HandleStatisticButton(); }, &panel, false,
             {480, 96});
-  KeyButton(b, "options.profile", {255, -215}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
-  KeyButton(b, "options.how_to_play", {-255, -320}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
+  KeyButton(b, "options.profile", {255, -205}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
+  KeyButton(b, "options.how_to_play", {-255, -305}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
             {480, 96});
-  KeyButton(b, "options.privacy", {255, -320}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
+  KeyButton(b, "options.privacy", {255, -305}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
   c._firstSelected = &c._musicSwitch->gameObject();
 
   // The policy link runs along the bottom, as wide as the panel once the popup is in.
@@ -178,7 +178,7 @@ HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScr
     }
     return &group;
   };
-  c._rulesContent = page("Rules", "howto.rules.page", 7);
+  c._rulesContent = page("Rules", "howto.rules.page", 8);
   {
     // The points tab pages through the same explanation the first versus battle shows.
     GameObject* p = panel.CreateChild("Points");

@@ -36,6 +36,8 @@
 #include "engine/platform/NetworkReachability.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/platform/Speech.h"
+#include "flow/speech/ReadAloud.h"
 #include "flow/boot/DependencyInstaller.h"
 #include "flow/boot/GameEngine.h"
 #include "flow/results/SingleplayerResultState.h"
@@ -196,6 +198,10 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       auto v = value("a folder");
       if (!v) return std::nullopt;
       o.screenshotDir = *v;
+    } else if (a == "--speech-log") {
+      auto v = value("a file");
+      if (!v) return std::nullopt;
+      o.speechLog = *v;
     } else if (a == "--language") {
       auto v = value("a language");
       if (!v) return std::nullopt;
@@ -238,7 +244,8 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
       message =
           "klondike [--headless] [--data-dir DIR] [--script FILE] [--screenshots DIR] [--gallery]\n"
           "         [--seed N] [--max-frames N] [--width W --height H] [--language NAME] [--no-audio]\n"
-          "         [--assets DIR] [--resources DIR] [--launched-from-notification DATA] [--date yyyy-MM-dd]";
+          "         [--assets DIR] [--resources DIR] [--launched-from-notification DATA] [--date yyyy-MM-dd]\n"
+          "         [--speech-log FILE]";
       return std::nullopt;
     } else {
       message = "unknown option '" + a + "' (see --help)";
@@ -272,6 +279,7 @@ bool Game::Boot() {
   CreateSounds();
   CreateAnalytics();
   CreateUi();
+  CreateSpeech();
   CreateSdkAndAds();
   CreateDeviceServices();
   BuildStates();
@@ -485,6 +493,28 @@ void Game::CreateUi() {
   ui_ = std::make_unique<ui::UIController>(*world_);
   ui_->SetAudioSource(&app_->GetAudio());
   flow::DependencyInstaller(*world_).BindReference(*ui_);
+}
+
+void Game::CreateSpeech() {
+  // The gallery shows screens to a camera, not to a player: it says nothing.
+  if (options_.gallery) return;
+  std::shared_ptr<engine::ISpeech> speech;
+  if (!options_.speechLog.empty()) {
+    speech = std::make_shared<engine::RecordingSpeech>(options_.speechLog);
+    // A run recorded for listening is a run read aloud.
+    gameSettings_->SetReadAloud(true);
+  } else if (options_.headless) {
+    speech = std::make_shared<engine::NullSpeech>();
+  } else {
+    speech = engine::MakeSystemSpeech();
+    // A screen reader that runs turns reading on; its absence leaves the player's choice.
+    if (engine::ScreenReaderEnabled().value_or(false) && !gameSettings_->ReadAloud()) {
+      engine::Log::Info("Speech: a screen reader is running; reading aloud turned on");
+      gameSettings_->SetReadAloud(true);
+    }
+  }
+  world_->Register<engine::ISpeech>(speech);
+  world_->CreateObject("ReadAloud")->AddComponent<flow::ReadAloud>()._gameSettings = gameSettings_.get();
 }
 
 void Game::CreateSdkAndAds() {

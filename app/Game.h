@@ -82,6 +82,8 @@ struct GameOptions {
   std::optional<std::string> launchedFromNotification;
   // The local date (and time) the run starts at, "yyyy-MM-dd[ HH:mm:ss]"; empty: the system's.
   std::string date;
+  // Headless runs: every utterance written to this file, reading aloud turned on.
+  std::filesystem::path speechLog;
 };
 
 // Parses the command line; nullopt and a message on a bad one.
@@ -149,6 +151,7 @@ class Game {
   void CreateSounds();
   void CreateAnalytics();
   void CreateUi();
+  void CreateSpeech();
   void CreateSdkAndAds();
   void CreateDeviceServices();
   void BuildStates();

@@ -43,6 +43,8 @@ void GameSettings::SetMuteSfx(bool value) {
   WriteBool("SoundMuteKey", value);
   SetMixerLevel("volume_sfx", value);
 }
+bool GameSettings::ReadAloud() { return ReadBool("ReadAloudKey", false); }
+void GameSettings::SetReadAloud(bool value) { WriteBool("ReadAloudKey", value); }
 bool GameSettings::MuteVibrations() { return _muteVibrations = ReadBool("VibrationsKey", false); }
 void GameSettings::SetMuteVibrations(bool value) {
   _muteVibrations = value;

@@ -46,6 +46,9 @@ class GameSettings {
   void SetMuteSfx(bool value);
   bool MuteVibrations();
   void SetMuteVibrations(bool value);
+  // Speaks what has focus and what happens, for a player who cannot see the screen.
+  bool ReadAloud();
+  void SetReadAloud(bool value);
 
   int CardFaceIndex();
   void SetCardFaceIndex(int value);

@@ -46,7 +46,7 @@ bool InputSystem::GetUIButtonDown(std::string_view name) {
   if (name == "Left") return a->Axis("UIHorizontal", 0) < 0;
   if (name == "Right") return a->Axis("UIHorizontal", 0) > 0;
   static constexpr std::string_view kButtons[] = {"AutoMove", "Pause", "NextCard", "Undo",
-                                                  "UISubmit", "Hint",  "UICancel"};
+                                                  "UISubmit", "Hint",  "UICancel", "ReadStatus"};
   for (auto b : kButtons)
     if (name == b) return a->ButtonDown(name, 0);
   return false;

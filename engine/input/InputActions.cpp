@@ -55,7 +55,8 @@ const std::string kDefaultJson = R"({
     "NextCard": { "keys": ["N", "Tab"], "gamepad": ["RightShoulder"] },
     "Undo": { "keys": ["U", "Ctrl+Z"], "gamepad": ["LeftShoulder"] },
     "Hint": { "keys": ["H"], "gamepad": ["Y"] },
-    "Pause": { "keys": ["P", "Escape"], "gamepad": ["Start"] }
+    "Pause": { "keys": ["P", "Escape"], "gamepad": ["Start"] },
+    "ReadStatus": { "keys": ["R"], "gamepad": ["Back"] }
   },
   "axes": {
     "UIHorizontal": { "negativeKeys": ["Left", "A"], "positiveKeys": ["Right", "D"],

@@ -70,7 +70,7 @@ class InputActions : public IInputSink {
 
   static constexpr int kPlayerCount = 2;
   static constexpr const char* kButtonNames[] = {"UISubmit", "UICancel", "AutoMove", "NextCard",
-                                                 "Undo",     "Hint",     "Pause"};
+                                                 "Undo",     "Hint",     "Pause",    "ReadStatus"};
   static constexpr const char* kAxisNames[] = {"UIHorizontal", "UIVertical"};
 
   explicit InputActions(InputBindings bindings = InputBindings::Defaults());

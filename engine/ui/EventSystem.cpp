@@ -126,6 +126,7 @@ void EventSystem::SetSelectedGameObject(GameObject* obj) {
   selected_ = obj ? obj->WeakRef() : std::weak_ptr<GameObject>{};
   if (obj) ExecuteEvents::Execute<ISelectHandler>(obj, [&](ISelectHandler& h) { h.OnSelect(data); });
   selecting_ = false;
+  OnSelectionChanged.Invoke(CurrentSelectedGameObject());
 }
 
 void EventSystem::OnEnable() {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputActions.h"
 #include "engine/input/InputSink.h"
@@ -173,6 +174,8 @@ class EventSystem : public Component, public IInputSink {
 
   GameObject* CurrentSelectedGameObject() const;
   void SetSelectedGameObject(GameObject* obj);
+  // Raised after the selection moved to another object (null: cleared).
+  Event<GameObject*> OnSelectionChanged;
   bool AlreadySelecting() const { return selecting_; }
 
   const PointerEventData& Pointer() const { return pointer_; }

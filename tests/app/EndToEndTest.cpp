@@ -111,6 +111,26 @@ TEST(EndToEndTest, TheDemoPlaysItsDealToTheWinAndTheSummary) {
     EXPECT_TRUE(std::filesystem::exists(dir / "shots" / (std::string(shot) + ".png"))) << shot;
 }
 
+// The walk of a player who cannot see the screen: keys alone from the first launch to
+// the result, and a record of what was said that is enough to follow the deal.
+TEST(EndToEndTest, TheSpeechWalkWinsByKeysAndItsRecordTellsTheGame) {
+  testsupport::TempDir dir;
+  std::ifstream in(testsupport::SourceDir() / "assets/demo/speech.script");
+  ASSERT_TRUE(in);
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(RunGame(dir, script, "--seed 4 --speech-log " + (dir / "speech.txt").string()), 0);
+  std::ifstream record(dir / "speech.txt");
+  const std::string said((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
+  for (const char* line : {"focus: Your privacy, I agree\n", "focus: Klondike Solitaire, Play\n",
+                           "focus: Choose a game, Single player\n", "event: hint: ace of clubs to foundation 1\n",
+                           "event: picked up ace of clubs\n",
+                           "event: ace of clubs to foundation 1, turned over two of clubs on tableau 7\n",
+                           "event: king of spades to foundation 4\n", "event: You win!, score",
+                           "focus: Game summary, Score,", "focus: You win!, Moves, 127,"})
+    EXPECT_NE(said.find(line), std::string::npos) << line;
+  EXPECT_EQ(said.find("speech."), std::string::npos);
+}
+
 // The calendar's first month through the real binary: the first launch's reward, the
 // next day's doubled by the ad, then one a day to day 30, whose design the "Cards"
 // screen then holds (the script checks balance and days on the way).

@@ -289,7 +289,7 @@ TEST(InputBindingsFile, MissingFileFallsBackWithALogLine) {
   LogCapture log;
   InputBindings b = InputBindings::LoadOrDefaults("/nonexistent/bindings.json");
   EXPECT_TRUE(log.Contains("Input bindings: cannot read /nonexistent/bindings.json"));
-  EXPECT_EQ(b.buttons.size(), 7u);
+  EXPECT_EQ(b.buttons.size(), std::size(InputActions::kButtonNames));
 }
 
 TEST(InputBindingsFile, UnknownNamesAreSkippedAndOmittedActionsKeepDefaults) {

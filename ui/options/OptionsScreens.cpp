@@ -49,6 +49,7 @@ S& SwitchRow(ScreenBuilder& b, GameObject& panel, const std::string& labelKey, f
   UIButton& track = b.Button("", {330, y}, std::move(onClick), &panel, false, {200, 88});
   track.gameObject().SetName(labelKey + "Switch");
   S& sw = track.gameObject().AddComponent<S>();
+  sw._labelKey = labelKey;
   engine::Image& knob = b.Picture(b.Theme().buttonSprite, {88, 76}, {0, 0}, &track.gameObject());
   knob.color = b.Theme().title;
   knob.gameObject().SetName("Knob");
@@ -103,24 +104,26 @@ OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreens
   auto& c = b.AddController<OptionsViewController>();
   c._uiController = &ui;
   c._initIdPopup = setup.InitIdPopup;
-  // Rows 100 apart, each at least a touch target (88) tall, so none reaches its neighbour.
+  // Rows 90 apart, each at least a touch target (88) tall, so none reaches its neighbour.
   c._sideSwitch = &SwitchRow<SideSwitch>(
-      b, panel, "options.side", 320, [&c] { c.HandleSideButton(); }, "options.side_right",
+      b, panel, "options.side", 340, [&c] { c.HandleSideButton(); }, "options.side_right",
       "options.side_left");
   c._drawSwitch = &SwitchRow<DrawSwitch>(
-      b, panel, "options.draw", 220, [&c] { c.HandleDrawButton(); }, "options.draw_three",
+      b, panel, "options.draw", 250, [&c] { c.HandleDrawButton(); }, "options.draw_three",
       "options.draw_one");
   c._musicSwitch = &SwitchRow<MusicSwitch>(
-      b, panel, "options.music", 120, [&c] { c.HandleMusicButton(); }, "ui_on", "ui_off");
+      b, panel, "options.music", 160, [&c] { c.HandleMusicButton(); }, "ui_on", "ui_off");
   c._sfxSwitch = &SwitchRow<SfxSwitch>(
-      b, panel, "options.sound", 20, [&c] { c.HandleSfxButton(); }, "ui_on", "ui_off");
-  c._languageChoose = &LanguageRow(b, panel, -80);
-  KeyButton(b, "options.statistics", {-255, -190}, [&c] { c.HandleStatisticButton(); }, &panel, false,
+      b, panel, "options.sound", 70, [&c] { c.HandleSfxButton(); }, "ui_on", "ui_off");
+  c._readAloudSwitch = &SwitchRow<ReadAloudSwitch>(
+      b, panel, "options.read_aloud", -20, [&c] { c.HandleReadAloudButton(); }, "ui_on", "ui_off");
+  c._languageChoose = &LanguageRow(b, panel, -110);
+  KeyButton(b, "options.statistics", {-255, -205}, [&c] { c.HandleStatisticButton(); }, &panel, false,
             {480, 96});
-  KeyButton(b, "options.profile", {255, -190}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
-  KeyButton(b, "options.how_to_play", {-255, -300}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
+  KeyButton(b, "options.profile", {255, -205}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
+  KeyButton(b, "options.how_to_play", {-255, -305}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
             {480, 96});
-  KeyButton(b, "options.privacy", {255, -300}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
+  KeyButton(b, "options.privacy", {255, -305}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
   c._firstSelected = &c._musicSwitch->gameObject();
 
   // The policy link runs along the bottom, as wide as the panel once the popup is in.
@@ -175,7 +178,7 @@ HowToPlayViewController& BuildHowToPlayScreen(UIController& ui, const OptionsScr
     }
     return &group;
   };
-  c._rulesContent = page("Rules", "howto.rules.page", 7);
+  c._rulesContent = page("Rules", "howto.rules.page", 8);
   {
     // The points tab pages through the same explanation the first versus battle shows.
     GameObject* p = panel.CreateChild("Points");

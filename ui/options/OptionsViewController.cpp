@@ -75,6 +75,12 @@ void OptionsViewController::HandleSfxButton() {
   if (_sfxSwitch) _sfxSwitch->ChangeState();
 }
 
+void OptionsViewController::HandleReadAloudButton() {
+  if (!_gameSettings) return;
+  _gameSettings->SetReadAloud(!_gameSettings->ReadAloud());
+  if (_readAloudSwitch) _readAloudSwitch->ChangeState();
+}
+
 void OptionsViewController::HandleBackButton() {
   if (_uiController) _uiController->HidePopups();
 }

@@ -8,7 +8,7 @@
 
 namespace ui {
 
-// The "Options" popup: four switches, the language picker and the ways to the
+// The "Options" popup: five switches, the language picker and the ways to the
 // statistics, the identity, the rules and the privacy screens. Each switch handler stores its setting first,
 // then moves the switch.
 class OptionsViewController : public UIViewControllerBase {
@@ -20,6 +20,7 @@ class OptionsViewController : public UIViewControllerBase {
   DrawSwitch* _drawSwitch = nullptr;
   MusicSwitch* _musicSwitch = nullptr;
   SfxSwitch* _sfxSwitch = nullptr;
+  ReadAloudSwitch* _readAloudSwitch = nullptr;
   LanguageChoose* _languageChoose = nullptr;   // its arrows step through the languages
   engine::GameObject* _privacyLink = nullptr;  // widened to its parent when the popup comes in
   engine::GameObject* _debugGroup = nullptr;   // hidden when the popup is created
@@ -35,6 +36,7 @@ class OptionsViewController : public UIViewControllerBase {
   void HandleDrawButton();
   void HandleMusicButton();
   void HandleSfxButton();
+  void HandleReadAloudButton();
   void HandleBackButton();
   void HandleLogo() {}
   void OnBack() override { HandleBackButton(); }

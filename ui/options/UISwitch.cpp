@@ -91,6 +91,10 @@ bool MusicSwitch::ReadSetting() {
   auto* s = Settings(_gameSettings, world());
   return s ? !s->MuteMusic() : true;
 }
+bool ReadAloudSwitch::ReadSetting() {
+  auto* s = Settings(_gameSettings, world());
+  return s && s->ReadAloud();
+}
 bool SfxSwitch::ReadSetting() {
   auto* s = Settings(_gameSettings, world());
   return s ? !s->MuteSfx() : true;

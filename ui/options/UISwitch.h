@@ -20,6 +20,7 @@ class UISwitch : public engine::Component {
  public:
   engine::GameObject* _handler = nullptr;  // the knob
   engine::Text* _text = nullptr;           // optional caption
+  std::string _labelKey;                   // the row's caption key, for reading aloud
   bool _enabled = false;
 
   engine::Event<> OnSwitchEnable;
@@ -69,6 +70,12 @@ class MusicSwitch : public SettingSwitch {
 };
 
 class SfxSwitch : public SettingSwitch {
+ public:
+  settings::GameSettings* _gameSettings = nullptr;
+  bool ReadSetting() override;
+};
+
+class ReadAloudSwitch : public SettingSwitch {
  public:
   settings::GameSettings* _gameSettings = nullptr;
   bool ReadSetting() override;

@@ -17,6 +17,7 @@
 #include "app/DeveloperClock.h"
 #include "app/InputScript.h"
 #include "app/SaveNotice.h"
+#include "app/ScriptLoop.h"
 #include "app/Termination.h"
 #include "economy/cards/CardsScreen.h"
 #include "economy/daily/DailyRewardManager.h"
@@ -689,25 +690,29 @@ int Game::RunScript() {
   hooks.call = [this](const std::string& n, const std::vector<std::string>& a) { return Call(n, a); };
   hooks.expect = [this](const std::string& n, const std::vector<std::string>& a) { return Expect(n, a); };
   InputScriptPlayer player(parsed.commands, sink, hooks);
-  const bool realTime = !app_->IsHeadless();
-  auto next = std::chrono::steady_clock::now();
   int frames = 0;
-  while (!player.Finished()) {
-    if (TerminationRequested()) return Terminated();
+  int status = 0;
+  bool stopped = false;
+  auto frame = [&] {
+    if (player.Finished()) return false;
+    if (TerminationRequested()) {
+      status = Terminated();
+      stopped = true;
+      return false;
+    }
     engine::FrameTime upcoming = world_->Time();
     upcoming.Advance();
     player.BeginFrame(upcoming);
     app_->StepFrames(1);
     if (++frames >= options_.maxFrames && options_.maxFrames > 0) {
       engine::Log::Error("Script did not finish within " + std::to_string(options_.maxFrames) + " frames");
-      return 1;
+      status = 1;
+      stopped = true;
+      return false;
     }
-    if (realTime) {
-      next += std::chrono::microseconds(16667);
-      std::this_thread::sleep_until(next);
-    }
-  }
-  return player.ExitStatus();
+    return true;
+  };
+  return RunScriptFrames(!app_->IsHeadless(), frame, [&] { return stopped ? status : player.ExitStatus(); });
 }
 
 int Game::RunGallery() {

@@ -24,7 +24,7 @@ JOBS=$jobs scripts/web-deps.sh
 source scripts/web-env.sh
 echo "== card art and sounds (host)"
 cmake --preset release >/dev/null
-cmake --build --preset release --target generated_assets -j "$jobs"
+cmake --build --preset release --target web_resources -j "$jobs"
 echo "== the game for the browser"
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"

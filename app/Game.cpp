@@ -673,7 +673,6 @@ int Game::RunScript() {
     for (auto& e : parsed.errors) engine::Log::Error("Script " + options_.scriptFile.string() + ", " + e);
     return 2;
   }
-  InjectingSink sink(*app_);
   InputScriptPlayer::Hooks hooks;
   hooks.screenshot = [this](const std::string& name) {
     if (!IsPlainFileName(name)) {
@@ -689,30 +688,34 @@ int Game::RunScript() {
   };
   hooks.call = [this](const std::string& n, const std::vector<std::string>& a) { return Call(n, a); };
   hooks.expect = [this](const std::string& n, const std::vector<std::string>& a) { return Expect(n, a); };
-  InputScriptPlayer player(parsed.commands, sink, hooks);
-  int frames = 0;
-  int status = 0;
-  bool stopped = false;
-  auto frame = [&] {
-    if (player.Finished()) return false;
+  // On the heap: in the browser the frames run after this call has left.
+  struct Run {
+    Run(engine::Application& app, std::vector<ScriptCommand> commands, InputScriptPlayer::Hooks hooks)
+        : sink(app), player(std::move(commands), sink, std::move(hooks)) {}
+    InjectingSink sink;
+    InputScriptPlayer player;
+    int frames = 0;
+    std::optional<int> stopped;
+  };
+  auto run = std::make_shared<Run>(*app_, std::move(parsed.commands), std::move(hooks));
+  auto frame = [this, run] {
+    if (run->player.Finished()) return false;
     if (TerminationRequested()) {
-      status = Terminated();
-      stopped = true;
+      run->stopped = Terminated();
       return false;
     }
     engine::FrameTime upcoming = world_->Time();
     upcoming.Advance();
-    player.BeginFrame(upcoming);
+    run->player.BeginFrame(upcoming);
     app_->StepFrames(1);
-    if (++frames >= options_.maxFrames && options_.maxFrames > 0) {
+    if (++run->frames >= options_.maxFrames && options_.maxFrames > 0) {
       engine::Log::Error("Script did not finish within " + std::to_string(options_.maxFrames) + " frames");
-      status = 1;
-      stopped = true;
+      run->stopped = 1;
       return false;
     }
     return true;
   };
-  return RunScriptFrames(!app_->IsHeadless(), frame, [&] { return stopped ? status : player.ExitStatus(); });
+  return RunScriptFrames(!app_->IsHeadless(), frame, [run] { return run->stopped.value_or(run->player.ExitStatus()); });
 }
 
 int Game::RunGallery() {

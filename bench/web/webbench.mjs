@@ -7,10 +7,11 @@
 //   - the frame times of the menu-to-win session (menu-to-win.script), from the page's
 //     animation-frame timestamps: median, 99th percentile, maximum, and the longest
 //     frames with the game's log lines around them.
-// Each run starts from a fresh browser profile (a cold cache, no stored data).
+// Each run starts a browser on a fresh profile (a cold cache, no stored data).
 //   node webbench.mjs SITE_DIR [RUNS]
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -63,12 +64,16 @@ function serve(sent) {
 // In the page before its own scripts: every animation frame's timestamp, the moments the
 // runtime is ready (the game's main starts right after), and the session's script written where the game reads it.
 function instrument(scriptText, scriptPath) {
-  window.__bench = { frames: [], runtimeReady: 0, firstFrame: 0 };
+  window.__bench = { frames: [], runtimeReady: 0, firstFrame: 0, firstFrameStart: 0 };
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (cb) => raf((t) => {
     const f = window.__bench.frames;
     if (f[f.length - 1] !== t) f.push(t);  // several callbacks share one frame
-    if (window.__bench.runtimeReady && !window.__bench.firstFrame) window.__bench.firstFrame = t;
+    // The game draws its first frame in the first animation frame after main; it is on
+    // the screen when the next one begins.
+    const b = window.__bench;
+    if (b.runtimeReady && !b.firstFrameStart) b.firstFrameStart = t;
+    else if (b.firstFrameStart && !b.firstFrame && t > b.firstFrameStart) b.firstFrame = t;
     cb(t);
   });
   let module;
@@ -90,21 +95,24 @@ function instrument(scriptText, scriptPath) {
 const quantile = (sorted, q) => sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * (sorted.length - 1)))] : 0;
 const ms = (x) => x.toFixed(1);
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-});
 const results = [];
-try {
-  for (let run = 0; run < runs; ++run) {
+for (let run = 0; run < runs; ++run) {
+  // A browser of its own on an empty profile: a cold cache kept on disk as a phone's is
+  // (a private context's cache lives in memory and drops the large data file).
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'klondike-webbench-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+  try {
     const sent = [];
     const server = await serve(sent);
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    const page = await browser.newPage();
     const logs = [];
     const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('pageerror', (e) => errors.push(process.env.VERBOSE ? e.stack : e.message));
     page.on('console', (m) => logs.push({ at: Date.now(), text: m.text() }));
     await page.emulate({
       viewport: { width: 640, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
@@ -128,18 +136,19 @@ try {
     }));
     const startedAt = logs.length ? logs[0].at : Date.now();
     const done = finished();
-    await context.close();
     await new Promise((r) => { server.close(r); server.closeAllConnections(); });
+    if (errors.length || !done) for (const l of logs.slice(-25)) console.error(`  [page] ${l.text}`);
     if (errors.length) throw new Error(`the page failed: ${errors.join('; ')}`);
     if (!done) throw new Error('the session did not finish in three minutes');
     if (!/status 0/.test(done.text)) throw new Error(`the session failed: ${done.text}`);
     // Frame lengths from the first frame the game drew to the session's end.
-    const stamps = b.frames.filter((t) => t >= b.firstFrame);
+    const stamps = b.frames.filter((t) => t >= b.firstFrameStart);
     const lengths = stamps.slice(1).map((t, i) => ({ at: stamps[i], len: t - stamps[i] }));
     results.push({ sent, b, lengths, logs, startedAt });
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
   }
-} finally {
-  await browser.close();
 }
 
 const r0 = results[0];
@@ -155,7 +164,8 @@ console.log('== navigation to the first frame (ms from navigation start)');
 for (const [i, r] of results.entries()) {
   const end = (n) => Math.max(0, ...r.b.resources.filter((e) => e.name === n).map((e) => e.end));
   console.log(`  run ${i + 1}: page ${ms(r.b.nav)}, klondike.js ${ms(end('klondike.js'))}, klondike.wasm ${ms(end('klondike.wasm'))}, ` +
-              `klondike.data ${ms(end('klondike.data'))}, runtime ready ${ms(r.b.runtimeReady)}, first frame ${ms(r.b.firstFrame)}`);
+              `klondike.data ${ms(end('klondike.data'))}, runtime ready (wasm compiled, data unpacked) ${ms(r.b.runtimeReady)}, ` +
+              `first frame begun ${ms(r.b.firstFrameStart)}, shown ${ms(r.b.firstFrame)}`);
 }
 const firsts = results.map((r) => r.b.firstFrame).sort((a, b) => a - b);
 console.log(`  first frame: median ${ms(quantile(firsts, 0.5))} ms, worst ${ms(firsts[firsts.length - 1])} ms`);
@@ -168,5 +178,5 @@ for (const [i, r] of results.entries()) {
 }
 console.log('  longest frames of run 1 (ms after the first frame: length)');
 for (const f of [...r0.lengths].sort((a, b) => b.len - a.len).slice(0, 8).sort((a, b) => a.at - b.at))
-  console.log(`    ${ms(f.at - r0.b.firstFrame).padStart(8)}: ${ms(f.len)}`);
+  console.log(`    ${ms(f.at - r0.b.firstFrameStart).padStart(8)}: ${ms(f.len)}`);
 if (process.env.VERBOSE) for (const l of r0.logs) console.log(`  [${l.at - r0.startedAt}] ${l.text}`);

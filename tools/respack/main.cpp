@@ -6,6 +6,7 @@
 //   respack IN_DIR OUT_DIR [--quality 1..100]
 // jpeglib.h needs FILE declared first.
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -72,6 +73,44 @@ bool WriteJpeg(cairo_surface_t* s, const fs::path& file, int quality) {
   return std::fclose(out) == 0;
 }
 
+// Mean difference per channel between the picture and the JPEG written of it, read back:
+// the copy must look as the picture does (a swapped channel or a smeared line shows here).
+double MeanDifference(cairo_surface_t* s, const fs::path& file) {
+  FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return 255.0;
+  jpeg_decompress_struct d{};
+  jpeg_error_mgr err{};
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_stdio_src(&d, in);
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&d);
+  double sum = 0;
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const bool sameSize = static_cast<int>(d.output_width) == w && static_cast<int>(d.output_height) == h;
+  std::vector<unsigned char> rgb(static_cast<size_t>(d.output_width) * 3);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  while (d.output_scanline < d.output_height) {
+    const int y = static_cast<int>(d.output_scanline);
+    JSAMPROW line = rgb.data();
+    jpeg_read_scanlines(&d, &line, 1);
+    if (!sameSize) continue;
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x)
+      sum += std::abs(int(rgb[x * 3]) - int((row[x] >> 16) & 0xFF)) + std::abs(int(rgb[x * 3 + 1]) - int((row[x] >> 8) & 0xFF)) +
+             std::abs(int(rgb[x * 3 + 2]) - int(row[x] & 0xFF));
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  std::fclose(in);
+  return sameSize ? sum / (3.0 * w * h) : 255.0;
+}
+
+// A JPEG that strays further than this from its picture is not used.
+constexpr double kMostMeanDifference = 2.0;
+
 bool UpToDate(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   auto t = fs::last_write_time(to, ec);
@@ -124,11 +163,16 @@ int main(int argc, char** argv) {
       if (opaque) {
         // Only one of the two may exist: the loader takes the PNG first.
         fs::remove(target, ec);
-        if (WriteJpeg(s, jpg, quality)) {
-          ++jpegs;
-        } else {
+        if (!WriteJpeg(s, jpg, quality)) {
           std::fprintf(stderr, "respack: cannot write %s\n", jpg.c_str());
           ++failures;
+        } else if (double diff = MeanDifference(s, jpg); diff > kMostMeanDifference) {
+          std::fprintf(stderr, "respack: %s differs from its picture by %.2f a channel; kept as PNG\n", jpg.c_str(), diff);
+          fs::remove(jpg, ec);
+          fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing, ec);
+          if (ec) ++failures;
+        } else {
+          ++jpegs;
         }
         cairo_surface_destroy(s);
         continue;

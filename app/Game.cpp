@@ -17,6 +17,7 @@
 #include "app/DeveloperClock.h"
 #include "app/InputScript.h"
 #include "app/SaveNotice.h"
+#include "app/ScriptLoop.h"
 #include "app/Termination.h"
 #include "economy/cards/CardsScreen.h"
 #include "economy/daily/DailyRewardManager.h"
@@ -751,7 +752,6 @@ int Game::RunScript() {
     for (auto& e : parsed.errors) engine::Log::Error("Script " + options_.scriptFile.string() + ", " + e);
     return 2;
   }
-  InjectingSink sink(*app_);
   InputScriptPlayer::Hooks hooks;
   hooks.screenshot = [this](const std::string& name) {
     if (!IsPlainFileName(name)) {
@@ -767,26 +767,34 @@ int Game::RunScript() {
   };
   hooks.call = [this](const std::string& n, const std::vector<std::string>& a) { return Call(n, a); };
   hooks.expect = [this](const std::string& n, const std::vector<std::string>& a) { return Expect(n, a); };
-  InputScriptPlayer player(parsed.commands, sink, hooks);
-  const bool realTime = !app_->IsHeadless();
-  auto next = std::chrono::steady_clock::now();
-  int frames = 0;
-  while (!player.Finished()) {
-    if (TerminationRequested()) return Terminated();
+  // On the heap: in the browser the frames run after this call has left.
+  struct Run {
+    Run(engine::Application& app, std::vector<ScriptCommand> commands, InputScriptPlayer::Hooks hooks)
+        : sink(app), player(std::move(commands), sink, std::move(hooks)) {}
+    InjectingSink sink;
+    InputScriptPlayer player;
+    int frames = 0;
+    std::optional<int> stopped;
+  };
+  auto run = std::make_shared<Run>(*app_, std::move(parsed.commands), std::move(hooks));
+  auto frame = [this, run] {
+    if (run->player.Finished()) return false;
+    if (TerminationRequested()) {
+      run->stopped = Terminated();
+      return false;
+    }
     engine::FrameTime upcoming = world_->Time();
     upcoming.Advance();
-    player.BeginFrame(upcoming);
+    run->player.BeginFrame(upcoming);
     app_->StepFrames(1);
-    if (++frames >= options_.maxFrames && options_.maxFrames > 0) {
+    if (++run->frames >= options_.maxFrames && options_.maxFrames > 0) {
       engine::Log::Error("Script did not finish within " + std::to_string(options_.maxFrames) + " frames");
-      return 1;
+      run->stopped = 1;
+      return false;
     }
-    if (realTime) {
-      next += std::chrono::microseconds(16667);
-      std::this_thread::sleep_until(next);
-    }
-  }
-  return player.ExitStatus();
+    return true;
+  };
+  return RunScriptFrames(!app_->IsHeadless(), frame, [run] { return run->stopped.value_or(run->player.ExitStatus()); });
 }
 
 int Game::RunGallery() {

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libtweeny-dev librlottie-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libspeechd-dev libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libspeechd-dev libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libjpeg-dev
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth
   desktop-file-utils appstream lintian dpkg-dev python3
   clang libclang-rt-14-dev)

@@ -24,9 +24,9 @@ JOBS=$jobs scripts/web-deps.sh
 source scripts/web-env.sh
 echo "== card art and sounds (host)"
 cmake --preset release >/dev/null
-cmake --build --preset release --target generated_assets -j "$jobs"
+cmake --build --preset release --target web_resources -j "$jobs"
 echo "== the game for the browser"
-cmake --preset web >/dev/null
+cmake --preset web -DKLONDIKE_WEB_RES_DIR="$PWD/build/release/web-res" >/dev/null
 cmake --build --preset web -j "$jobs"
 ls -l build/web
 ((serve)) || exit 0

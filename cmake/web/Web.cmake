@@ -3,8 +3,9 @@
 # game linked into a page's .js, .wasm and packed data in KLONDIKE_WEB_SITE_DIR.
 
 set(KLONDIKE_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Folder the page is written to")
-# The card art and sounds are generated on the host (tools/cardgen needs cairo) and packed.
-set(KLONDIKE_WEB_RES_DIR ${CMAKE_SOURCE_DIR}/build/release/res CACHE PATH "Generated resources to pack")
+# The card art and sounds are generated on the host (tools/cardgen needs cairo); the
+# browser packs the host's smaller copy of them (tools/respack: opaque pictures as JPEG).
+set(KLONDIKE_WEB_RES_DIR ${CMAKE_SOURCE_DIR}/build/release/web-res CACHE PATH "Generated resources to pack")
 # The threads the game starts at once (decoding on every core up to 8, animated backs,
 # the SDK's and SDL's own) come from a pool made before main: a thread the page had to
 # start later would wait for the main thread, which is waiting for it.
@@ -43,7 +44,7 @@ function(_klondike_web_site)
   endif()
   if(NOT EXISTS ${KLONDIKE_WEB_RES_DIR})
     message(FATAL_ERROR "No generated resources in ${KLONDIKE_WEB_RES_DIR}: build the host's "
-                        "generated_assets first (scripts/web.sh does)")
+                        "web_resources first (scripts/web.sh does)")
   endif()
   set(fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
             /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
@@ -72,6 +73,7 @@ function(_klondike_web_site)
   add_custom_command(TARGET klondike POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web/site ${KLONDIKE_WEB_SITE_DIR}
     COMMAND python3 ${CMAKE_SOURCE_DIR}/web/stamp.py ${KLONDIKE_WEB_SITE_DIR}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/web/compress.py ${KLONDIKE_WEB_SITE_DIR}
     VERBATIM)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _klondike_web_site)

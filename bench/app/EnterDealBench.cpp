@@ -18,12 +18,12 @@
 #include "settings/GameSettings.h"
 
 namespace {
-// Game-time marks (seconds) of the script below: the single-game tap, the win's
-// summary "New game" tap, and the end.
-constexpr double kFirstDealAt = 7.5, kLaterDealAt = 24.0, kEnd = 28.0;
+// Game-time marks (seconds) of the script below: the single-game tap, the "New game"
+// tap on the win screen (after the summary's "Collect"), and the end.
+constexpr double kFirstDealAt = 7.5, kLaterDealAt = 26.0, kEnd = 30.0;
 constexpr const char* kScript =
     "wait 1.5\ntap 1220 240\nwait 1.0\ntap 720 205\nwait 4.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
-    "call near-win\nframes 30\ncall tap-card KC\nwait 13.0\ntap 660 200\nwait 4.0\nquit 0\n";
+    "call near-win\nframes 30\ncall tap-card KC\nwait 13.0\ntap 660 200\nwait 2.0\ntap 580 210\nwait 4.0\nquit 0\n";
 
 void BM_EnterDeal(benchmark::State& state) {
   namespace fs = std::filesystem;
@@ -62,7 +62,12 @@ void BM_EnterDeal(benchmark::State& state) {
       if (at >= kFirstDealAt && at < kFirstDealAt + 3.0) firstMax = std::max(firstMax, ms), firstSum += ms;
       if (at >= kLaterDealAt && at < kEnd) laterMax = std::max(laterMax, ms);
     }
+    const bool twoDeals = game.Settings().SingleGames() == 2;
     fs::remove_all(data);
+    if (!twoDeals) {
+      state.SkipWithError("the script did not reach a second deal");
+      return;
+    }
   }
   state.counters["boot_call_ms"] = bootCall;
   state.counters["boot_first_s_max_ms"] = bootMax;

@@ -1,121 +1,134 @@
-// Loading one design pack into textures: the 52 fronts, the animated back (every
-// sampled frame rendered by rlottie), the still back, the table background with its
-// thumbnail and the three markers, from the generated resource folder through the
-// engine's resources and the software renderer.
-// Cold: fresh caches every iteration (what a deal pays after a design change).
-// Warm: the caches already hold the pack (what every further deal pays).
-// Counters: pack_MB is the texture memory of one loaded pack, textures how many.
+// Loading the pictures of a deal the way the game does, from the generated resource
+// folder through the engine's resources and the headless software renderer: the 52
+// fronts of one design, the back and its animated frames of another, the table and its
+// markers of a third, the special cards and the suit icons.
+// Cold: fresh caches every iteration (what a deal pays after a design change), taken at
+// once (a deal that was not prepared ahead: uploads overlap the decoding).
+// Ahead: the same loaded over frames as the menu does, a share of each 60 Hz frame;
+// frames counts the frames it took, max_pump_ms the longest share.
+// Warm: the caches already hold the pictures (what a later deal with other designs of
+// the same packs pays; the animated frames are rendered again).
+// Counters: art_MB is the texture memory of the deal's pictures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <thread>
 
-#include "economy/packs/PacksManager.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/resources/Resources.h"
-#include "engine/store/SettingsStore.h"
+#include "table/CardArt.h"
 
 namespace {
 
 std::filesystem::path Res() { return std::filesystem::path(KLONDIKE_BINARY_DIR) / "res"; }
 
-struct Loaded {
-  std::vector<std::shared_ptr<engine::Sprite>> sprites;
-  std::shared_ptr<engine::VectorAnimation> back;
-
-  std::size_t Bytes() const {
-    std::set<const engine::Texture*> seen;
-    std::size_t total = back ? back->Bytes() : 0;
-    for (auto& s : sprites)
-      if (s && seen.insert(s->texture.get()).second) total += s->texture->Bytes();
-    return total;
+std::size_t ArtBytes(const table::CardArt& art) {
+  std::set<const engine::Texture*> seen;
+  std::size_t total = 0;
+  auto add = [&](const std::shared_ptr<engine::Sprite>& s) {
+    if (s && s->texture && seen.insert(s->texture.get()).second) total += s->texture->Bytes();
+  };
+  for (auto& suit : art.fronts)
+    for (auto& f : suit) add(f);
+  for (const table::CardBackArt* b : {&art.back, &art.specialBack}) {
+    add(b->still);
+    if (b->frames)
+      for (auto& f : *b->frames) add(f);
   }
-  std::size_t Textures() const { return sprites.size() + (back ? back->UniqueTextureCount() : 0); }
-};
-
-Loaded LoadPack(const economy::Pack& pack) {
-  Loaded l;
-  for (auto& [suit, fronts] : pack.GetCardsDictionary())
-    for (auto& f : fronts) l.sprites.push_back(f);
-  for (auto& s : {pack.GetBackSprite(), pack.GetBackground(), pack.GetBackgroundSmall(), pack.GetAce(),
-                  pack.GetExtra(), pack.GetFrame()})
-    l.sprites.push_back(s);
-  l.back = pack.GetBackAnimation();
-  return l;
+  for (auto& s : art.specialFronts) add(s);
+  for (auto& s : {art.background, art.potMarker, art.acePotMarker, art.stockMarker}) add(s);
+  for (auto& s : art.icons) add(s);
+  return total;
 }
 
-class PackFixture {
- public:
-  PackFixture() : renderer(engine::SdlRenderer::CreateHeadless(1280, 720)) {
-    resources = std::make_unique<engine::Resources>(std::vector<std::filesystem::path>{Res()}, renderer.get());
-    source = std::make_unique<economy::ResourcesPackSource>(*resources, renderer.get());
-    packs = std::make_unique<economy::PacksManager>(store, source.get());
-    ok = renderer && packs->LoadCatalogueFromResources(*resources) && packs->PackCount() > 0;
-  }
-  void Reset() {
-    source.reset();
-    resources = std::make_unique<engine::Resources>(std::vector<std::filesystem::path>{Res()}, renderer.get());
-    source = std::make_unique<economy::ResourcesPackSource>(*resources, renderer.get());
-    packs->SetResources(source.get());
-  }
+table::CardArtDesigns DesignsOf(const benchmark::State& state) {
+  return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2))};
+}
+
+struct Fixture {
+  Fixture() : renderer(engine::SdlRenderer::CreateHeadless(1280, 720)) { Reset(); }
+  void Reset() { resources = std::make_unique<engine::Resources>(std::vector<std::filesystem::path>{Res()}, renderer.get()); }
+  bool Ok() const { return renderer && std::filesystem::is_directory(Res() / "cards"); }
   std::unique_ptr<engine::SdlRenderer> renderer;
-  engine::MemorySettingsStore store;
   std::unique_ptr<engine::Resources> resources;
-  std::unique_ptr<economy::ResourcesPackSource> source;
-  std::unique_ptr<economy::PacksManager> packs;
-  bool ok = false;
 };
 
-void Report(benchmark::State& state, const Loaded& l) {
-  state.counters["pack_MB"] = static_cast<double>(l.Bytes()) / (1024.0 * 1024.0);
-  state.counters["textures"] = static_cast<double>(l.Textures());
-}
-
-void BM_PackLoadCold(benchmark::State& state) {
-  PackFixture f;
-  if (!f.ok) {
+void BM_DealArtCold(benchmark::State& state) {
+  Fixture f;
+  if (!f.Ok()) {
     state.SkipWithError("no generated resource folder or renderer");
     return;
   }
-  const economy::Pack& pack = *f.packs->GetPack(static_cast<int>(state.range(0)));
-  Loaded last;
+  const table::CardArtDesigns d = DesignsOf(state);
+  std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    last = Loaded{};
     f.Reset();
     state.ResumeTiming();
-    if (state.range(1)) f.source->Preload(pack);
-    last = LoadPack(pack);
-    benchmark::DoNotOptimize(last.back);
+    table::CardArt art = table::CardArt::Load(*f.resources, d.front, d.back, f.renderer.get(), d.table);
+    state.PauseTiming();
+    bytes = ArtBytes(art);
+    art = {};
+    state.ResumeTiming();
   }
-  Report(state, last);
+  state.counters["art_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
-// Second argument: 1 preloads on worker threads first (as a deal start does), 0 loads
-// everything through the getters on this thread.
-BENCHMARK(BM_PackLoadCold)
-    ->ArgNames({"pack", "preload"})
-    ->Args({0, 1})
-    ->Args({9, 1})
-    ->Args({0, 0})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
 
-void BM_PackLoadWarm(benchmark::State& state) {
-  PackFixture f;
-  if (!f.ok) {
+void BM_DealArtAhead(benchmark::State& state) {
+  Fixture f;
+  if (!f.Ok()) {
     state.SkipWithError("no generated resource folder or renderer");
     return;
   }
-  const economy::Pack& pack = *f.packs->GetPack(static_cast<int>(state.range(0)));
-  Loaded held = LoadPack(pack);
+  const table::CardArtDesigns d = DesignsOf(state);
+  constexpr std::chrono::microseconds kShare{4000}, kFrame{16667};
+  double frames = 0, maxPump = 0;
   for (auto _ : state) {
-    Loaded l = LoadPack(pack);
-    benchmark::DoNotOptimize(l.back);
+    state.PauseTiming();
+    f.Reset();
+    state.ResumeTiming();
+    table::CardArtLoader loader;
+    loader.Start(*f.resources, d, f.renderer.get());
+    int n = 0;
+    for (bool done = false; !done; ++n) {
+      auto t0 = std::chrono::steady_clock::now();
+      done = loader.Pump(kShare);
+      auto spent = std::chrono::steady_clock::now() - t0;
+      maxPump = std::max(maxPump, std::chrono::duration<double, std::milli>(spent).count());
+      // The rest of the frame belongs to the game.
+      if (!done) std::this_thread::sleep_for(kFrame - std::min<std::chrono::nanoseconds>(spent, kFrame));
+    }
+    frames = n;
+    benchmark::DoNotOptimize(loader.Take());
   }
-  Report(state, held);
+  state.counters["frames"] = frames;
+  state.counters["max_pump_ms"] = maxPump;
 }
-BENCHMARK(BM_PackLoadWarm)->Arg(0)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+void BM_DealArtWarm(benchmark::State& state) {
+  Fixture f;
+  if (!f.Ok()) {
+    state.SkipWithError("no generated resource folder or renderer");
+    return;
+  }
+  const table::CardArtDesigns d = DesignsOf(state);
+  table::CardArt held = table::CardArt::Load(*f.resources, d.front, d.back, f.renderer.get(), d.table);
+  for (auto _ : state) {
+    table::CardArt art = table::CardArt::Load(*f.resources, d.front, d.back, f.renderer.get(), d.table);
+    benchmark::DoNotOptimize(art.back.frames);
+  }
+  state.counters["art_MB"] = static_cast<double>(ArtBytes(held)) / (1024.0 * 1024.0);
+}
+
+// Arguments: the fronts', the back's and the table's designs. 0/9/0 is a back design
+// other than the table's.
+#define DEAL_DESIGNS ArgNames({"front", "back", "table"})->Args({0, 0, 0})->Args({0, 9, 0})
+BENCHMARK(BM_DealArtCold)->DEAL_DESIGNS->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DealArtAhead)->DEAL_DESIGNS->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DealArtWarm)->DEAL_DESIGNS->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

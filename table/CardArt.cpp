@@ -26,7 +26,8 @@ std::shared_ptr<engine::Sprite> CardArt::Front(const rules::CardData& data) cons
   return fronts[static_cast<std::size_t>(suit)][static_cast<std::size_t>(data.Index())];
 }
 
-CardArt CardArt::Load(engine::Resources& res, int frontPack, int backPack, engine::IRenderer* renderer, int tablePack) {
+CardArt CardArt::Load(engine::Resources& res, int frontPack, int backPack, engine::IRenderer* renderer,
+                      int tablePack) {
   CardArtLoader loader;
   loader.Start(res, {frontPack, backPack, tablePack < 0 ? backPack : tablePack}, renderer);
   return loader.Take();
@@ -88,9 +89,11 @@ void CardArtLoader::Start(engine::Resources& res, CardArtDesigns designs, engine
   want(t + "background/ace", art.acePotMarker);
   want(t + "background/reload", art.stockMarker);
   for (int s = 0; s < 4; ++s)
-    want(std::string("cards/icons/") + ToString(static_cast<rules::CardColor>(s)), art.icons[static_cast<std::size_t>(s)]);
+    want(std::string("cards/icons/") + ToString(static_cast<rules::CardColor>(s)),
+         art.icons[static_cast<std::size_t>(s)]);
   // The largest pictures first, so none finishes last on its own.
-  std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& x) { return a->bytes > x->bytes; });
+  std::stable_sort(items_.begin(), items_.end(),
+                   [](const auto& a, const auto& x) { return a->bytes > x->bytes; });
   if (renderer) {
     // The animated backs take longest: they go first.
     std::size_t at = 0;
@@ -110,22 +113,25 @@ void CardArtLoader::Start(engine::Resources& res, CardArtDesigns designs, engine
   std::vector<Item*> jobs;
   for (auto& i : items_) jobs.push_back(i.get());
   worker_ = std::thread([this, jobs = std::move(jobs)] {
-    engine::ParallelFor(0, jobs.size(), engine::WorkerCount(), [&](std::size_t k) {
-      Item& item = *jobs[k];
-      {
-        std::lock_guard lock(m_);
-        if (stop_) return;
-      }
-      if (item.frames)
-        item.animation = RenderVectorImages(item.file, 10, 252, 360);
-      else
-        item.image = engine::LoadImageFile(item.file);
-      {
-        std::lock_guard lock(m_);
-        done_.push_back(&item);
-      }
-      ready_.notify_one();
-    }, engine::ReleaseDecoderThreadState);
+    engine::ParallelFor(
+        0, jobs.size(), engine::WorkerCount(),
+        [&](std::size_t k) {
+          Item& item = *jobs[k];
+          {
+            std::lock_guard lock(m_);
+            if (stop_) return;
+          }
+          if (item.frames)
+            item.animation = RenderVectorImages(item.file, 10, 252, 360);
+          else
+            item.image = engine::LoadImageFile(item.file);
+          {
+            std::lock_guard lock(m_);
+            done_.push_back(&item);
+          }
+          ready_.notify_one();
+        },
+        engine::ReleaseDecoderThreadState);
     engine::ReleaseDecoderThreadState();
   });
 }
@@ -201,7 +207,9 @@ std::vector<engine::PixelImage> RenderVectorImages(const std::string& file, int 
     for (std::size_t i = 0; i < argb.size(); ++i) {
       std::uint32_t p = argb[i];
       std::uint32_t a = p >> 24;
-      auto un = [a](std::uint32_t c) { return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, c * 255 / a) : 0); };
+      auto un = [a](std::uint32_t c) {
+        return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, c * 255 / a) : 0);
+      };
       img.rgba[i * 4 + 0] = un((p >> 16) & 0xff);
       img.rgba[i * 4 + 1] = un((p >> 8) & 0xff);
       img.rgba[i * 4 + 2] = un(p & 0xff);
@@ -211,13 +219,13 @@ std::vector<engine::PixelImage> RenderVectorImages(const std::string& file, int 
   return out;
 }
 
-std::shared_ptr<const std::vector<std::shared_ptr<engine::Sprite>>> RenderVectorFrames(const std::string& file,
-                                                                                       engine::IRenderer& renderer,
-                                                                                       int fps, int width, int height) {
+std::shared_ptr<const std::vector<std::shared_ptr<engine::Sprite>>> RenderVectorFrames(
+    const std::string& file, engine::IRenderer& renderer, int fps, int width, int height) {
   std::vector<engine::PixelImage> images = RenderVectorImages(file, fps, width, height);
   if (images.empty()) return nullptr;
   auto out = std::make_shared<std::vector<std::shared_ptr<engine::Sprite>>>();
-  for (const auto& img : images) out->push_back(engine::Sprite::FromTexture(renderer.CreateTexture(img), 2.0f));
+  for (const auto& img : images)
+    out->push_back(engine::Sprite::FromTexture(renderer.CreateTexture(img), 2.0f));
   return out;
 }
 

@@ -33,14 +33,16 @@ struct CardArt {
   std::array<std::shared_ptr<engine::Sprite>, 4> icons{};
 
   std::shared_ptr<engine::Sprite> Front(const rules::CardData& data) const;
-  const CardBackArt& BackFor(const rules::CardData& data) const { return data.IsSpecial() ? specialBack : back; }
+  const CardBackArt& BackFor(const rules::CardData& data) const {
+    return data.IsSpecial() ? specialBack : back;
+  }
 
   // Loads by path from the generated "cards/pack_{i}/..." folders: the fronts of one pack,
   // the back of another, the table and its markers of a third (the back's pack when
   // tablePack is negative). With a renderer the animated backs are rendered to frames
   // once (10 fps).
-  static CardArt Load(engine::Resources& resources, int frontPack, int backPack, engine::IRenderer* renderer = nullptr,
-                      int tablePack = -1);
+  static CardArt Load(engine::Resources& resources, int frontPack, int backPack,
+                      engine::IRenderer* renderer = nullptr, int tablePack = -1);
 };
 
 // The designs a deal is drawn with.
@@ -75,9 +77,9 @@ class CardArtLoader {
 
  private:
   struct Item {
-    std::string path;                    // resource path of a picture; empty for an animation
+    std::string path;  // resource path of a picture; empty for an animation
     std::shared_ptr<engine::Sprite>* slot = nullptr;
-    CardBackArt* frames = nullptr;       // an animated back's frames go here
+    CardBackArt* frames = nullptr;  // an animated back's frames go here
     std::string file;
     std::uintmax_t bytes = 0;
     std::optional<engine::PixelImage> image;

@@ -23,7 +23,8 @@ namespace {
 constexpr double kFirstDealAt = 7.5, kLaterDealAt = 26.0, kEnd = 30.0;
 constexpr const char* kScript =
     "wait 1.5\ntap 1220 240\nwait 1.0\ntap 720 205\nwait 4.0\ntap 990 363\nwait 1.0\ntap 690 650\nwait 3.0\n"
-    "call near-win\nframes 30\ncall tap-card KC\nwait 13.0\ntap 660 200\nwait 2.0\ntap 580 210\nwait 4.0\nquit 0\n";
+    "call near-win\nframes 30\ncall tap-card KC\nwait 13.0\ntap 660 200\nwait 2.0\ntap 580 210\nwait "
+    "4.0\nquit 0\n";
 
 void BM_EnterDeal(benchmark::State& state) {
   namespace fs = std::filesystem;
@@ -56,7 +57,8 @@ void BM_EnterDeal(benchmark::State& state) {
       player.BeginFrame(upcoming);
       auto f0 = std::chrono::steady_clock::now();
       game.App().StepFrames(1);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
       const double at = upcoming.Seconds();
       if (at < 1.0) bootMax = std::max(bootMax, ms);
       if (at >= kFirstDealAt && at < kFirstDealAt + 3.0) firstMax = std::max(firstMax, ms), firstSum += ms;

@@ -46,12 +46,16 @@ std::size_t ArtBytes(const table::CardArt& art) {
 }
 
 table::CardArtDesigns DesignsOf(const benchmark::State& state) {
-  return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2))};
+  return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+          static_cast<int>(state.range(2))};
 }
 
 struct Fixture {
   Fixture() : renderer(engine::SdlRenderer::CreateHeadless(1280, 720)) { Reset(); }
-  void Reset() { resources = std::make_unique<engine::Resources>(std::vector<std::filesystem::path>{Res()}, renderer.get()); }
+  void Reset() {
+    resources =
+        std::make_unique<engine::Resources>(std::vector<std::filesystem::path>{Res()}, renderer.get());
+  }
   bool Ok() const { return renderer && std::filesystem::is_directory(Res() / "cards"); }
   std::unique_ptr<engine::SdlRenderer> renderer;
   std::unique_ptr<engine::Resources> resources;

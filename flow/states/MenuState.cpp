@@ -25,7 +25,8 @@ void MenuState::Enter(IGameState* from) {
 
 void MenuState::HandleSingleplayerButton() {
   if (!_uiController) return;
-  auto* choice = _uiController->ShowPopup<PlayChoiceViewController>(names::kPlayChoice, ShowCanvasMode::SingleSync);
+  auto* choice =
+      _uiController->ShowPopup<PlayChoiceViewController>(names::kPlayChoice, ShowCanvasMode::SingleSync);
   if (!choice) return;
   choice->Init(
       [this] {

@@ -113,8 +113,14 @@ void CardArtLoader::Start(engine::Resources& res, CardArtDesigns designs, engine
   std::vector<Item*> jobs;
   for (auto& i : items_) jobs.push_back(i.get());
   worker_ = std::thread([this, jobs = std::move(jobs)] {
+#ifdef __EMSCRIPTEN__
+    // The page's shared pool would make the main thread's own batches wait for this one.
+    const std::size_t workers = 1;
+#else
+    const std::size_t workers = engine::WorkerCount();
+#endif
     engine::ParallelFor(
-        0, jobs.size(), engine::WorkerCount(),
+        0, jobs.size(), workers,
         [&](std::size_t k) {
           Item& item = *jobs[k];
           {

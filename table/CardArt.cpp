@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 
 #include "engine/core/Log.h"
@@ -40,6 +43,7 @@ void CardArtLoader::Stop() {
     std::lock_guard lock(m_);
     stop_ = true;
   }
+  room_.notify_all();
   if (worker_.joinable()) worker_.join();
   std::lock_guard lock(m_);
   done_.clear();
@@ -132,7 +136,10 @@ void CardArtLoader::Start(engine::Resources& res, CardArtDesigns designs, engine
           else
             item.image = engine::LoadImageFile(item.file);
           {
-            std::lock_guard lock(m_);
+            // Decoded pictures wait for their upload a few at a time, so they never pile up.
+            std::unique_lock lock(m_);
+            room_.wait(lock, [&] { return stop_ || done_.size() < kMostWaiting; });
+            if (stop_) return;
             done_.push_back(&item);
           }
           ready_.notify_one();
@@ -166,9 +173,16 @@ bool CardArtLoader::PumpOne(bool wait) {
     }
   }
   if (finished) {
-    std::lock_guard lock(m_);
-    done_.pop_front();
-    --remaining_;
+    {
+      std::lock_guard lock(m_);
+      done_.pop_front();
+      --remaining_;
+    }
+    room_.notify_one();
+#ifdef __GLIBC__
+    // The workers' malloc arenas would otherwise keep the decoded copies' pages.
+    if (remaining_ == 0) malloc_trim(0);
+#endif
   }
   return true;
 }

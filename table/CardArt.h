@@ -98,7 +98,8 @@ class CardArtLoader {
   std::vector<std::unique_ptr<Item>> items_;
   std::size_t remaining_ = 0;
   std::mutex m_;
-  std::condition_variable ready_;
+  static constexpr std::size_t kMostWaiting = 8;
+  std::condition_variable ready_, room_;
   std::deque<Item*> done_;
   bool stop_ = false;
   std::thread worker_;

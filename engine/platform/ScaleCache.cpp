@@ -1,7 +1,11 @@
 #include "engine/platform/ScaleCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+
+#include "engine/core/Parallel.h"
 
 namespace engine {
 namespace {
@@ -38,6 +42,25 @@ Taps MakeTaps(int srcLen, int dstLen) {
   return t;
 }
 
+// Runs body(begin, end) over bands of [0, rows). A large picture (a full-screen table)
+// is shared among the cores so its first frame does not stall; the browser keeps it on
+// the calling thread, whose wait for workers would hold up the page.
+void ForRowBands(int rows, std::size_t pixels, const std::function<void(int, int)>& body) {
+  constexpr std::size_t kParallelFrom = 256 * 256;
+#ifndef __EMSCRIPTEN__
+  const std::size_t workers = WorkerCount();
+  if (pixels >= kParallelFrom && workers > 1 && rows >= static_cast<int>(workers)) {
+    const std::size_t bands = workers * 2;
+    ParallelFor(0, bands, workers, [&](std::size_t b) {
+      body(static_cast<int>(b * rows / bands), static_cast<int>((b + 1) * rows / bands));
+    });
+    return;
+  }
+#endif
+  (void)pixels;
+  body(0, rows);
+}
+
 }  // namespace
 
 ArgbImage BoxScale(const ArgbImage& src, int sx, int sy, int sw, int sh, int dw, int dh) {
@@ -49,43 +72,55 @@ ArgbImage BoxScale(const ArgbImage& src, int sx, int sy, int sw, int sh, int dw,
 
   // Horizontal pass into premultiplied floats (dw x sh), then vertical.
   std::vector<float> mid(static_cast<std::size_t>(dw) * sh * 4);
-  for (int y = 0; y < sh; ++y) {
-    const std::uint32_t* row = &src.pixels[static_cast<std::size_t>(sy + y) * src.width + sx];
-    float* m = &mid[static_cast<std::size_t>(y) * dw * 4];
-    for (int i = 0; i < dw; ++i) {
-      float a = 0, r = 0, g = 0, b = 0;
-      const float* w = &tx.weights[tx.offset[i]];
-      for (int k = 0; k < tx.count[i]; ++k) {
-        std::uint32_t p = row[tx.first[i] + k];
-        float pa = static_cast<float>(p >> 24) * w[k];
-        a += pa;
-        r += static_cast<float>((p >> 16) & 0xFF) * pa;
-        g += static_cast<float>((p >> 8) & 0xFF) * pa;
-        b += static_cast<float>(p & 0xFF) * pa;
+  ForRowBands(sh, static_cast<std::size_t>(dw) * sh, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint32_t* row = &src.pixels[static_cast<std::size_t>(sy + y) * src.width + sx];
+      float* m = &mid[static_cast<std::size_t>(y) * dw * 4];
+      for (int i = 0; i < dw; ++i) {
+        float a = 0, r = 0, g = 0, b = 0;
+        const float* w = &tx.weights[tx.offset[i]];
+        for (int k = 0; k < tx.count[i]; ++k) {
+          std::uint32_t p = row[tx.first[i] + k];
+          float pa = static_cast<float>(p >> 24) * w[k];
+          a += pa;
+          r += static_cast<float>((p >> 16) & 0xFF) * pa;
+          g += static_cast<float>((p >> 8) & 0xFF) * pa;
+          b += static_cast<float>(p & 0xFF) * pa;
+        }
+        m[i * 4 + 0] = a, m[i * 4 + 1] = r, m[i * 4 + 2] = g, m[i * 4 + 3] = b;
       }
-      m[i * 4 + 0] = a, m[i * 4 + 1] = r, m[i * 4 + 2] = g, m[i * 4 + 3] = b;
     }
-  }
+  });
 
   out.width = dw;
   out.height = dh;
   out.pixels.resize(static_cast<std::size_t>(dw) * dh);
-  out.opaque = true;
-  auto toByte = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
-  for (int j = 0; j < dh; ++j) {
-    const float* w = &ty.weights[ty.offset[j]];
-    for (int i = 0; i < dw; ++i) {
-      float a = 0, r = 0, g = 0, b = 0;
-      for (int k = 0; k < ty.count[j]; ++k) {
-        const float* m = &mid[(static_cast<std::size_t>(ty.first[j] + k) * dw + i) * 4];
-        a += m[0] * w[k], r += m[1] * w[k], g += m[2] * w[k], b += m[3] * w[k];
+  // Rounds half away from zero as lround does: v + 0.5 is exact in double for a float v.
+  auto toByte = [](float v) {
+    return v <= 0.0f
+               ? 0u
+               : std::min<std::uint32_t>(255u, static_cast<std::uint32_t>(static_cast<double>(v) + 0.5));
+  };
+  std::atomic<bool> opaque{true};
+  ForRowBands(dh, static_cast<std::size_t>(dw) * dh, [&](int j0, int j1) {
+    bool bandOpaque = true;
+    for (int j = j0; j < j1; ++j) {
+      const float* w = &ty.weights[ty.offset[j]];
+      for (int i = 0; i < dw; ++i) {
+        float a = 0, r = 0, g = 0, b = 0;
+        for (int k = 0; k < ty.count[j]; ++k) {
+          const float* m = &mid[(static_cast<std::size_t>(ty.first[j] + k) * dw + i) * 4];
+          a += m[0] * w[k], r += m[1] * w[k], g += m[2] * w[k], b += m[3] * w[k];
+        }
+        std::uint32_t pa = toByte(a), p = pa << 24;
+        if (a > 0.0f) p |= toByte(r / a) << 16 | toByte(g / a) << 8 | toByte(b / a);
+        bandOpaque = bandOpaque && pa == 255;
+        out.pixels[static_cast<std::size_t>(j) * dw + i] = p;
       }
-      std::uint32_t pa = toByte(a), p = pa << 24;
-      if (a > 0.0f) p |= toByte(r / a) << 16 | toByte(g / a) << 8 | toByte(b / a);
-      out.opaque = out.opaque && pa == 255;
-      out.pixels[static_cast<std::size_t>(j) * dw + i] = p;
     }
-  }
+    if (!bandOpaque) opaque = false;
+  });
+  out.opaque = opaque;
   return out;
 }
 

@@ -28,7 +28,9 @@ ArgbImage BoxScale(const ArgbImage& src, int sx, int sy, int sw, int sh, int dw,
 class ScaleCache {
  public:
   static constexpr std::size_t kDefaultBudget = 24u << 20;
-  static constexpr int kKeepFrames = 120;
+  // A minute at 60 Hz: the board's copies outlast the win and summary screens, so the
+  // next deal draws from them instead of rebuilding every card in its first frames.
+  static constexpr int kKeepFrames = 3600;
 
   // Source texture (by a never reused id), region in source pixels, copy size.
   struct Key {

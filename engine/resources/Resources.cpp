@@ -89,6 +89,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, float pixel
   return img ? Store(path, *img, pixelsPerUnit) : nullptr;
 }
 
+std::shared_ptr<Sprite> Resources::CachedSprite(std::string_view path) { return Cached<Sprite>(Kind::Sprite, path); }
+
 std::shared_ptr<Sprite> Resources::Store(std::string_view path, const PixelImage& image, float pixelsPerUnit) {
   std::shared_ptr<Texture> tex = renderer_ ? renderer_->CreateTexture(image) : std::make_shared<PixelTexture>(image);
   if (!tex) return nullptr;

@@ -38,6 +38,13 @@ class Resources {
   // threads, then their textures made here. One entry per path, null where LoadSprite
   // would give null (with its log line).
   std::vector<std::shared_ptr<Sprite>> LoadSprites(const std::vector<std::string>& paths, float pixelsPerUnit = 2.0f);
+  // For loaders that decode elsewhere: the sprite cached under path (null, counting no
+  // miss, when there is none), and a picture decoded elsewhere made a texture here and
+  // cached under path as LoadSprite would.
+  std::shared_ptr<Sprite> CachedSprite(std::string_view path);
+  std::shared_ptr<Sprite> StoreDecoded(std::string_view path, const PixelImage& image, float pixelsPerUnit = 2.0f) {
+    return Store(path, image, pixelsPerUnit);
+  }
   std::shared_ptr<AudioClip> LoadClip(std::string_view path);
   std::shared_ptr<const std::string> LoadText(std::string_view path);
   std::shared_ptr<const nlohmann::json> LoadJson(std::string_view path);

@@ -1,6 +1,9 @@
 #include "flow/states/MenuState.h"
 
+#include "engine/core/Routine.h"
+#include "engine/core/WakeUp.h"
 #include "flow/screens/PlayChoiceViewController.h"
+#include "flow/states/SingleplayerGameplayState.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
 
@@ -9,6 +12,8 @@ using ui::ShowCanvasMode;
 namespace names = ui::ScreenNames;
 
 void MenuState::Enter(IGameState* from) {
+  enteredMicros_ = world().Time().NowMicros();
+  dealWaiting_ = false;
   if (!_uiController) return;
   if (ShowCards) {
     ShowCards = false;
@@ -20,18 +25,50 @@ void MenuState::Enter(IGameState* from) {
 
 void MenuState::HandleSingleplayerButton() {
   if (!_uiController) return;
-  auto* choice = _uiController->ShowPopup<PlayChoiceViewController>(names::kPlayChoice, ShowCanvasMode::SingleSync);
+  auto* choice =
+      _uiController->ShowPopup<PlayChoiceViewController>(names::kPlayChoice, ShowCanvasMode::SingleSync);
   if (!choice) return;
   choice->Init(
       [this] {
         if (triggerFirstSingleplayerGame) triggerFirstSingleplayerGame();
         _uiController->HidePopups();
-        if (Manager()) Manager()->PushState("SingleplayerGameplayState");
+        // The deal starts once its pictures are in; until then frames go on as they are.
+        if (PrepareDeal())
+          StartDeal();
+        else
+          dealWaiting_ = true;
       },
       [this] {
         _uiController->HideScreens();
         _uiController->ShowOverPopup(names::kVsBattleIntro, ShowCanvasMode::SingleAsync);
       });
+}
+
+bool MenuState::PrepareDeal() {
+  auto* gameplay = Manager() ? Manager()->GetGameState<SingleplayerGameplayState>() : nullptr;
+  return !gameplay || gameplay->PrepareCardArt();
+}
+
+void MenuState::StartDeal() {
+  dealWaiting_ = false;
+  if (Manager()) Manager()->PushState("SingleplayerGameplayState");
+}
+
+void MenuState::Update() {
+  if (!Manager() || Manager()->CurrentState() != this || enteredMicros_ < 0) return;
+  if (dealWaiting_) {
+    if (PrepareDeal()) StartDeal();
+    return;
+  }
+  // Once the menu has been up a while, the next deal's pictures load over its frames.
+  const engine::Micros due = enteredMicros_ + engine::DurationMicros(kPrepareAfterSeconds);
+  const engine::Micros now = world().Time().NowMicros();
+  if (now < due) {
+    engine::WakeUp::Within(due - now);
+    return;
+  }
+  PrepareDeal();
+  enteredMicros_ = -1;
 }
 
 void MenuState::HandleCardsButton() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,14 +35,25 @@ class MenuState : public GameStateBase {
   void Tick() override {}
 
   void HandleSingleplayerButton();
+  // Seconds the menu stays up before the next deal's pictures start loading.
+  static constexpr double kPrepareAfterSeconds = 1.0;
   void HandleCardsButton();
   void HandleTrophyButton();
   void HandleShopButton();
   void HandleOptionsButton();
 
+ protected:
+  void Update() override;
+
  private:
   std::string name_ = kName;
   ui::UIController* _uiController = nullptr;
+  // Game time the menu was entered; the deal waiting for its pictures.
+  std::int64_t enteredMicros_ = -1;
+  bool dealWaiting_ = false;
+  // True when the gameplay state has its pictures ready (or cannot load any).
+  bool PrepareDeal();
+  void StartDeal();
 };
 
 }  // namespace flow

@@ -5,6 +5,7 @@
 
 #include "economy/packs/PacksManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/WakeUp.h"
 #include "engine/game/InputSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
@@ -212,20 +213,49 @@ void SingleplayerGameplayState::CountGame() {
   if (counter == 1 || counter == 10) AnalyticsManager::LogReachedGames(counter, _gameType);
 }
 
-void SingleplayerGameplayState::LoadCardArt() {
-  auto* resources = world().Resolve<engine::Resources>();
-  if (!resources || !_viewController) return;
+std::optional<table::CardArtDesigns> SingleplayerGameplayState::ChosenDesigns() {
+  if (!_gameSettings) _gameSettings = world().Resolve<settings::GameSettings>();
+  if (!_packsManager) _packsManager = world().Resolve<economy::PacksManager>();
+  if (!_gameSettings || !world().Resolve<engine::Resources>()) return std::nullopt;
   auto chosen = [this](settings::PackPart part, int stored) {
     return _packsManager ? _packsManager->ResolveIndex(part, stored)
                          : economy::PacksManager::ResolveIndex(world(), part, stored);
   };
-  const int face = chosen(settings::PackPart::Front, _gameSettings->CardFaceIndex());
-  const int back = chosen(settings::PackPart::Back, _gameSettings->CardBackIndex());
-  if (artLoaded_ && face == artFace_ && back == artBack_) return;
-  _viewController->SetCardArt(table::CardArt::Load(*resources, face, back, world().Resolve<engine::IRenderer>()));
+  table::CardArtDesigns d;
+  d.front = chosen(settings::PackPart::Front, _gameSettings->CardFaceIndex());
+  d.back = chosen(settings::PackPart::Back, _gameSettings->CardBackIndex());
+  d.table = chosen(settings::PackPart::Background, _gameSettings->BackgroundIndex());
+  return d;
+}
+
+bool SingleplayerGameplayState::PrepareCardArt() {
+  auto designs = ChosenDesigns();
+  if (!designs || (artLoaded_ && *designs == artDesigns_)) return true;
+  if (!artLoader_.Started() || !(artLoader_.Designs() == *designs))
+    artLoader_.Start(*world().Resolve<engine::Resources>(), *designs, world().Resolve<engine::IRenderer>());
+  return artLoader_.Complete();
+}
+
+void SingleplayerGameplayState::Update() {
+  if (artLoader_.Started() && !artLoader_.Complete()) {
+    // A share of each frame, so the frame loop keeps its pace while the art loads.
+    constexpr std::chrono::microseconds kUploadBudget{4000};
+    artLoader_.Pump(kUploadBudget);
+    engine::WakeUp::NextTick();
+  }
+  routines_.Tick(world().Time());
+}
+
+void SingleplayerGameplayState::LoadCardArt() {
+  auto designs = ChosenDesigns();
+  if (!designs || !_viewController) return;
+  if (artLoaded_ && *designs == artDesigns_) return;
+  if (!artLoader_.Started() || !(artLoader_.Designs() == *designs))
+    artLoader_.Start(*world().Resolve<engine::Resources>(), *designs, world().Resolve<engine::IRenderer>());
+  // Ready when prepared ahead; else finished here, uploading while the rest decodes.
+  _viewController->SetCardArt(artLoader_.Take());
   artLoaded_ = true;
-  artFace_ = face;
-  artBack_ = back;
+  artDesigns_ = *designs;
 }
 
 engine::IRandom& SingleplayerGameplayState::Random() { return random ? *random : ownRandom_; }

@@ -4,6 +4,7 @@
 // refills them through a rewarded ad, and runs the pause, no-moves and auto-solve popups.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "rules/PackDeck.h"
 #include "rules/model/Scoring.h"
 #include "settings/SettingsEnums.h"
+#include "table/CardArt.h"
 
 namespace ui {
 class UIController;
@@ -110,6 +112,11 @@ class SingleplayerGameplayState : public GameStateBase {
   bool Ended() const { return _ended; }
   int LastUpdateScoreOnTime() const { return _lastUpdateScoreOnTime; }
 
+  // Starts loading the chosen designs' pictures for the next deal, over the coming
+  // frames (nothing when they are loaded or loading already). True once they are ready,
+  // so the deal can start without a long frame.
+  bool PrepareCardArt();
+
  protected:
   virtual void OnWin();
   virtual void OnLose();
@@ -131,7 +138,7 @@ class SingleplayerGameplayState : public GameStateBase {
   // Rises with every deal: a callback that outlives its deal carries an older one.
   std::uint64_t DealToken() const { return dealToken_; }
 
-  void Update() override { routines_.Tick(world().Time()); }
+  void Update() override;
 
   ui::UIController* _uiController = nullptr;
   settings::GameSettings* _gameSettings = nullptr;
@@ -174,6 +181,8 @@ class SingleplayerGameplayState : public GameStateBase {
   int LeftUndo() const;
   int LeftHint() const;
   void LoadCardArt();
+  // The designs the settings choose now; nullopt without settings or pictures.
+  std::optional<table::CardArtDesigns> ChosenDesigns();
   engine::IRandom& Random();
 
   std::string name_ = kName;
@@ -191,7 +200,8 @@ class SingleplayerGameplayState : public GameStateBase {
   std::int64_t playMicros_ = 0;
   engine::Event<>::Id extraSubscription_ = 0;
   bool artLoaded_ = false;
-  int artFace_ = -1, artBack_ = -1;  // ad callbacks of an earlier deal carry an older token
+  table::CardArtDesigns artDesigns_;
+  table::CardArtLoader artLoader_;
 };
 
 }  // namespace flow

@@ -77,6 +77,8 @@ struct GameOptions {
   std::optional<std::string> launchedFromNotification;
   // The local date (and time) the run starts at, "yyyy-MM-dd[ HH:mm:ss]"; empty: the system's.
   std::string date;
+  // The SDK's server ("http://host:port"): the build settings' addresses on it. Empty: theirs.
+  std::string contentServer;
 };
 
 // Parses the command line; nullopt and a message on a bad one.

@@ -328,8 +328,11 @@ try {
       await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }));
       await page.goto(`${server.origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`, { waitUntil: 'load' });
       await started(page);
-      await settle(page, 0.5);
+      // The notice rises and fades: seen while it is up.
+      for (let i = 0; i < 50 && !lines.some((l) => l.includes('The player is told')); ++i) await new Promise((r) => setTimeout(r, 100));
+      await new Promise((r) => setTimeout(r, 700));
       PNG.write(path.join(work, 'refused.png'), await canvasPixels(page));
+      await settle(page, 0.5);
       await page.touchscreen.tap(...toCss(session(HEIGHT_UNITS * phone.width / phone.height)[0].tap));
       await settle(page, 1.5);
       const told = lines.filter((l) => l.includes('The player is told that progress is not saved')).length;

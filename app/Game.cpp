@@ -73,6 +73,7 @@
 #include "rules/model/BoardBuilder.h"
 #include "sdk/ads/vendor/AdPresenter.h"
 #include "sdk/core/DesktopVelmor.h"
+#include "sdk/core/VelmorSettings.h"
 #include "services/ads/AdsManager.h"
 #include "services/ads/ScreenAdPresenter.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -219,6 +220,14 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
         return std::nullopt;
       }
       o.date = *v;
+    } else if (a == "--content-server") {
+      auto v = value("an address");
+      if (!v) return std::nullopt;
+      if (!velmor::IsServerOrigin(*v)) {
+        message = "--content-server needs http://host[:port] or https://host[:port], not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.contentServer = *v;
     } else if (a == "--launched-from-notification") {
       auto v = value("the notification's data");
       if (!v) return std::nullopt;
@@ -246,7 +255,8 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
           "klondike [--headless] [--data-dir DIR] [--script FILE] [--screenshots DIR] [--gallery]\n"
           "         [--seed N] [--max-frames N] [--width W --height H] [--language NAME] [--no-audio]\n"
           "         [--assets DIR] [--resources DIR] [--launched-from-notification DATA] [--date yyyy-MM-dd]\n"
-          "         [--speech-log FILE]";
+          "         [--speech-log FILE]\n"
+          "         [--content-server http://host:port]";
       return std::nullopt;
     } else {
       message = "unknown option '" + a + "' (see --help)";
@@ -525,6 +535,7 @@ void Game::CreateSdkAndAds() {
   else
     adPresenter_ = std::make_unique<services::ScreenAdPresenter>(*world_);
   auto velmorSettings = velmor::VelmorSettings::LoadFromFile(velmor::VelmorSettings::DefaultFile(options_.assetsDir));
+  if (!options_.contentServer.empty()) velmorSettings.ServeFrom(options_.contentServer);
   // The content cache lives beside the settings; promotion targets open in the game's browser.
   velmor_ = std::make_unique<velmor::DesktopVelmor>(
       *store_, *random_, velmorSettings, *adPresenter_, velmor::vendor::SimulatedAdOptions::FromEnvironment(),
@@ -628,6 +639,7 @@ void Game::WatchSaveFailures() {
   app_->OnFrame.Add([this](const engine::FrameTime&) {
     if (!saveNoticeDue_) return;
     saveNoticeDue_ = false;
+    engine::Log::Info("The player is told that progress is not saved");
     ui_->ShowExtraPopup(kProgressNotSaved, ui::ShowCanvasMode::SingleSync);
   });
 }

@@ -84,6 +84,8 @@ struct GameOptions {
   std::string date;
   // Headless runs: every utterance written to this file, reading aloud turned on.
   std::filesystem::path speechLog;
+  // The SDK's server ("http://host:port"): the build settings' addresses on it. Empty: theirs.
+  std::string contentServer;
 };
 
 // Parses the command line; nullopt and a message on a bad one.

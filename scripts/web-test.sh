@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The browser build played in Debian's chromium as a phone (web/test/browser.mjs), beside
 # what the desktop's headless build (DESKTOP, the developer build's by default) draws for
-# the same session. Installs and builds what is missing first. Where the browser's
+# the same session, served by the development content server (CONTENT_SERVER, the same
+# build's by default). Installs and builds what is missing first. Where the browser's
 # toolchain cannot be installed, it says so and is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 desktop=${DESKTOP:-build/dev/app/klondike}
+contentserver=${CONTENT_SERVER:-$(dirname "$desktop")/../tools/contentserver/contentserver}
 skip() {
   echo "SKIPPED: the browser test: $1" >&2
   exit 0
@@ -26,8 +28,9 @@ if [[ ! -d web/test/node_modules/puppeteer-core ]]; then
 fi
 JOBS=${JOBS:-4} scripts/web.sh --build
 [[ -x $desktop ]] || { echo "no desktop build at $desktop (DESKTOP=...)" >&2; exit 1; }
+[[ -x $contentserver ]] || { echo "no content server at $contentserver (CONTENT_SERVER=...)" >&2; exit 1; }
 work=build/web-test
 rm -rf "$work"
 mkdir -p "$work"
 echo "== the browser test"
-node web/test/browser.mjs build/web "$desktop" "$work"
+node web/test/browser.mjs build/web "$desktop" "$work" "$contentserver"

@@ -2,7 +2,8 @@
 # The game in a browser: installs what is missing (the desktop build's packages, Debian's
 # emscripten, chromium for the page's tests), builds the libraries once from Debian's
 # source packages (scripts/web-deps.sh), generates the card art and sounds on the host,
-# builds the game into build/web/ and serves it on http://127.0.0.1:8000/.
+# builds the game into build/web/ and serves it on http://127.0.0.1:8000/ with the
+# development content server.
 # With --build it only builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,13 +23,14 @@ fi
 JOBS=$jobs scripts/web-deps.sh
 # shellcheck source=scripts/web-env.sh
 source scripts/web-env.sh
-echo "== card art and sounds (host)"
+echo "== card art, sounds, icons and the content server (host)"
 cmake --preset release >/dev/null
-cmake --build --preset release --target web_resources -j "$jobs"
+cmake --build --preset release --target web_resources app_icons contentserver -j "$jobs"
 echo "== the game for the browser"
 cmake --preset web -DKLONDIKE_WEB_RES_DIR="$PWD/build/release/web-res" >/dev/null
 cmake --build --preset web -j "$jobs"
 ls -l build/web
 ((serve)) || exit 0
-# The page's worker threads need the cross-origin isolation headers this server sends.
-exec python3 web/serve.py build/web --port "${PORT:-8000}"
+# The development content server serves the page too, with the cross-origin isolation
+# headers its worker threads need; the page's SDK downloads from it.
+exec build/release/tools/contentserver/contentserver --site build/web --port "${PORT:-8000}"

@@ -28,7 +28,7 @@ const SCRIPT_PATH = '/bench/menu-to-win.script';
 const MIME = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
-// Serves the site as web/serve.py does: the isolation headers, a file's precompressed
+// Serves the site as a web server for phones would: the isolation headers, a file's precompressed
 // .gz beside it when the browser takes gzip, revalidation by date. Counts what it sends.
 function serve(sent) {
   const server = http.createServer((req, res) => {

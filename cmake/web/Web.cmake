@@ -6,6 +6,8 @@ set(KLONDIKE_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Folder the p
 # The card art and sounds are generated on the host (tools/cardgen needs cairo); the
 # browser packs the host's smaller copy of them (tools/respack: opaque pictures as JPEG).
 set(KLONDIKE_WEB_RES_DIR ${CMAKE_SOURCE_DIR}/build/release/web-res CACHE PATH "Generated resources to pack")
+# The application icons drawn on the host too (cardgen --icons); the page uses two sizes.
+set(KLONDIKE_WEB_ICON_DIR ${CMAKE_SOURCE_DIR}/build/release/icons CACHE PATH "Generated application icons")
 # The threads the game starts at once (decoding on every core up to 8, animated backs,
 # the SDK's and SDL's own) come from a pool made before main: a thread the page had to
 # start later would wait for the main thread, which is waiting for it.
@@ -46,6 +48,12 @@ function(_klondike_web_site)
     message(FATAL_ERROR "No generated resources in ${KLONDIKE_WEB_RES_DIR}: build the host's "
                         "web_resources first (scripts/web.sh does)")
   endif()
+  set(icons ${KLONDIKE_WEB_ICON_DIR}/klondike-192.png ${KLONDIKE_WEB_ICON_DIR}/klondike-512.png)
+  foreach(icon ${icons})
+    if(NOT EXISTS ${icon})
+      message(FATAL_ERROR "No ${icon}: build the host's app_icons first (scripts/web.sh does)")
+    endif()
+  endforeach()
   set(fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
             /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
   # SHELL: keeps each option with its value (CMake folds repeated options together).
@@ -58,12 +66,12 @@ function(_klondike_web_site)
     ${pack}
     -sPTHREAD_POOL_SIZE=${KLONDIKE_WEB_THREADS}
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
-    -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
     # SDL's audio calls these from its inline JavaScript, which the linker does not see
     # (a file: their names start with $, which the shell would expand).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/library-funcs.json
-    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"addRunDependency\",\"removeRunDependency\"]"
+    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
   if(KLONDIKE_WEB_CHECKS)
     target_link_options(klondike PRIVATE -sASSERTIONS=2 -sSTACK_OVERFLOW_CHECK=2 -sPTHREAD_POOL_SIZE_STRICT=2)
@@ -72,6 +80,7 @@ function(_klondike_web_site)
   # Our own page, manifest and icons sit beside the game's files.
   add_custom_command(TARGET klondike POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web/site ${KLONDIKE_WEB_SITE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${icons} ${KLONDIKE_WEB_SITE_DIR}
     COMMAND python3 ${CMAKE_SOURCE_DIR}/web/stamp.py ${KLONDIKE_WEB_SITE_DIR}
     COMMAND python3 ${CMAKE_SOURCE_DIR}/web/compress.py ${KLONDIKE_WEB_SITE_DIR}
     VERBATIM)

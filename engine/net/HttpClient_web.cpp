@@ -26,6 +26,17 @@ EM_JS(void, StopBrowserRequest, (unsigned id), {
   xhr.abort();
 });
 
+// The browser's request throws on an address it cannot parse, which would stop the
+// game: such an address is refused before it, as curl refuses it.
+EM_JS(int, BrowserParsesUrl, (const char* url), {
+  try {
+    new URL(UTF8ToString(url));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
 bool IsHttpUrl(const std::string& url) {
   auto starts = [&](const char* p) { return url.size() >= std::strlen(p) && strncasecmp(url.c_str(), p, std::strlen(p)) == 0; };
   return starts("http://") || starts("https://");
@@ -116,9 +127,10 @@ CurlHttpClient::~CurlHttpClient() {
 
 HttpRequestId CurlHttpClient::Get(const std::string& url, Completion done) {
   HttpRequestId id = impl_->nextId++;
-  if (!IsHttpUrl(url)) {
+  const bool http = IsHttpUrl(url);
+  if (!http || !BrowserParsesUrl(url.c_str())) {
     HttpResponse r;
-    r.Error = "only http and https addresses are fetched";
+    r.Error = http ? "malformed address" : "only http and https addresses are fetched";
     impl_->finished.emplace_back(id, r);
     impl_->finishedDone[id] = std::move(done);
     return id;

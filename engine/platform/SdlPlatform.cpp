@@ -231,12 +231,20 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, IInputSink& sink, World& world
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+#ifdef __EMSCRIPTEN__
+          // A page's focus moves to its address bar or a tap outside the canvas while the
+          // game stays in view: only a hidden tab is away, as a phone's app in the background.
+          if (e.window.event != SDL_WINDOWEVENT_SHOWN) break;
+#endif
           world.MarkDirty();
           SetBackground(false);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+#ifdef __EMSCRIPTEN__
+          if (e.window.event != SDL_WINDOWEVENT_HIDDEN) break;
+#endif
           if (fingerDown_) {
             sink.OnPointer(PointerEvent{PointerEvent::Type::Cancel, {}, 0});
             fingerDown_ = false;

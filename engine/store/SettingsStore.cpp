@@ -9,6 +9,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/store/DataKeeper.h"
 
 namespace engine {
 
@@ -53,7 +54,13 @@ bool IsDamage(const std::exception& e) {
 std::unique_ptr<SQLite::Database> OpenWritable(const fs::path& file, int busyTimeoutMs) {
   auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                busyTimeoutMs);
+#ifdef __EMSCRIPTEN__
+  // The browser keeps copies of whole files taken between transactions: one file that is
+  // whole after every commit, not a log beside it that grows to megabytes.
+  db->exec("PRAGMA journal_mode=DELETE");
+#else
   db->exec("PRAGMA journal_mode=WAL");
+#endif
   db->exec("PRAGMA synchronous=NORMAL");
   db->exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
            "ivalue INTEGER, tvalue TEXT)");
@@ -147,6 +154,8 @@ struct SqliteSettingsStore::Impl {
   std::function<void()> onSaveFailed;
   bool saveFailureReported = false;
   bool failing = false;
+  bool notKept = false;  // the browser keeps nothing: the file lasts as long as the page
+  keeper::ListenerId keeperListener = 0;
   int batchDepth = 0;  // open StoreBatch scopes; changes wait for the outermost to end
 
   void WriteUnsaved() {
@@ -168,12 +177,29 @@ struct SqliteSettingsStore::Impl {
     }
     t.commit();
   }
+
+  // The player hears of it as of a write that failed: once.
+  void BrowserRefused(const fs::path& file) {
+    if (notKept) return;
+    notKept = true;
+    Log::Error("Settings store " + file.string() +
+               ": the browser keeps no data for this page (private browsing, no space); changes last only "
+               "while the page is open");
+    if (!saveFailureReported && onSaveFailed) {
+      saveFailureReported = true;
+      onSaveFailed();
+    }
+  }
 };
 
 SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path file, std::unique_ptr<Impl> impl)
-    : file_(std::move(file)), impl_(std::move(impl)) {}
+    : file_(std::move(file)), impl_(std::move(impl)) {
+  if (keeper::Refused()) impl_->BrowserRefused(file_);
+  impl_->keeperListener = keeper::AddRefusedListener([impl = impl_.get(), f = file_] { impl->BrowserRefused(f); });
+}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
+  keeper::RemoveRefusedListener(impl_->keeperListener);
   impl_->onSaveFailed = nullptr;  // whoever listened may be going away too
   if (impl_->unsaved.empty()) return;
   if (!FlushWaiting(true))
@@ -234,7 +260,7 @@ std::size_t SqliteSettingsStore::UnsavedCount() const { return impl_->unsaved.si
 
 void SqliteSettingsStore::SetOnSaveFailed(std::function<void()> callback) {
   impl_->onSaveFailed = std::move(callback);
-  if (impl_->failing && !impl_->saveFailureReported && impl_->onSaveFailed) {
+  if ((impl_->failing || impl_->notKept) && !impl_->saveFailureReported && impl_->onSaveFailed) {
     impl_->saveFailureReported = true;
     impl_->onSaveFailed();
   }
@@ -273,6 +299,7 @@ bool SqliteSettingsStore::FlushWaiting(bool patient) {
   if (m.writer) {
     try {
       m.WriteUnsaved();
+      keeper::Written(file_);
       if (m.failing) {
         Log::Info("Settings store " + file_.string() + ": " + std::to_string(m.unsaved.size()) +
                   " unsaved changes written");

@@ -62,6 +62,39 @@ VelmorSettings VelmorSettings::LoadFromFile(const std::filesystem::path& file) {
   return LoadFromText(text.str());
 }
 
+namespace {
+// Where an address's path begins: after "scheme://authority"; npos when it has no scheme.
+std::size_t PathStart(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string_view::npos;
+  const std::size_t path = url.find_first_of("/?#", scheme + 3);
+  return path == std::string_view::npos ? url.size() : path;
+}
+}  // namespace
+
+bool IsServerOrigin(std::string_view origin) {
+  if (!origin.empty() && origin.back() == '/') origin.remove_suffix(1);
+  const bool http = origin.rfind("http://", 0) == 0, https = origin.rfind("https://", 0) == 0;
+  if (!http && !https) return false;
+  const std::string_view authority = origin.substr(http ? 7 : 8);
+  return !authority.empty() && authority.find_first_of("/?#@ \t\r\n") == std::string_view::npos;
+}
+
+bool VelmorSettings::ServeFrom(std::string_view origin) {
+  if (!IsServerOrigin(origin)) {
+    Logger::Error("the content server must be http://host[:port] or https://host[:port], not '" +
+                  std::string(origin) + "'; the build settings' servers are kept");
+    return false;
+  }
+  if (origin.back() == '/') origin.remove_suffix(1);
+  for (std::string* url : {&ProductionBaseUrl, &TestBaseUrl, &PrivacyPolicyURL}) {
+    const std::size_t path = PathStart(*url);
+    // An address the settings left empty or without a scheme stays as it was.
+    if (path != std::string::npos) *url = std::string(origin) + url->substr(path);
+  }
+  return true;
+}
+
 std::filesystem::path VelmorSettings::DefaultFile(const std::filesystem::path& assetsRoot) {
   return assetsRoot / "velmor" / "velmor_settings.json";
 }

@@ -45,9 +45,16 @@ struct VelmorSettings {
   // string, is logged and leaves that field empty; nothing throws.
   static VelmorSettings LoadFromFile(const std::filesystem::path& file);
   static VelmorSettings LoadFromText(std::string_view jsonText);
+  // The same addresses on another server: each keeps its path, query and fragment and
+  // takes the scheme, host and port of `origin` ("http://host[:port]" or https). False,
+  // with a log line and nothing changed, when `origin` is not such an address.
+  bool ServeFrom(std::string_view origin);
   // assets/velmor/velmor_settings.json under the given assets root.
   static std::filesystem::path DefaultFile(const std::filesystem::path& assetsRoot);
 };
+
+// "http://host[:port]" or "https://host[:port]", a trailing slash allowed.
+bool IsServerOrigin(std::string_view origin);
 
 // Replaces every "{0}" in `pattern` by `value`.
 std::string FormatTemplate(std::string_view pattern, std::string_view value);

@@ -210,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "line 2: wait"},
         BadRunCase{"DateNotADay", [](const testsupport::TempDir&) { return std::string("--date 2027-02-30"); },
                    "--date needs yyyy-MM-dd"},
+        BadRunCase{"ContentServerWithAPath",
+                   [](const testsupport::TempDir&) { return std::string("--content-server http://127.0.0.1:8080/test"); },
+                   "--content-server needs http://host[:port]"},
         BadRunCase{"DateWithoutSeconds", [](const testsupport::TempDir&) { return std::string("--date '2027-02-03 10:00'"); },
                    "--date needs yyyy-MM-dd"}),
     [](const auto& p) { return std::string(p.param.name); });

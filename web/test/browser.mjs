@@ -1,17 +1,19 @@
 // The browser build played in Debian's chromium, headless, as a phone held in landscape
-// with touch: a first launch to a dealt game and a few moves, by tap and by drag, drawn
-// as the desktop's headless build draws the same session; the progress kept over a
-// reload; a start with no network from the service worker. Any uncaught error or abort
-// in the page fails it.
-//   node browser.mjs SITE_DIR DESKTOP_BINARY WORK_DIR
-import { execFileSync } from 'node:child_process';
+// with touch, served by the development content server: a first launch to a dealt game
+// and a few moves, by tap and by drag, drawn as the desktop's headless build draws the
+// same session; sound that starts at the first tap; the SDK's configuration and content
+// fetched from the server; every write in the browser's storage without waiting, kept
+// over a reload made at once; a start with no network from the service worker and the
+// SDK's backup. Then a browser that refuses the storage, a phone held upright, and the
+// manifest's icons. Any uncaught error or abort in the page fails it.
+//   node browser.mjs SITE_DIR DESKTOP_BINARY WORK_DIR CONTENT_SERVER_BINARY
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { PNG } from './png.mjs';
 
-const [site, desktop, work] = process.argv.slice(2).map((p) => path.resolve(p));
+const [site, desktop, work, contentServer] = process.argv.slice(2).map((p) => path.resolve(p));
 const SEED = 4;
 const DATE = '2026-03-02';
 const HEIGHT_UNITS = 1080;  // the canvas is 1080 units high, y up
@@ -34,25 +36,32 @@ function session(unitsWide) {
   ];
 }
 
-const MIME = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+// The development content server with the page beside the SDK's files; its log names
+// every request and its status.
 function serve() {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://x');
-    const file = path.join(site, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    const headers = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp',
-                      'Cross-Origin-Resource-Policy': 'same-origin', 'Cache-Control': 'no-cache' };
-    if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404, headers).end();
-      return;
-    }
-    res.writeHead(200, { ...headers, 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+  const proc = spawn(contentServer, ['--site', site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const log = [];
+  return new Promise((resolve, reject) => {
+    let buffered = '';
+    proc.stdout.on('data', (chunk) => {
+      buffered += chunk;
+      const lines = buffered.split('\n');
+      buffered = lines.pop();
+      for (const line of lines) {
+        log.push(line);
+        const m = line.match(/^contentserver: serving .* on (http:\/\/127\.0\.0\.1:\d+)\/$/);
+        if (m) resolve({ origin: m[1], log, close: () => new Promise((r) => { proc.once('exit', r); proc.kill('SIGTERM'); }) });
+      }
+    });
+    proc.once('exit', (code) => reject(new Error(`the content server ended (${code}) before serving`)));
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-function desktopShot(phone, dir) {
+// The application key names the SDK's folder on the server.
+const APP_KEY = JSON.parse(fs.readFileSync(new URL('../../assets/velmor/velmor_settings.json', import.meta.url)))
+  .application_key;
+
+function desktopShot(phone, dir, contentServer) {
   const unitsWide = Math.round(HEIGHT_UNITS * phone.width / phone.height);
   const lines = ['wait 1.5'];  // the page too lets the first screen come up
   for (const s of session(unitsWide)) {
@@ -63,7 +72,7 @@ function desktopShot(phone, dir) {
   fs.mkdirSync(dir, { recursive: true });
   fs.writeFileSync(path.join(dir, 'session.script'), lines.join('\n') + '\n');
   execFileSync(desktop, ['--headless', '--width', String(unitsWide), '--height', String(HEIGHT_UNITS),
-    '--seed', String(SEED), '--date', DATE, '--data-dir', path.join(dir, 'data'), '--screenshots', dir,
+    '--seed', String(SEED), '--date', DATE, '--content-server', contentServer, '--data-dir', path.join(dir, 'data'), '--screenshots', dir,
     '--script', path.join(dir, 'session.script')], { stdio: ['ignore', 'ignore', 'inherit'],
     env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
   return PNG.read(path.join(dir, 'played.png'));
@@ -108,6 +117,74 @@ function fail(message) {
   process.exitCode = 1;
 }
 
+const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36';
+
+// A page as a phone with many cores (the page's thread pool must hold what the game
+// starts), its console kept; `errors` gathers what fails the test.
+async function phonePage(context, name, viewport) {
+  const page = await context.newPage();
+  const errors = [], lines = [];
+  page.on('pageerror', (e) => errors.push(`uncaught: ${e.message}`));
+  page.on('console', (m) => {
+    const t = m.text();
+    lines.push(t);
+    if (/\babort|Aborted\(|RuntimeError|uncaught/i.test(t)) errors.push(`console: ${t}`);
+    if (process.env.VERBOSE) console.log(`[${name} ${m.type()}] ${t}`);
+  });
+  await page.emulate({ viewport: { deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true, ...viewport },
+                       userAgent: PHONE_AGENT });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setHardwareConcurrencyOverride', { hardwareConcurrency: 16 });
+  return { page, errors, lines };
+}
+
+// The player's data folder as the page holds it in memory: path -> bytes (latin1).
+const dataFolder = (page) => page.evaluate(() => {
+  const out = {};
+  const walk = (d) => { for (const n of FS.readdir(d)) { if (n === '.' || n === '..') continue;
+    const p = d + '/' + n; if (FS.isDir(FS.stat(p).mode)) { walk(p); continue; }
+    const bytes = FS.readFile(p); let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    out[p] = text; } };
+  walk('/data');
+  return out;
+});
+
+// The settings file of a data folder, read by sqlite3: key -> "key|ivalue|tvalue".
+function settingsRows(files, dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  for (const [f, text] of Object.entries(files)) fs.writeFileSync(path.join(dir, path.basename(f)), Buffer.from(text, 'latin1'));
+  if (!files['/data/settings.db']) return {};
+  const rows = execFileSync('sqlite3', [path.join(dir, 'settings.db'), 'SELECT key, ivalue, tvalue FROM settings'], { encoding: 'utf8' });
+  return Object.fromEntries(rows.trim().split('\n').map((r) => [r.split('|')[0], r]));
+}
+
+// What the browser's storage holds of a file, read in a transaction of its own: it comes
+// after every copy the page has started.
+const storedBytes = (page, file) => page.evaluate((file) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => reject(String(open.error));
+  open.onsuccess = () => {
+    const get = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get(file);
+    get.onsuccess = () => {
+      open.result.close();
+      resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+    };
+    get.onerror = () => reject(String(get.error));
+  };
+}), file);
+
+const audioState = (page) => page.evaluate(() => {
+  const ctx = Module.SDL2 && Module.SDL2.audioContext;
+  return ctx ? ctx.state : 'no audio context';
+});
+
+// Touches the screen at canvas units (x, y up) of a phone.
+function toCssOf(phone) {
+  const unitsWide = HEIGHT_UNITS * phone.width / phone.height;
+  return ([x, y]) => [Math.round(x / unitsWide * phone.width), Math.round((1 - y / HEIGHT_UNITS) * phone.height)];
+}
+
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
@@ -116,29 +193,31 @@ const browser = await puppeteer.launch({
 try {
   for (const phone of phones) {
     const server = await serve();
-    const origin = `http://127.0.0.1:${server.address().port}`;
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(`uncaught: ${e.message}`));
-    page.on('console', (m) => {
-      const t = m.text();
-      if (/\babort|Aborted\(|RuntimeError|uncaught/i.test(t)) errors.push(`console: ${t}`);
-      if (process.env.VERBOSE) console.log(`[${phone.name} ${m.type()}] ${t}`);
+    const { page, errors, lines } = await phonePage(context, phone.name, { width: phone.width, height: phone.height });
+    // Headless chromium plays sound without a gesture; a phone's browser starts it only
+    // inside one (a touch's end, not its start), and leaves an early request pending.
+    await page.evaluateOnNewDocument(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(...args) {
+          super(...args);
+          if (!navigator.userActivation.isActive) super.suspend();
+        }
+        resume() { return navigator.userActivation.isActive ? super.resume() : new Promise(() => {}); }
+      };
     });
-    await page.emulate({
-      viewport: { width: phone.width, height: phone.height, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
-      userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36',
-    });
-    // A phone with many cores: the page's thread pool must hold what the game starts.
-    const cdp = await page.createCDPSession();
-    await cdp.send('Emulation.setHardwareConcurrencyOverride', { hardwareConcurrency: 16 });
-    const url = `${origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`;
+    const url = `${server.origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`;
     await page.goto(url, { waitUntil: 'load' });
     await started(page);
     const unitsWide = HEIGHT_UNITS * phone.width / phone.height;
-    const toCss = ([x, y]) => [Math.round(x / unitsWide * phone.width), Math.round((1 - y / HEIGHT_UNITS) * phone.height)];
+    const toCss = toCssOf(phone);
     await settle(page, 1.5);
+    // Sound waits for the first tap, and the game says nothing wrong while it waits.
+    const before = await audioState(page);
+    if (before !== 'suspended') fail(`${phone.name}: before any tap the sound is "${before}", not "suspended"`);
+    if (errors.length) fail(`${phone.name}: errors before the first tap: ${errors.join('; ')}`);
+    let first = true;
     for (const s of session(unitsWide)) {
       if (s.tap) {
         await page.touchscreen.tap(...toCss(s.tap));
@@ -152,61 +231,189 @@ try {
         }
         await page.touchscreen.touchEnd();
       }
+      if (first) {
+        first = false;
+        const running = await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 3000 })
+          .then(() => true, () => false);
+        console.log(`${phone.name}: sound ${before} before the first tap, ${await audioState(page)} after it`);
+        if (!running) fail(`${phone.name}: the first tap did not start the sound`);
+      }
       await settle(page, s.settle);
     }
+    // The SDK asked the server that served the page, through the browser.
+    const fetched = server.log.filter((l) => /^GET \/(?!(index\.html|klondike|sw\.js|manifest|\?))\S+ -> 200$/.test(l));
+    console.log(`${phone.name}: the page's SDK fetched ${fetched.map((l) => l.split(' ')[1]).join(', ') || 'nothing'}`);
+    if (!fetched.some((l) => l.startsWith(`GET /${APP_KEY}/config.json `))) fail(`${phone.name}: the SDK did not fetch its configuration from the page's server`);
+    if (!lines.some((l) => l.includes('successfully initialized'))) fail(`${phone.name}: the SDK did not take the configuration it fetched`);
+
     const dir = path.join(work, phone.name);
-    const want = desktopShot(phone, path.join(dir, 'desktop'));
+    // The desktop takes the same configuration from the same server.
+    const want = desktopShot(phone, path.join(dir, 'desktop'), server.origin);
     const got = await canvasPixels(page);
     PNG.write(path.join(dir, 'browser.png'), got);
     const share = differingShare(want, got);
     console.log(`${phone.name}: ${(share * 100).toFixed(2)}% of the canvas differs from the desktop's`);
     if (share > 0.01) fail(`${phone.name}: the page draws another game than the desktop (see ${dir})`);
 
-    // What the game wrote is in the browser's storage after a reload.
-    const saved = async () => page.evaluate(() => {
-      const out = {};
-      const walk = (d) => { for (const n of FS.readdir(d)) { if (n === '.' || n === '..') continue;
-        const p = d + '/' + n; if (FS.isDir(FS.stat(p).mode)) { walk(p); continue; }
-        const bytes = FS.readFile(p); let text = '';
-        for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-        out[p] = text; } };
-      walk('/data');
-      return out;
-    });
-    // The page copies the store back to the browser when hidden; a reload hides it.
-    const before = await saved();
+    // Every write is in the browser's storage already: the page was never hidden.
+    const inMemory = await dataFolder(page);
+    const stored = await storedBytes(page, '/data/settings.db');
+    const memoryBytes = Buffer.from(inMemory['/data/settings.db'] || '', 'latin1');
+    if (!stored || Buffer.compare(Buffer.from(stored), memoryBytes) !== 0)
+      fail(`${phone.name}: the browser's storage holds ${stored ? stored.length : 'no'} bytes of the settings, the game ${memoryBytes.length}`);
+    // The tab hidden, as when the player turns to another app: the deal pauses.
+    const hide = (hidden) => page.evaluate((hidden) => {
+      for (const [key, value] of [['hidden', hidden], ['visibilityState', hidden ? 'hidden' : 'visible']])
+        Object.defineProperty(document, key, { value, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await hide(true);
+    await new Promise((r) => setTimeout(r, 300));
+    await hide(false);
+    await settle(page, 1.0);
+    const paused = await canvasPixels(page);
+    PNG.write(path.join(dir, 'paused.png'), paused);
+    const pausedShare = differingShare(got, paused);
+    console.log(`${phone.name}: hidden and shown again, ${(pausedShare * 100).toFixed(0)}% of the canvas changed`);
+    if (!lines.some((l) => l.includes('The window went to the background'))) fail(`${phone.name}: hiding the tab did not reach the game`);
+    if (pausedShare < 0.2) fail(`${phone.name}: hiding the tab did not open the pause (see ${dir}/paused.png)`);
+
+    // The gold, the games played and the first win's flag, as the deal left them, after a reload.
     await page.reload({ waitUntil: 'load' });
     await started(page);
-    const after = await saved();
-    const kept = (files, name) => {
-      const dir = path.join(work, phone.name, name);
-      fs.mkdirSync(dir, { recursive: true });
-      for (const [f, text] of Object.entries(files)) fs.writeFileSync(path.join(dir, path.basename(f)), Buffer.from(text, 'latin1'));
-      const rows = execFileSync('sqlite3', [path.join(dir, 'settings.db'), 'SELECT key, ivalue, tvalue FROM settings'], { encoding: 'utf8' });
-      return Object.fromEntries(rows.trim().split('\n').map((r) => [r.split('|')[0], r]));
-    };
-    const was = kept(before, 'saved-before'), is = kept(after, 'saved-after');
-    // The gold, the games played and the first win's flag, as the deal left them.
-    for (const key of ['GOLD_KEY', 'SingleGames', 'first_singleplayer_game']) {
+    const was = settingsRows(inMemory, path.join(dir, 'saved-before'));
+    const is = settingsRows(await dataFolder(page), path.join(dir, 'saved-after'));
+    for (const key of ['GOLD_KEY', 'SingleGames', 'first_singleplayer_game', '_velmor_config_backup']) {
       if (!was[key]) fail(`${phone.name}: the game did not store ${key}`);
       else if (is[key] !== was[key]) fail(`${phone.name}: ${key} was "${was[key]}" before the reload, "${is[key]}" after`);
     }
 
-    // No network: the service worker starts the game.
+    // No network: the service worker starts the game, and the SDK takes its backup.
     await page.evaluate(() => navigator.serviceWorker.ready);
     // No server at all from here: only the service worker can start the game.
-    await new Promise((r) => { server.close(r); server.closeAllConnections(); });
+    await server.close();
     await page.setOfflineMode(true);
+    const linesBefore = lines.length;
     await page.reload({ waitUntil: 'load' });
     await started(page);
     await settle(page, 1.0);
     const offline = await canvasPixels(page);
     if (differingShare(offline, { ...offline, data: new Uint8Array(offline.data.length) }) < 0.2)
       fail(`${phone.name}: the offline start drew nothing`);
+    const offlineLines = lines.slice(linesBefore);
+    if (!offlineLines.some((l) => l.includes('trying to reach a backup')) || !offlineLines.some((l) => l.includes('successfully initialized')))
+      fail(`${phone.name}: offline, the SDK did not start from its backup`);
     if (await page.evaluate(() => typeof ABORT !== 'undefined' && ABORT)) errors.push('the runtime aborted');
     for (const e of errors) fail(`${phone.name}: ${e}`);
     if (!errors.length) console.log(`${phone.name}: played, kept its progress over a reload, started offline`);
     await context.close();
+  }
+
+  const phone = phones[0];
+  const toCss = toCssOf(phone);
+  const landscape = { width: phone.width, height: phone.height };
+  const server = await serve();
+  try {
+    // A write, and the page reloaded the moment the game has made it: the privacy answer.
+    {
+      const context = await browser.createBrowserContext();
+      const { page, errors } = await phonePage(context, 'reload', landscape);
+      await page.goto(`${server.origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`, { waitUntil: 'load' });
+      await started(page);
+      await settle(page, 1.5);
+      await page.evaluate(() => {
+        const keeper = Module.klondikeKeeper, written = keeper.written;
+        window.klondikeWrites = [];
+        keeper.written = (file) => { window.klondikeWrites.push(file); written(file); };
+      });
+      await page.touchscreen.tap(...toCss(session(HEIGHT_UNITS * phone.width / phone.height)[0].tap));
+      await page.waitForFunction(() => window.klondikeWrites.length > 0, { polling: 'raf', timeout: 5000 });
+      await page.reload({ waitUntil: 'load' });
+      await started(page);
+      const rows = settingsRows(await dataFolder(page), path.join(work, 'reload'));
+      if (!rows.PrivacyPolicyKey) fail('a write followed at once by a reload was lost (PrivacyPolicyKey)');
+      else console.log(`reload: a write followed at once by a reload was kept (${rows.PrivacyPolicyKey})`);
+      for (const e of errors) fail(`reload: ${e}`);
+      await context.close();
+    }
+
+    // A browser that refuses the storage (no IndexedDB, as in some private modes): the game
+    // plays from memory and the player is told once.
+    {
+      const context = await browser.createBrowserContext();
+      const { page, errors, lines } = await phonePage(context, 'refused', landscape);
+      await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }));
+      await page.goto(`${server.origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`, { waitUntil: 'load' });
+      await started(page);
+      // The notice rises and fades: seen while it is up.
+      for (let i = 0; i < 50 && !lines.some((l) => l.includes('The player is told')); ++i) await new Promise((r) => setTimeout(r, 100));
+      await new Promise((r) => setTimeout(r, 700));
+      PNG.write(path.join(work, 'refused.png'), await canvasPixels(page));
+      await settle(page, 0.5);
+      await page.touchscreen.tap(...toCss(session(HEIGHT_UNITS * phone.width / phone.height)[0].tap));
+      await settle(page, 1.5);
+      const told = lines.filter((l) => l.includes('The player is told that progress is not saved')).length;
+      const rows = settingsRows(await dataFolder(page), path.join(work, 'refused'));
+      console.log(`refused: told the player ${told} time(s); the privacy answer in memory: ${rows.PrivacyPolicyKey || 'no'}`);
+      if (told !== 1) fail(`refused: the player was told ${told} times that progress is not saved, not once`);
+      if (!lines.some((l) => l.includes('the browser keeps no data for this page'))) fail('refused: the store did not log the refusal');
+      if (!rows.PrivacyPolicyKey) fail('refused: the game did not play on from memory');
+      for (const e of errors) fail(`refused: ${e}`);
+      await context.close();
+    }
+
+    // Held upright, the page asks to be turned; held in landscape it does not.
+    {
+      const context = await browser.createBrowserContext();
+      const { page } = await phonePage(context, 'portrait', { width: phone.height, height: phone.width, isLandscape: false });
+      await page.goto(`${server.origin}/`, { waitUntil: 'load' });
+      const turn = () => page.evaluate(() => {
+        const el = document.getElementById('turn');
+        const r = el.getBoundingClientRect();
+        return { display: getComputedStyle(el).display, covers: r.width >= innerWidth && r.height >= innerHeight, text: el.textContent };
+      });
+      const upright = await turn();
+      PNG.write(path.join(work, 'portrait.png'), await canvasPixels(page));
+      await page.emulate({ viewport: { ...landscape, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }, userAgent: PHONE_AGENT });
+      const turned = await turn();
+      console.log(`portrait: "${upright.text}" ${upright.display === 'flex' && upright.covers ? 'covers the page' : 'is not shown'} upright, ${turned.display} in landscape`);
+      if (upright.display === 'none' || !upright.covers) fail('portrait: no notice asks to turn the phone');
+      if (turned.display !== 'none') fail('portrait: the notice stays in landscape');
+      await context.close();
+    }
+
+    // The manifest parses, asks for a full-screen landscape app, and its icons load at their sizes.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.goto(`${server.origin}/manifest.webmanifest`);
+      const result = await page.evaluate(async () => {
+        const manifest = JSON.parse(await (await fetch('manifest.webmanifest')).text());
+        const icons = [];
+        for (const icon of manifest.icons || []) {
+          const img = new Image();
+          img.src = icon.src;
+          const ok = await img.decode().then(() => true, () => false);
+          icons.push({ src: icon.src, sizes: icon.sizes, loaded: ok ? `${img.naturalWidth}x${img.naturalHeight}` : 'failed' });
+        }
+        return { display: manifest.display, orientation: manifest.orientation, icons };
+      });
+      console.log(`manifest: ${result.display}, ${result.orientation}, icons ${result.icons.map((i) => `${i.src} ${i.loaded}`).join(', ')}`);
+      if (result.display !== 'fullscreen' || result.orientation !== 'landscape') fail('manifest: not a full-screen landscape app');
+      for (const want of ['192x192', '512x512']) {
+        const icon = result.icons.find((i) => i.sizes === want);
+        if (!icon) fail(`manifest: no ${want} icon`);
+        else if (icon.loaded !== want) fail(`manifest: the ${want} icon ${icon.src} loads as ${icon.loaded}`);
+      }
+      const page2 = await context.newPage();
+      await page2.goto(`${server.origin}/`, { waitUntil: 'load' });
+      const links = await page2.evaluate(() => [...document.querySelectorAll('link[rel="icon"], link[rel="apple-touch-icon"]')]
+        .map((l) => [l.rel, new URL(l.href).pathname]));
+      if (!links.some(([rel]) => rel === 'icon') || !links.some(([rel]) => rel === 'apple-touch-icon')) fail('the page names no icon');
+      await context.close();
+    }
+  } finally {
+    await server.close();
   }
 } finally {
   await browser.close();

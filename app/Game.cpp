@@ -47,6 +47,8 @@
 #include "flow/screens/SingleplayerGameplayViewController.h"
 #include "flow/screens/StatisticsViewController.h"
 #include "flow/screens/WinBanner.h"
+#include "flow/solving/SolverService.h"
+#include "flow/solving/WinnableDeals.h"
 #include "flow/states/GameStates.h"
 #include "flow/states/MenuState.h"
 #include "flow/states/SingleplayerGameplayState.h"
@@ -238,6 +240,9 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
 Game::Game(GameOptions options) : options_(std::move(options)) {}
 
 Game::~Game() {
+  // A search still running is stopped and its thread joined before anything else goes.
+  winnableDeals_.reset();
+  solver_.reset();
   services::AdsManager::SetInstance(nullptr);
   ads_.reset();
   velmor_.reset();
@@ -261,6 +266,7 @@ bool Game::Boot() {
   CreateUi();
   CreateSdkAndAds();
   CreateDeviceServices();
+  CreateSolver();
   BuildStates();
   BuildScreens();
   WatchSaveFailures();
@@ -549,6 +555,21 @@ void Game::WatchSaveFailures() {
     if (!saveNoticeDue_) return;
     saveNoticeDue_ = false;
     ui_->ShowExtraPopup(kProgressNotSaved, ui::ShowCanvasMode::SingleSync);
+  });
+}
+
+// One solver thread for the game: the dead-position check and the winnable deals ahead.
+// The candidates have a stream of their own, so a seeded run deals as it always did
+// while the option is off.
+void Game::CreateSolver() {
+  solver_ = std::make_unique<flow::SolverService>();
+  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  winnableDeals_ = std::make_unique<flow::WinnableDealSource>(*solver_, options_.seed.value_or(now) ^ 0x5017AB1Eull);
+  flow::DependencyInstaller(*world_).BindReference(*solver_).BindReference(*winnableDeals_);
+  app_->OnFrame.Add([this](const engine::FrameTime&) {
+    PlaySolvedStep();
+    solver_->Poll();
+    winnableDeals_->Update(!options_.gallery && singleDeal_->WinnableOnly());
   });
 }
 
@@ -904,7 +925,61 @@ bool Game::PlayHint() {
   return false;
 }
 
+bool Game::StartSolvePlay() {
+  table::Deal* deal = table::Deal::LiveIn(*world_);
+  if (!deal || deal->IsDealing()) {
+    engine::Log::Error("Script: solve-play needs a dealt board");
+    return false;
+  }
+  // A script may wait for its answer; the game's own checks go through the solver thread.
+  solver::Budget budget;
+  budget.MaxSeconds = 30.0;
+  const solver::Result r = solver::Solve(solver::Position::FromBoard(deal->Board()), budget);
+  engine::Log::Info(std::string("Script: the solver answers ") + solver::AnswerName(r.Verdict) + " (" +
+                    std::to_string(r.Line.size()) + " steps, " + std::to_string(r.Nodes) + " nodes)");
+  solvedLine_.clear();
+  solvedNext_ = 0;
+  solvedRefused_ = false;
+  if (r.Verdict != solver::Answer::Winnable) return false;
+  solvedLine_ = r.Line;
+  return true;
+}
+
+// One step each frame the table takes input, through the drops a drag makes and the
+// stock's own tap; a step the table refuses drops the rest of the line.
+void Game::PlaySolvedStep() {
+  if (solvedNext_ >= solvedLine_.size()) return;
+  table::Deal* deal = table::Deal::LiveIn(*world_);
+  if (!deal || deal->IsDealing() || deal->IsAutoSolving() || deal->DragCard || !deal->AllowInput) return;
+  const solver::Step step = solvedLine_[solvedNext_++];
+  const std::size_t movesBefore = deal->Board().History().Moves().size();
+  if (step.What == solver::Step::Kind::Stock) {
+    deal->ShowFromStock();
+  } else {
+    std::vector<table::CardDisplay*> run;
+    for (rules::model::CardId id : deal->Board().GetLowerCards(step.Card))
+      if (table::CardDisplay* c = deal->Card(id)) run.push_back(c);
+    const auto& acePots = deal->GetAcePotManager().AcePots();
+    const auto target = static_cast<std::size_t>(step.Target);
+    if (step.What == solver::Step::Kind::ToAcePot && step.Target >= 0 && target < acePots.size()) {
+      deal->RegisterCurrentDragged(run, false);
+      deal->TryConnectOnAcePot(*acePots[target]);
+    } else if (step.What == solver::Step::Kind::ToPot && step.Target >= 0 && target < deal->Pots().size()) {
+      deal->RegisterCurrentDragged(run, false);
+      deal->TryConnectOnPot(*deal->Pots()[target]);
+    }
+  }
+  if (deal->Board().History().Moves().size() == movesBefore && !deal->Board().IsWon()) {
+    engine::Log::Error("Script: the table refused step " + std::to_string(solvedNext_) + " of the solver's line");
+    solvedRefused_ = true;
+    solvedLine_.clear();
+    solvedNext_ = 0;
+  }
+}
+
 bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
+  // Solves the position on the table and plays the winning line from the next frame on.
+  if (name == "solve-play" && args.empty()) return StartSolvePlay();
   // Lays out a deal one card from its end: every suit home but the King of clubs,
   // which lies alone on the first pile (the scripted solution taps it home).
   if (name == "near-win" && args.empty()) {
@@ -981,6 +1056,13 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
 }
 
 bool Game::Expect(const std::string& name, const std::vector<std::string>& args) {
+  // The line from "solve-play" was played to its end with no step refused.
+  if (name == "solve-played" && args.empty()) return !solvedRefused_ && solvedNext_ >= solvedLine_.size();
+  // The dead-position notice is up ("shown") or not ("hidden").
+  if (name == "dead-notice" && args.size() == 1 && (args[0] == "shown" || args[0] == "hidden")) {
+    auto* hud = Controller<flow::SingleplayerGameplayViewController>(*ui_, flow::SingleplayerGameplayViewController::kCanvasName);
+    return hud && hud->DeadNoticeShown() == (args[0] == "shown");
+  }
   if (name == "state" && args.size() == 1)
     return states_->CurrentState() && states_->CurrentState()->Name() == args[0];
   if (name == "launches" && args.size() == 1) return std::to_string(gameSettings_->GameLaunchCount()) == args[0];

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "solver/Solver.h"
+
 namespace engine {
 class Application;
 class World;
@@ -53,6 +55,8 @@ class GameStatesManager;
 class GameEngine;
 class MenuState;
 class SingleplayerGameplayState;
+class SolverService;
+class WinnableDealSource;
 }  // namespace flow
 
 namespace app {
@@ -129,6 +133,10 @@ class Game {
   // hint so the game offers to end the deal. Nothing while a move is still landing;
   // false without a deal in play.
   bool PlayHint();
+  // "solve-play": decides the position on the table and keeps the winning line, which
+  // PlaySolvedStep then plays a step a frame. False unless the answer is Winnable.
+  bool StartSolvePlay();
+  void PlaySolvedStep();
   int Terminated();
   // The steps of Boot, in their order.
   void ResolvePaths();
@@ -146,6 +154,7 @@ class Game {
   void CreateUi();
   void CreateSdkAndAds();
   void CreateDeviceServices();
+  void CreateSolver();
   void BuildStates();
   void BuildScreens();
   void WatchSaveFailures();
@@ -184,6 +193,12 @@ class Game {
   flow::SingleplayerGameplayState* gameplay_ = nullptr;
   flow::SingleplayerGameplayState* versus_ = nullptr;
   bool gallerySamples_ = false;
+  // The solver's thread outlives its clients: the deal source goes first, then the worker.
+  std::unique_ptr<flow::SolverService> solver_;
+  std::unique_ptr<flow::WinnableDealSource> winnableDeals_;
+  std::vector<solver::Step> solvedLine_;
+  std::size_t solvedNext_ = 0;
+  bool solvedRefused_ = false;
 };
 
 }  // namespace app

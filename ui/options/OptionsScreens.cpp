@@ -103,37 +103,39 @@ OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreens
   auto& c = b.AddController<OptionsViewController>();
   c._uiController = &ui;
   c._initIdPopup = setup.InitIdPopup;
-  // Rows 100 apart, each at least a touch target (88) tall, so none reaches its neighbour.
+  // Rows 96 apart, each at least a touch target (88) tall, so none reaches its neighbour.
   c._sideSwitch = &SwitchRow<SideSwitch>(
-      b, panel, "options.side", 320, [&c] { c.HandleSideButton(); }, "options.side_right",
+      b, panel, "options.side", 340, [&c] { c.HandleSideButton(); }, "options.side_right",
       "options.side_left");
   c._drawSwitch = &SwitchRow<DrawSwitch>(
-      b, panel, "options.draw", 220, [&c] { c.HandleDrawButton(); }, "options.draw_three",
+      b, panel, "options.draw", 244, [&c] { c.HandleDrawButton(); }, "options.draw_three",
       "options.draw_one");
+  c._winnableSwitch = &SwitchRow<WinnableSwitch>(
+      b, panel, "options.winnable", 148, [&c] { c.HandleWinnableButton(); }, "ui_on", "ui_off");
   c._musicSwitch = &SwitchRow<MusicSwitch>(
-      b, panel, "options.music", 120, [&c] { c.HandleMusicButton(); }, "ui_on", "ui_off");
+      b, panel, "options.music", 52, [&c] { c.HandleMusicButton(); }, "ui_on", "ui_off");
   c._sfxSwitch = &SwitchRow<SfxSwitch>(
-      b, panel, "options.sound", 20, [&c] { c.HandleSfxButton(); }, "ui_on", "ui_off");
-  c._languageChoose = &LanguageRow(b, panel, -80);
-  KeyButton(b, "options.statistics", {-255, -190}, [&c] { c.HandleStatisticButton(); }, &panel, false,
-            {480, 96});
-  KeyButton(b, "options.profile", {255, -190}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
-  KeyButton(b, "options.how_to_play", {-255, -300}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
-            {480, 96});
-  KeyButton(b, "options.privacy", {255, -300}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
+      b, panel, "options.sound", -44, [&c] { c.HandleSfxButton(); }, "ui_on", "ui_off");
+  c._languageChoose = &LanguageRow(b, panel, -140);
+  KeyButton(b, "options.statistics", {-255, -236}, [&c] { c.HandleStatisticButton(); }, &panel, false,
+            {480, 88});
+  KeyButton(b, "options.profile", {255, -236}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 88});
+  KeyButton(b, "options.how_to_play", {-255, -332}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
+            {480, 88});
+  KeyButton(b, "options.privacy", {255, -332}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 88});
   c._firstSelected = &c._musicSwitch->gameObject();
 
   // The policy link runs along the bottom, as wide as the panel once the popup is in.
   GameObject* linkRow = panel.CreateChild("PrivacyLinkRow");
   linkRow->rect().sizeDelta = {1040, b.Theme().minTouchHeight};
-  linkRow->rect().anchoredPosition = {0, -405};
+  linkRow->rect().anchoredPosition = {0, -424};
   UIButton& link = KeyButton(b, "privacy.policy_link", {0, 0}, nullptr, linkRow, false, {400, 60});
   if (engine::Text* t = Caption(link)) {
     // The caption follows the link's width when the popup widens it.
     t->gameObject().rect().Stretch();
     t->gameObject().rect().sizeDelta = {-24, -8};
   }
-  LinkTo(b, link, panel, {0, -480}, setup);
+  LinkTo(b, link, panel, {0, -484}, setup);
   c._privacyLink = &link.gameObject();
   KeyButton(b, "common.back", {430, 430}, [&c] { c.HandleBackButton(); }, &panel, true, {220, 88});
 

@@ -8,7 +8,7 @@
 
 namespace ui {
 
-// The "Options" popup: four switches, the language picker and the ways to the
+// The "Options" popup: five switches, the language picker and the ways to the
 // statistics, the identity, the rules and the privacy screens. Each switch handler stores its setting first,
 // then moves the switch.
 class OptionsViewController : public UIViewControllerBase {
@@ -18,6 +18,7 @@ class OptionsViewController : public UIViewControllerBase {
   settings::SingleplayerDealSettings* _dealSettings = nullptr;  // likewise
   SideSwitch* _sideSwitch = nullptr;
   DrawSwitch* _drawSwitch = nullptr;
+  WinnableSwitch* _winnableSwitch = nullptr;
   MusicSwitch* _musicSwitch = nullptr;
   SfxSwitch* _sfxSwitch = nullptr;
   LanguageChoose* _languageChoose = nullptr;   // its arrows step through the languages
@@ -33,6 +34,7 @@ class OptionsViewController : public UIViewControllerBase {
   void HandlePrivacyButton();
   void HandleSideButton();
   void HandleDrawButton();
+  void HandleWinnableButton();
   void HandleMusicButton();
   void HandleSfxButton();
   void HandleBackButton();

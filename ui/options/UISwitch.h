@@ -88,4 +88,11 @@ class DrawSwitch : public SettingSwitch {
   bool ReadSetting() override;
 };
 
+// On: new deals are only ones proved winnable.
+class WinnableSwitch : public SettingSwitch {
+ public:
+  settings::SingleplayerDealSettings* _dealSettings = nullptr;
+  bool ReadSetting() override;
+};
+
 }  // namespace ui

@@ -565,7 +565,9 @@ void Game::CreateSolver() {
   solver_ = std::make_unique<flow::SolverService>();
   const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   winnableDeals_ = std::make_unique<flow::WinnableDealSource>(*solver_, options_.seed.value_or(now) ^ 0x5017AB1Eull);
-  flow::DependencyInstaller(*world_).BindReference(*solver_).BindReference(*winnableDeals_);
+  // The gallery's sample board shows the notice as a sample, not as an answer that
+  // could arrive a frame sooner or later.
+  if (!options_.gallery) flow::DependencyInstaller(*world_).BindReference(*solver_).BindReference(*winnableDeals_);
   app_->OnFrame.Add([this](const engine::FrameTime&) {
     PlaySolvedStep();
     solver_->Poll();
@@ -800,6 +802,8 @@ void Game::StageGallerySamples() {
     settle(300);
   }
   settle(600);
+  if (auto* hud = Controller<flow::SingleplayerGameplayViewController>(*ui_, flow::SingleplayerGameplayViewController::kCanvasName))
+    hud->SetDeadNotice(true);
 
   // A won game with every bonus (fast, the first win of the day, a streak the table
   // pays), one special card found and one not.
@@ -1058,6 +1062,8 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
 bool Game::Expect(const std::string& name, const std::vector<std::string>& args) {
   // The line from "solve-play" was played to its end with no step refused.
   if (name == "solve-played" && args.empty()) return !solvedRefused_ && solvedNext_ >= solvedLine_.size();
+  // The deal on the table was dealt from a seed proved winnable.
+  if (name == "winnable-deal" && args.empty()) return gameplay_ && gameplay_->DealSeed().has_value();
   // The dead-position notice is up ("shown") or not ("hidden").
   if (name == "dead-notice" && args.size() == 1 && (args[0] == "shown" || args[0] == "hidden")) {
     auto* hud = Controller<flow::SingleplayerGameplayViewController>(*ui_, flow::SingleplayerGameplayViewController::kCanvasName);

@@ -43,6 +43,7 @@
 #include "flow/screens/GameplayDialogs.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/MenuScreen.h"
+#include "flow/screens/NoMovesViewController.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/screens/SingleplayerGameplayViewController.h"
 #include "flow/screens/StatisticsViewController.h"
@@ -953,13 +954,33 @@ bool Game::StartSolvePlay() {
 // stock's own tap; a step the table refuses drops the rest of the line.
 void Game::PlaySolvedStep() {
   if (solvedNext_ >= solvedLine_.size()) return;
+  // The game's offer to finish by itself is declined, and its "no moves" offer (a hint
+  // search, not a proof: it misses moves such as a foundation card brought back) is
+  // answered with Continue: the line plays to the end.
+  auto* offer = Controller<flow::AutoSolveOptionViewController>(*ui_, ui::ScreenNames::kAutoSolveOption);
+  if (offer && offer->Canvas() && offer->Canvas()->IsUp()) {
+    if (!ui_->IsTransitioning()) offer->HandleNoButton();
+    return;
+  }
+  auto* noMoves = Controller<flow::NoMovesViewController>(*ui_, ui::ScreenNames::kNoMoves);
+  if (noMoves && noMoves->Canvas() && noMoves->Canvas()->IsUp()) {
+    if (!ui_->IsTransitioning()) noMoves->HandleContinueButton();
+    return;
+  }
   table::Deal* deal = table::Deal::LiveIn(*world_);
   if (!deal || deal->IsDealing() || deal->IsAutoSolving() || deal->DragCard || !deal->AllowInput) return;
+  // A found special card's reveal holds the table until it is parked.
+  const table::SpecialCardReveal* reveal = deal->GetSpecialCardReveal();
+  if (reveal && (reveal->Running() > 0 || reveal->Waiting() > 0)) return;
   const solver::Step step = solvedLine_[solvedNext_++];
-  const std::size_t movesBefore = deal->Board().History().Moves().size();
+  bool refused = false;
   if (step.What == solver::Step::Kind::Stock) {
+    // A turn is never refused while the stock or the waste holds a card; a wrong one
+    // shows in the next step the table refuses.
     deal->ShowFromStock();
   } else {
+    const rules::model::Place before = deal->Board().IsValid(step.Card) ? deal->Board().PlaceOf(step.Card)
+                                                                         : rules::model::Place{};
     std::vector<table::CardDisplay*> run;
     for (rules::model::CardId id : deal->Board().GetLowerCards(step.Card))
       if (table::CardDisplay* c = deal->Card(id)) run.push_back(c);
@@ -972,9 +993,13 @@ void Game::PlaySolvedStep() {
       deal->RegisterCurrentDragged(run, false);
       deal->TryConnectOnPot(*deal->Pots()[target]);
     }
+    refused = !deal->Board().IsValid(step.Card) || deal->Board().PlaceOf(step.Card) == before;
   }
-  if (deal->Board().History().Moves().size() == movesBefore && !deal->Board().IsWon()) {
-    engine::Log::Error("Script: the table refused step " + std::to_string(solvedNext_) + " of the solver's line");
+  if (refused) {
+    const char* kinds[] = {"to pile", "to foundation", "stock"};
+    const std::string card = deal->Board().IsValid(step.Card) ? deal->Board().Data(step.Card).ToString() : "-";
+    engine::Log::Error("Script: the table refused step " + std::to_string(solvedNext_) + " of the solver's line (" +
+                       kinds[static_cast<int>(step.What)] + ", " + card + ", " + std::to_string(step.Target) + ")");
     solvedRefused_ = true;
     solvedLine_.clear();
     solvedNext_ = 0;
@@ -996,6 +1021,34 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
         .AcePot(3, rules::CardColor::Clubs, 12)
         .Pot(0, {"KC"});
     return deal->LoadBoard(layout);
+  }
+  // Holds the script (never a player's frame) until the solver thread has answered all
+  // it was asked, at most 20 s, and hands the answers over.
+  if (name == "await-solver" && args.empty()) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    solver_->Poll();
+    while (solver_->Pending() > 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      solver_->Poll();
+    }
+    return solver_->Pending() == 0;
+  }
+  // Lays out a lost deal: a black card on top of every pile, every other card face down
+  // under them and the stock empty; nothing can ever move again, which the solver proves.
+  if (name == "dead-end" && args.empty()) {
+    table::Deal* deal = table::Deal::LiveIn(*world_);
+    if (!deal || deal->IsDealing()) return false;
+    rules::model::BoardBuilder layout;
+    layout.Pot(0, {"#AH", "#2H", "#3H", "#4H", "#5H", "#6H", "#7H", "KS"})
+        .Pot(1, {"#8H", "#9H", "#TH", "#JH", "#QH", "#KH", "KC"})
+        .Pot(2, {"#AD", "#2D", "#3D", "#4D", "#5D", "#6D", "#7D", "QS"})
+        .Pot(3, {"#8D", "#9D", "#TD", "#JD", "#QD", "#KD", "QC"})
+        .Pot(4, {"#AS", "#2S", "#3S", "#4S", "#5S", "#6S", "#7S", "JS"})
+        .Pot(5, {"#8S", "#9S", "#AC", "#2C", "#3C", "#4C", "JC"})
+        .Pot(6, {"#5C", "#6C", "#7C", "#8C", "#9C", "#TC", "TS"});
+    if (!deal->LoadBoard(layout)) return false;
+    if (gameplay_) gameplay_->RecheckPosition();
+    return true;
   }
   // A real tap, through the input queue, at a card on the board ("KC", "7H" …).
   if (name == "tap-card" && args.size() == 1) {

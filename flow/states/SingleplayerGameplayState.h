@@ -114,6 +114,8 @@ class SingleplayerGameplayState : public GameStateBase {
   int LastUpdateScoreOnTime() const { return _lastUpdateScoreOnTime; }
   // The proved seed this deal was dealt from; nullopt for an unchecked deal.
   std::optional<std::uint64_t> DealSeed() const { return dealSeed_; }
+  // The board was laid out anew (fixtures, scripts): its position is searched again.
+  void RecheckPosition() { deadCheckDue_ = true; }
   // A dead-position search is out for the position on the table.
   bool DeadCheckRunning() const { return deadCheck_.has_value(); }
 

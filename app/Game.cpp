@@ -47,10 +47,13 @@
 #include "flow/screens/GameplayDialogs.h"
 #include "flow/screens/GameplayScreens.h"
 #include "flow/screens/MenuScreen.h"
+#include "flow/screens/NoMovesViewController.h"
 #include "flow/screens/ResultViewControllers.h"
 #include "flow/screens/SingleplayerGameplayViewController.h"
 #include "flow/screens/StatisticsViewController.h"
 #include "flow/screens/WinBanner.h"
+#include "flow/solving/SolverService.h"
+#include "flow/solving/WinnableDeals.h"
 #include "flow/states/GameStates.h"
 #include "flow/states/MenuState.h"
 #include "flow/states/SingleplayerGameplayState.h"
@@ -269,6 +272,9 @@ std::optional<GameOptions> ParseCommandLine(int argc, char** argv, std::string& 
 Game::Game(GameOptions options) : options_(std::move(options)) {}
 
 Game::~Game() {
+  // A search still running is stopped and its thread joined before anything else goes.
+  winnableDeals_.reset();
+  solver_.reset();
   services::AdsManager::SetInstance(nullptr);
   ads_.reset();
   velmor_.reset();
@@ -293,6 +299,7 @@ bool Game::Boot() {
   CreateSpeech();
   CreateSdkAndAds();
   CreateDeviceServices();
+  CreateSolver();
   BuildStates();
   BuildScreens();
   SetUpWindow();
@@ -644,6 +651,23 @@ void Game::WatchSaveFailures() {
   });
 }
 
+// One solver thread for the game: the dead-position check and the winnable deals ahead.
+// The candidates have a stream of their own, so a seeded run deals as it always did
+// while the option is off.
+void Game::CreateSolver() {
+  solver_ = std::make_unique<flow::SolverService>();
+  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  winnableDeals_ = std::make_unique<flow::WinnableDealSource>(*solver_, options_.seed.value_or(now) ^ 0x5017AB1Eull);
+  // The gallery's sample board shows the notice as a sample, not as an answer that
+  // could arrive a frame sooner or later.
+  if (!options_.gallery) flow::DependencyInstaller(*world_).BindReference(*solver_).BindReference(*winnableDeals_);
+  app_->OnFrame.Add([this](const engine::FrameTime&) {
+    PlaySolvedStep();
+    solver_->Poll();
+    winnableDeals_->Update(!options_.gallery && singleDeal_->WinnableOnly());
+  });
+}
+
 void Game::BuildStates() {
   engine::GameObject* obj = world_->CreateObject("GameStatesManager");
   obj->SetActive(false);
@@ -878,6 +902,8 @@ void Game::StageGallerySamples() {
     settle(300);
   }
   settle(600);
+  if (auto* hud = Controller<flow::SingleplayerGameplayViewController>(*ui_, flow::SingleplayerGameplayViewController::kCanvasName))
+    hud->SetDeadNotice(true);
 
   // A won game with every bonus (fast, the first win of the day, a streak the table
   // pays), one special card found and one not.
@@ -1003,7 +1029,85 @@ bool Game::PlayHint() {
   return false;
 }
 
+bool Game::StartSolvePlay() {
+  table::Deal* deal = table::Deal::LiveIn(*world_);
+  if (!deal || deal->IsDealing()) {
+    engine::Log::Error("Script: solve-play needs a dealt board");
+    return false;
+  }
+  // A script may wait for its answer; the game's own checks go through the solver thread.
+  solver::Budget budget;
+  budget.MaxSeconds = 30.0;
+  const solver::Result r = solver::Solve(solver::Position::FromBoard(deal->Board()), budget);
+  engine::Log::Info(std::string("Script: the solver answers ") + solver::AnswerName(r.Verdict) + " (" +
+                    std::to_string(r.Line.size()) + " steps, " + std::to_string(r.Nodes) + " nodes)");
+  solvedLine_.clear();
+  solvedNext_ = 0;
+  solvedRefused_ = false;
+  if (r.Verdict != solver::Answer::Winnable) return false;
+  solvedLine_ = r.Line;
+  return true;
+}
+
+// One step each frame the table takes input, through the drops a drag makes and the
+// stock's own tap; a step the table refuses drops the rest of the line.
+void Game::PlaySolvedStep() {
+  if (solvedNext_ >= solvedLine_.size()) return;
+  // The game's offer to finish by itself is declined, and its "no moves" offer (a hint
+  // search, not a proof: it misses moves such as a foundation card brought back) is
+  // answered with Continue: the line plays to the end.
+  auto* offer = Controller<flow::AutoSolveOptionViewController>(*ui_, ui::ScreenNames::kAutoSolveOption);
+  if (offer && offer->Canvas() && offer->Canvas()->IsUp()) {
+    if (!ui_->IsTransitioning()) offer->HandleNoButton();
+    return;
+  }
+  auto* noMoves = Controller<flow::NoMovesViewController>(*ui_, ui::ScreenNames::kNoMoves);
+  if (noMoves && noMoves->Canvas() && noMoves->Canvas()->IsUp()) {
+    if (!ui_->IsTransitioning()) noMoves->HandleContinueButton();
+    return;
+  }
+  table::Deal* deal = table::Deal::LiveIn(*world_);
+  if (!deal || deal->IsDealing() || deal->IsAutoSolving() || deal->DragCard || !deal->AllowInput) return;
+  // A found special card's reveal holds the table until it is parked.
+  const table::SpecialCardReveal* reveal = deal->GetSpecialCardReveal();
+  if (reveal && (reveal->Running() > 0 || reveal->Waiting() > 0)) return;
+  const solver::Step step = solvedLine_[solvedNext_++];
+  bool refused = false;
+  if (step.What == solver::Step::Kind::Stock) {
+    // A turn is never refused while the stock or the waste holds a card; a wrong one
+    // shows in the next step the table refuses.
+    deal->ShowFromStock();
+  } else {
+    const rules::model::Place before = deal->Board().IsValid(step.Card) ? deal->Board().PlaceOf(step.Card)
+                                                                         : rules::model::Place{};
+    std::vector<table::CardDisplay*> run;
+    for (rules::model::CardId id : deal->Board().GetLowerCards(step.Card))
+      if (table::CardDisplay* c = deal->Card(id)) run.push_back(c);
+    const auto& acePots = deal->GetAcePotManager().AcePots();
+    const auto target = static_cast<std::size_t>(step.Target);
+    if (step.What == solver::Step::Kind::ToAcePot && step.Target >= 0 && target < acePots.size()) {
+      deal->RegisterCurrentDragged(run, false);
+      deal->TryConnectOnAcePot(*acePots[target]);
+    } else if (step.What == solver::Step::Kind::ToPot && step.Target >= 0 && target < deal->Pots().size()) {
+      deal->RegisterCurrentDragged(run, false);
+      deal->TryConnectOnPot(*deal->Pots()[target]);
+    }
+    refused = !deal->Board().IsValid(step.Card) || deal->Board().PlaceOf(step.Card) == before;
+  }
+  if (refused) {
+    const char* kinds[] = {"to pile", "to foundation", "stock"};
+    const std::string card = deal->Board().IsValid(step.Card) ? deal->Board().Data(step.Card).ToString() : "-";
+    engine::Log::Error("Script: the table refused step " + std::to_string(solvedNext_) + " of the solver's line (" +
+                       kinds[static_cast<int>(step.What)] + ", " + card + ", " + std::to_string(step.Target) + ")");
+    solvedRefused_ = true;
+    solvedLine_.clear();
+    solvedNext_ = 0;
+  }
+}
+
 bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
+  // Solves the position on the table and plays the winning line from the next frame on.
+  if (name == "solve-play" && args.empty()) return StartSolvePlay();
   // Lays out a deal one card from its end: every suit home but the King of clubs,
   // which lies alone on the first pile (the scripted solution taps it home).
   if (name == "near-win" && args.empty()) {
@@ -1016,6 +1120,34 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
         .AcePot(3, rules::CardColor::Clubs, 12)
         .Pot(0, {"KC"});
     return deal->LoadBoard(layout);
+  }
+  // Holds the script (never a player's frame) until the solver thread has answered all
+  // it was asked, at most 20 s, and hands the answers over.
+  if (name == "await-solver" && args.empty()) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    solver_->Poll();
+    while (solver_->Pending() > 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      solver_->Poll();
+    }
+    return solver_->Pending() == 0;
+  }
+  // Lays out a lost deal: a black card on top of every pile, every other card face down
+  // under them and the stock empty; nothing can ever move again, which the solver proves.
+  if (name == "dead-end" && args.empty()) {
+    table::Deal* deal = table::Deal::LiveIn(*world_);
+    if (!deal || deal->IsDealing()) return false;
+    rules::model::BoardBuilder layout;
+    layout.Pot(0, {"#AH", "#2H", "#3H", "#4H", "#5H", "#6H", "#7H", "KS"})
+        .Pot(1, {"#8H", "#9H", "#TH", "#JH", "#QH", "#KH", "KC"})
+        .Pot(2, {"#AD", "#2D", "#3D", "#4D", "#5D", "#6D", "#7D", "QS"})
+        .Pot(3, {"#8D", "#9D", "#TD", "#JD", "#QD", "#KD", "QC"})
+        .Pot(4, {"#AS", "#2S", "#3S", "#4S", "#5S", "#6S", "#7S", "JS"})
+        .Pot(5, {"#8S", "#9S", "#AC", "#2C", "#3C", "#4C", "JC"})
+        .Pot(6, {"#5C", "#6C", "#7C", "#8C", "#9C", "#TC", "TS"});
+    if (!deal->LoadBoard(layout)) return false;
+    if (gameplay_) gameplay_->RecheckPosition();
+    return true;
   }
   // A real tap, through the input queue, at a card on the board ("KC", "7H" …).
   if (name == "tap-card" && args.size() == 1) {
@@ -1080,6 +1212,15 @@ bool Game::Call(const std::string& name, const std::vector<std::string>& args) {
 }
 
 bool Game::Expect(const std::string& name, const std::vector<std::string>& args) {
+  // The line from "solve-play" was played to its end with no step refused.
+  if (name == "solve-played" && args.empty()) return !solvedRefused_ && solvedNext_ >= solvedLine_.size();
+  // The deal on the table was dealt from a seed proved winnable.
+  if (name == "winnable-deal" && args.empty()) return gameplay_ && gameplay_->DealSeed().has_value();
+  // The dead-position notice is up ("shown") or not ("hidden").
+  if (name == "dead-notice" && args.size() == 1 && (args[0] == "shown" || args[0] == "hidden")) {
+    auto* hud = Controller<flow::SingleplayerGameplayViewController>(*ui_, flow::SingleplayerGameplayViewController::kCanvasName);
+    return hud && hud->DeadNoticeShown() == (args[0] == "shown");
+  }
   if (name == "state" && args.size() == 1)
     return states_->CurrentState() && states_->CurrentState()->Name() == args[0];
   if (name == "launches" && args.size() == 1) return std::to_string(gameSettings_->GameLaunchCount()) == args[0];

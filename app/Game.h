@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "solver/Solver.h"
 
 namespace engine {
 class Application;
@@ -56,6 +57,8 @@ class GameStatesManager;
 class GameEngine;
 class MenuState;
 class SingleplayerGameplayState;
+class SolverService;
+class WinnableDealSource;
 }  // namespace flow
 
 namespace app {
@@ -138,6 +141,10 @@ class Game {
   // hint so the game offers to end the deal. Nothing while a move is still landing;
   // false without a deal in play.
   bool PlayHint();
+  // "solve-play": decides the position on the table and keeps the winning line, which
+  // PlaySolvedStep then plays a step a frame. False unless the answer is Winnable.
+  bool StartSolvePlay();
+  void PlaySolvedStep();
   int Terminated();
   // The steps of Boot, in their order.
   void ResolvePaths();
@@ -156,6 +163,7 @@ class Game {
   void CreateSpeech();
   void CreateSdkAndAds();
   void CreateDeviceServices();
+  void CreateSolver();
   void BuildStates();
   void BuildScreens();
   // The desktop window as the player left it, its icon, and the pause when it goes away.
@@ -198,6 +206,12 @@ class Game {
   bool gallerySamples_ = false;
   std::unique_ptr<settings::WindowSettings> windowSettings_;
   engine::Subscription windowChanged_, background_;
+  // The solver's thread outlives its clients: the deal source goes first, then the worker.
+  std::unique_ptr<flow::SolverService> solver_;
+  std::unique_ptr<flow::WinnableDealSource> winnableDeals_;
+  std::vector<solver::Step> solvedLine_;
+  std::size_t solvedNext_ = 0;
+  bool solvedRefused_ = false;
 };
 
 }  // namespace app

@@ -22,7 +22,7 @@ namespace app {
 //   pad <button>                         press and release a gamepad button (A, B, Start …)
 //   text <utf8 …>                        typed text
 //   screenshot <name>                    save a picture of the next rendered frame (a plain file name)
-//   call <name> [args…]                  a named hook of the game (e.g. "solve", "state")
+//   call <name> [args…]                  a named hook of the game (e.g. "solve-play", "play-hint")
 //   expect <name> [args…]                a named check of the game; failing ends the run with status 1
 //   quit [status]                        end the run
 struct ScriptCommand {

@@ -24,6 +24,11 @@ void SingleplayerDealSettings::SetDrawMode(rules::DrawMode mode) {
   store_.SetInt("DRAW_KEY", static_cast<int>(mode));
 }
 
+// Stored as 0 or 1; anything else is read as off.
+bool SingleplayerDealSettings::WinnableOnly() const { return store_.GetInt("WINNABLE_ONLY_KEY", 0) == 1; }
+
+void SingleplayerDealSettings::SetWinnableOnly(bool value) { store_.SetInt("WINNABLE_ONLY_KEY", value ? 1 : 0); }
+
 void MultiplayerDealSettings::Load() {
   SameDeck = true;
   this->DrawMode = rules::DrawMode::Single;

@@ -14,6 +14,9 @@ class SingleplayerDealSettings {
 
   bool RightSide() const { return _rightSide; }
   rules::DrawMode DrawMode() const { return _drawMode; }
+  // New deals come only from seeds the solver proved winnable. Read through the store.
+  bool WinnableOnly() const;
+  void SetWinnableOnly(bool value);
 
   void Load();
   void SwitchSide();

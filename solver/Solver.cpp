@@ -1,6 +1,26 @@
 #include "solver/Solver.h"
 
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "solver/Search.h"
+
 namespace solver {
+
+namespace {
+
+using rules::model::Area;
+using rules::model::CardId;
+using rules::model::NoCard;
+
+// What a Position's bytes hold.
+struct Packed {
+  State state;
+  CardIds ids;
+};
+
+}  // namespace
 
 const char* AnswerName(Answer answer) {
   switch (answer) {
@@ -14,10 +34,78 @@ const char* AnswerName(Answer answer) {
 Position Position::FromBoard(const rules::model::Board& board) {
   Position p;
   p.mode_ = board.Mode();
+  if (!board.IsDealt()) {
+    engine::Log::Warn("solver: the board is not dealt; no position to solve");
+    return p;
+  }
+  Packed packed{};
+  packed.ids.fill(NoCard);
+  State& s = packed.state;
+  s.triple = board.Mode() == rules::DrawMode::Triple;
+  Code nextSpecial = kFirstSpecial;
+  bool bad = false;
+  auto code = [&](CardId id) -> Code {
+    const rules::CardData& d = board.Data(id);
+    Code c;
+    if (d.IsSpecial()) {
+      if (nextSpecial >= kMaxCodes) {
+        bad = true;
+        return 0;
+      }
+      c = nextSpecial++;
+    } else {
+      c = MakeCode(static_cast<int>(d.Color()), d.Index());
+    }
+    packed.ids[c] = id;
+    return c;
+  };
+  for (int pot = 0; pot < kPiles; ++pot) {
+    const auto& cards = board.PotCards(pot);
+    Pile& pile = s.piles[pot];
+    if (cards.size() > kPileCap) {
+      bad = true;
+      break;
+    }
+    for (CardId id : cards) {
+      pile.cards[pile.len++] = code(id);
+      if (board.IsHidden(id)) pile.hidden = pile.len;
+    }
+  }
+  for (int a = 0; a < rules::model::AcePotCount; ++a) {
+    const rules::model::Foundation& f = board.AcePot(a);
+    if (f.Cards.empty()) continue;
+    const int suit = static_cast<int>(f.Color);
+    s.home[suit] = static_cast<std::uint8_t>(f.Cards.size());
+    s.slotOfSuit[suit] = static_cast<std::uint8_t>(a);
+    for (CardId id : f.Cards) code(id);
+  }
+  for (CardId id : board.TempCards()) s.talon[s.talonLen++] = code(id);
+  if (board.CurrentCard() != NoCard) s.talon[s.talonLen++] = code(board.CurrentCard());
+  s.pos = s.talonLen;
+  for (CardId id : board.Cards()) {
+    if (s.talonLen >= kMaxCodes) {
+      bad = true;
+      break;
+    }
+    s.talon[s.talonLen++] = code(id);
+  }
+  if (bad) {
+    engine::Log::Error("solver: the board holds more cards than a deal; no position to solve");
+    return p;
+  }
+  p.bytes_.resize(sizeof(Packed));
+  std::memcpy(p.bytes_.data(), &packed, sizeof(Packed));
   return p;
 }
 
-// Placeholder until the search lands: decides nothing.
-Result Solve(const Position&, const Budget&, std::stop_token) { return {}; }
+Result Solve(const Position& position, const Budget& budget, std::stop_token stop) {
+  if (position.bytes_.size() != sizeof(Packed)) {
+    engine::Log::Warn("solver: an empty position; the answer is Unknown");
+    return {};
+  }
+  Packed packed;
+  std::memcpy(&packed, position.bytes_.data(), sizeof(Packed));
+  return Search(packed.state, packed.ids, budget, std::move(stop));
+}
 
 }  // namespace solver

@@ -92,7 +92,14 @@ void SingleplayerGameplayViewController::ResetHud() {
   SetScore(0);
   SetTime(0);
   if (autosolveButton) autosolveButton->HideForce();
+  SetDeadNotice(false);
 }
+
+void SingleplayerGameplayViewController::SetDeadNotice(bool shown) {
+  if (deadNotice && deadNotice->ActiveSelf() != shown) deadNotice->SetActive(shown);
+}
+
+bool SingleplayerGameplayViewController::DeadNoticeShown() const { return deadNotice && deadNotice->ActiveSelf(); }
 
 void SingleplayerGameplayViewController::SetMoves(int c) {
   if (movesText) movesText->SetText(std::to_string(c));
@@ -316,6 +323,17 @@ SingleplayerGameplayViewController* BuildGameplayHud(ui::UIController& ui, engin
   c.scoreText = &Stat(b, *bar, "game.score", 0);
   c.movesText = &Stat(b, *bar, "game.moves", 300);
   c.SetTime(0);
+
+  // Proved lost: said once, small, on the bar; it takes no taps, so nothing under it is hidden.
+  GameObject* notice = b.Root().CreateChild("DeadPositionNotice");
+  notice->rect().sizeDelta = {270, 84};
+  engine::Text& noticeText = b.Label("game.no_longer_winnable", {270, 84}, {0, 0}, notice, 24);
+  noticeText.color = Color{1.0f, 0.78f, 0.45f, 1};
+  noticeText.raycastTarget = false;
+  screenparts::Localize(noticeText, "game.no_longer_winnable");
+  MirrorWithAnchors(*notice, {-150, -48}, 1);
+  notice->SetActive(false);
+  c.deadNotice = notice;
 
   GameObject* pauseSlot = b.Root().CreateChild("PauseSlot");
   pauseSlot->rect().SetAnchors({0, 1}, {0, 1});

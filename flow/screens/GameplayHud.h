@@ -96,6 +96,8 @@ class SingleplayerGameplayViewController : public ui::UIViewControllerBase {
   HintButton* hintButton = nullptr;
   AutosolveButton* autosolveButton = nullptr;
   engine::GameObject* boardLayer = nullptr;
+  // "This game can no longer be won": a quiet line in the top bar's corner away from pause.
+  engine::GameObject* deadNotice = nullptr;
 
   void HandleUndoButton() { Run(UndoAction); }
   void HandleHintButton() { Run(HintAction); }
@@ -113,6 +115,8 @@ class SingleplayerGameplayViewController : public ui::UIViewControllerBase {
   static std::string FormatTime(int seconds);
   int ShownScore() const;
   void SetAutosolveButtonEnable(bool v);
+  void SetDeadNotice(bool shown);
+  bool DeadNoticeShown() const;
   void PrepareForSide(bool rightSide);
   // Puts the hint, undo and finish buttons where the board wants them (canvas units from
   // the centre), in a row or a column. Until then they stand at the bottom corner away

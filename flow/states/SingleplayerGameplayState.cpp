@@ -15,6 +15,8 @@
 #include "flow/screens/PauseViewController.h"
 #include "flow/screens/ScreenParts.h"
 #include "flow/screens/SingleplayerGameplayViewController.h"
+#include "flow/solving/SolverService.h"
+#include "flow/solving/WinnableDeals.h"
 #include "flow/states/TableServices.h"
 #include "flow/statistics/Statistics.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -45,6 +47,8 @@ void SingleplayerGameplayState::Init(const Setup& setup) {
   drawSpecialCards = setup.drawSpecialCards;
   showWinBanner = setup.showWinBanner;
   onDealCreated = setup.onDealCreated;
+  solver_ = setup.solver;
+  winnableDeals_ = setup.winnableDeals;
 }
 
 table::Deal* SingleplayerGameplayState::GetDeal() const { return _deal.get(); }
@@ -55,6 +59,8 @@ bool SingleplayerGameplayState::ResolveCollaborators() {
   if (!_gameSettings) _gameSettings = w.Resolve<settings::GameSettings>();
   if (!_dealSettings) _dealSettings = w.Resolve<settings::SingleplayerDealSettings>();
   if (!_packsManager) _packsManager = w.Resolve<economy::PacksManager>();
+  if (!solver_) solver_ = w.Resolve<SolverService>();
+  if (!winnableDeals_) winnableDeals_ = w.Resolve<WinnableDealSource>();
   if (!_uiController || !_gameSettings || !_dealSettings) return false;
   if (!_viewController) {
     auto* hud = ui::UIController::ControllerOf<SingleplayerGameplayViewController>(
@@ -87,8 +93,7 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   ResetDealFlags();
   ShowHud();
   ResetHistory();
-  const rules::PackDeck::SpecialList specials =
-      drawSpecialCards ? drawSpecialCards() : rules::PackDeck::GetRandomSpecialCardsSequence(Random());
+  const rules::PackDeck::SpecialList specials = ChooseDeal();
   _viewController->Init(52 + static_cast<int>(specials.size()), 0, _dealSettings->RightSide(), _backgroundPack);
   table::Deal* deal = CreateAndInitDeal(specials);
   if (!deal) return;
@@ -98,10 +103,54 @@ void SingleplayerGameplayState::Enter(IGameState* /*from*/) {
   _viewController->SetUndoButton(false, LeftUndo());
   _viewController->SetHintButton(true, LeftHint());
   CountGame();
+  deadCheckDue_ = true;
   if (onDealCreated) onDealCreated(*deal);
 }
 
+// With the option on and no proved seed ready, the deal is an ordinary one at once:
+// starting a game never waits for the search, and the dead-position notice still
+// tells the player if that deal turns out lost.
+rules::PackDeck::SpecialList SingleplayerGameplayState::ChooseDeal() {
+  dealSeed_.reset();
+  if (_gameType == settings::GameType::Single && _dealSettings->WinnableOnly()) {
+    if (winnableDeals_) dealSeed_ = winnableDeals_->Take(_dealSettings->DrawMode());
+    if (!dealSeed_) engine::Log::Info("Winnable deals: none proved yet for this draw mode; dealing an unchecked one");
+  }
+  if (dealSeed_) {
+    engine::Log::Info("Winnable deals: dealing proved seed " + std::to_string(*dealSeed_));
+    return StartSeededDeal(*dealSeed_, dealRandom_);
+  }
+  return drawSpecialCards ? drawSpecialCards() : rules::PackDeck::GetRandomSpecialCardsSequence(Random());
+}
+
+void SingleplayerGameplayState::CancelDeadCheck() {
+  if (deadCheck_ && solver_) solver_->Cancel(*deadCheck_);
+  deadCheck_.reset();
+  deadCheckDue_ = false;
+}
+
+void SingleplayerGameplayState::UpdateDeadCheck() {
+  if (!deadCheckDue_ || !solver_ || _gameType != settings::GameType::Single) return;
+  table::Deal* deal = _deal.get();
+  // A board being dealt, or one whose cards are on their way home, is not a position yet.
+  if (!deal || deal->IsDealing() || deal->IsAutoSolving() || _ended) return;
+  deadCheckDue_ = false;
+  if (deadCheck_) solver_->Cancel(*deadCheck_);  // stale: the position moved on
+  const std::uint64_t token = dealToken_;
+  solver::Budget budget;
+  budget.MaxSeconds = kDeadCheckSeconds;
+  deadCheck_ = solver_->Submit(solver::Position::FromBoard(deal->Board()), budget,
+                               [this, token](const solver::Result& r) {
+                                 if (token != dealToken_) return;
+                                 deadCheck_.reset();
+                                 // Only a proof shows it; Unknown says nothing either way.
+                                 if (_viewController)
+                                   _viewController->Hud().SetDeadNotice(r.Verdict == solver::Answer::Unwinnable);
+                               });
+}
+
 void SingleplayerGameplayState::ClearPreviousDeal() {
+  CancelDeadCheck();
   if (table::Deal* old = _deal.get()) {
     old->Teardown();
     world().Destroy(&old->gameObject());
@@ -149,10 +198,12 @@ void SingleplayerGameplayState::ResetHistory() {
   player.OnAddMove.Add([this] {
     OpenMoveRecord();
     UpdateUndoButtonState();
+    deadCheckDue_ = true;
   });
   player.OnUndo.Add([this] {
     TakeBackUndoneMove();
     IncreaseMoves();
+    deadCheckDue_ = true;
   });
 }
 
@@ -170,7 +221,7 @@ table::Deal* SingleplayerGameplayState::CreateAndInitDeal(const rules::PackDeck:
   setup.eventSystem = engine::InputSystem::Instance().GetEventSystem(0);
   setup.gameSettings = _gameSettings;
   setup.specialCards = specials;
-  setup.random = &Random();
+  setup.random = dealSeed_ ? static_cast<engine::IRandom*>(&dealRandom_) : &Random();
   if (!deal->Init(std::move(setup))) {
     world().Destroy(&deal->gameObject());
     FailDeal("Deal is null! (the deal refused its set-up)");
@@ -357,6 +408,7 @@ void SingleplayerGameplayState::OnApplicationPause(bool paused) {
 }
 
 void SingleplayerGameplayState::Tick() {
+  UpdateDeadCheck();
   if (_pauseActive || !_result) return;
   if (pauseWhenAble_) {
     const table::Deal* d = _deal.get();
@@ -615,6 +667,7 @@ void SingleplayerGameplayState::OnRestart() {
 }
 
 void SingleplayerGameplayState::Exit(IGameState* /*to*/) {
+  CancelDeadCheck();
   if (_viewController) _viewController->InvokeHide(kHideDelay);
 }
 

@@ -41,12 +41,16 @@ class PauseViewController;
 class NoMovesViewController;
 class AutoSolveOptionViewController;
 class TableServices;
+class SolverService;
+class WinnableDealSource;
 
 class SingleplayerGameplayState : public GameStateBase {
  public:
   static constexpr const char* kName = "SingleplayerGameplayState";
   static constexpr float kHideDelay = 0.3f;
   static constexpr int kAdRefill = 3;
+  // A position not decided within this says nothing; the worker moves on to other work.
+  static constexpr double kDeadCheckSeconds = 10.0;
   // How long the win presentation runs when no banner is wired: the banner's 4 s wait
   // and its 0.75 s entrance.
   static constexpr double kWinPresentationSeconds = 4.75;
@@ -65,6 +69,8 @@ class SingleplayerGameplayState : public GameStateBase {
     std::function<rules::PackDeck::SpecialList()> drawSpecialCards;
     WinBannerHook showWinBanner;
     std::function<void(table::Deal&)> onDealCreated;
+    SolverService* solver = nullptr;                // the dead-position check; none without it
+    WinnableDealSource* winnableDeals = nullptr;    // proved seeds for "Winnable deals only"
   };
   void Init(const Setup& setup);
 
@@ -111,6 +117,12 @@ class SingleplayerGameplayState : public GameStateBase {
   bool PauseActive() const { return _pauseActive; }
   bool Ended() const { return _ended; }
   int LastUpdateScoreOnTime() const { return _lastUpdateScoreOnTime; }
+  // The proved seed this deal was dealt from; nullopt for an unchecked deal.
+  std::optional<std::uint64_t> DealSeed() const { return dealSeed_; }
+  // The board was laid out anew (fixtures, scripts): its position is searched again.
+  void RecheckPosition() { deadCheckDue_ = true; }
+  // A dead-position search is out for the position on the table.
+  bool DeadCheckRunning() const { return deadCheck_.has_value(); }
 
   // Starts loading the chosen designs' pictures for the next deal, over the coming
   // frames (nothing when they are loaded or loading already). True once they are ready,
@@ -184,10 +196,21 @@ class SingleplayerGameplayState : public GameStateBase {
   // The designs the settings choose now; nullopt without settings or pictures.
   std::optional<table::CardArtDesigns> ChosenDesigns();
   engine::IRandom& Random();
+  // The seed and specials of the next deal: a proved seed when the option asks for one.
+  rules::PackDeck::SpecialList ChooseDeal();
+  // After each move and undo the position is searched again; the last answer decides the notice.
+  void UpdateDeadCheck();
+  void CancelDeadCheck();
 
   std::string name_ = kName;
   std::unique_ptr<TableServices> tableServices_;
   engine::SeededRandom ownRandom_;
+  engine::SeededRandom dealRandom_;  // a proved seed's deal
+  std::optional<std::uint64_t> dealSeed_;
+  SolverService* solver_ = nullptr;
+  WinnableDealSource* winnableDeals_ = nullptr;
+  std::optional<std::uint64_t> deadCheck_;  // the ticket out
+  bool deadCheckDue_ = false;
   engine::RoutineRunner routines_;
   const economy::Pack* _cardFacePack = nullptr;
   const economy::Pack* _cardBackPack = nullptr;

@@ -96,6 +96,16 @@ TEST(EndToEndTest, KeyboardAloneGoesFromConsentToACollectedWin) {
   EXPECT_EQ(store->GetInt("PrivacyPolicyKey", 0), 1);
 }
 
+// A laid-out lost board: the solver proves it and the notice is up by the next second.
+TEST(EndToEndTest, AProvedLostBoardShowsTheNotice) {
+  testsupport::TempDir dir;
+  std::ifstream in(testsupport::SourceDir() / "assets/demo/dead-position.script");
+  ASSERT_TRUE(in);
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(RunGame(dir, script, "--seed 3"), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "shots/dead-position.png"));
+}
+
 // The README's first command without a display: the shipped demo plays its deal to the
 // win, collects the summary and leaves a picture of every step.
 TEST(EndToEndTest, TheDemoPlaysItsDealToTheWinAndTheSummary) {

@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"PauseUpFromTheLinksStraightUp", UILayer::Popups, "Pause", "Down Down Left Down Right Up",
                 "options.soundButton"},
         NavCase{"OptionsStartsOnMusic", UILayer::Popups, "Options", "", "options.musicSwitch"},
-        NavCase{"OptionsUpTheSwitches", UILayer::Popups, "Options", "Up Up", "options.sideSwitch"},
-        NavCase{"OptionsBackAboveTheSwitches", UILayer::Popups, "Options", "Up Up Up", "common.backButton"},
+        NavCase{"OptionsUpTheSwitches", UILayer::Popups, "Options", "Up Up Up", "options.sideSwitch"},
+        NavCase{"OptionsBackAboveTheSwitches", UILayer::Popups, "Options", "Up Up Up Up", "common.backButton"},
         NavCase{"OptionsDownToTheRightColumn", UILayer::Popups, "Options", "Down", "options.soundSwitch"},
         NavCase{"OptionsReadAloudUnderTheSound", UILayer::Popups, "Options", "Down Down", "options.read_aloudSwitch"},
         NavCase{"OptionsUnderTheSwitchesTheLanguageArrow", UILayer::Popups, "Options", "Down Down Down",
@@ -268,11 +268,23 @@ TEST_F(EndToEndPopupLook, SwitchTracksShowTheirState) {
     auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
     return image ? image->color : engine::Color{};
   };
-  // A new player: right hand on, draw three off, music on.
+  // A new player: right hand on, draw three off, winnable deals only off, music on.
   const engine::Color on = track("options.sideSwitch"), off = track("options.drawSwitch");
   EXPECT_NE(on, off);
   EXPECT_EQ(track("options.musicSwitch"), on);
-  // Up from the music switch to the draw switch, and it is turned on by keys.
+  EXPECT_EQ(track("options.winnableSwitch"), off);
+  // Up from the music switch to the winnable switch, turned on and off by keys and stored.
+  Press("Up");
+  ASSERT_EQ(Selected(), "options.winnableSwitch");
+  Press("Return");
+  game_->App().StepFrames(30);
+  EXPECT_EQ(track("options.winnableSwitch"), on);
+  EXPECT_EQ(game_->Store().GetInt("WINNABLE_ONLY_KEY", -1), 1);
+  Press("Return");
+  game_->App().StepFrames(30);
+  EXPECT_EQ(track("options.winnableSwitch"), off);
+  EXPECT_EQ(game_->Store().GetInt("WINNABLE_ONLY_KEY", -1), 0);
+  // On up to the draw switch, and it is turned on by keys.
   Press("Up");
   ASSERT_EQ(Selected(), "options.drawSwitch");
   Press("Return");

@@ -55,7 +55,11 @@ TEST_P(MenuScreenGalleryTest, EveryScreenRendersAloneAndFullyShown) {
   ui::ScreenGallery gallery(world, ui);
   gallery.settleFrames = 20;
   std::vector<std::string> shots = gallery.Run([&](const std::string& name) {
-    if (name == flow::SingleplayerGameplayViewController::kCanvasName) gameplay.hud->SetAutosolveButtonEnable(true);
+    // The HUD's optional parts shown: the finish button and the proved-lost notice.
+    if (name == flow::SingleplayerGameplayViewController::kCanvasName) {
+      gameplay.hud->SetAutosolveButtonEnable(true);
+      gameplay.hud->SetDeadNotice(true);
+    }
     save(name);
   });
   EXPECT_EQ(shots.size(), 8u);

@@ -189,6 +189,21 @@ TEST(DealSettingsTest, SideAndDrawModeSwitchAndPersist) {
   EXPECT_EQ(reloaded.DrawMode(), rules::DrawMode::Single);
 }
 
+TEST(DealSettingsTest, WinnableOnlyIsOffByDefaultAndPersists) {
+  engine::MemorySettingsStore store;
+  SingleplayerDealSettings deal(store);
+  deal.Load();
+  EXPECT_FALSE(deal.WinnableOnly());
+  deal.SetWinnableOnly(true);
+  EXPECT_EQ(store.GetInt("WINNABLE_ONLY_KEY", -1), 1);
+  SingleplayerDealSettings reloaded(store);
+  reloaded.Load();
+  EXPECT_TRUE(reloaded.WinnableOnly());
+  store.SetInt("WINNABLE_ONLY_KEY", 7);  // neither 0 nor 1: off, and the value is left as found
+  EXPECT_FALSE(reloaded.WinnableOnly());
+  EXPECT_EQ(store.GetInt("WINNABLE_ONLY_KEY", -1), 7);
+}
+
 TEST(MultiplayerDealSettingsTest, CyclesThroughAllowedValues) {
   MultiplayerDealSettings m;
   m.Load();

@@ -100,45 +100,47 @@ void LinkTo(ScreenBuilder& b, UIButton& link, GameObject& parent, Vec2 noticePos
 
 OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreensSetup& setup) {
   ScreenBuilder b(ui, UILayer::Popups, ScreenNames::kOptions);
-  GameObject& panel = PopupPanel(b, {1120, 1020}, "options.title");
+  GameObject& panel = PopupPanel(b, {1120, 1060}, "options.title");
   auto& c = b.AddController<OptionsViewController>();
   c._uiController = &ui;
   c._initIdPopup = setup.InitIdPopup;
-  // Rows 90 apart, each at least a touch target (88) tall, so none reaches its neighbour.
+  // Rows 88 apart, each a touch target (88) tall, so none reaches its neighbour.
   c._sideSwitch = &SwitchRow<SideSwitch>(
-      b, panel, "options.side", 340, [&c] { c.HandleSideButton(); }, "options.side_right",
+      b, panel, "options.side", 348, [&c] { c.HandleSideButton(); }, "options.side_right",
       "options.side_left");
   c._drawSwitch = &SwitchRow<DrawSwitch>(
-      b, panel, "options.draw", 250, [&c] { c.HandleDrawButton(); }, "options.draw_three",
+      b, panel, "options.draw", 260, [&c] { c.HandleDrawButton(); }, "options.draw_three",
       "options.draw_one");
+  c._winnableSwitch = &SwitchRow<WinnableSwitch>(
+      b, panel, "options.winnable", 172, [&c] { c.HandleWinnableButton(); }, "ui_on", "ui_off");
   c._musicSwitch = &SwitchRow<MusicSwitch>(
-      b, panel, "options.music", 160, [&c] { c.HandleMusicButton(); }, "ui_on", "ui_off");
+      b, panel, "options.music", 84, [&c] { c.HandleMusicButton(); }, "ui_on", "ui_off");
   c._sfxSwitch = &SwitchRow<SfxSwitch>(
-      b, panel, "options.sound", 70, [&c] { c.HandleSfxButton(); }, "ui_on", "ui_off");
+      b, panel, "options.sound", -4, [&c] { c.HandleSfxButton(); }, "ui_on", "ui_off");
   c._readAloudSwitch = &SwitchRow<ReadAloudSwitch>(
-      b, panel, "options.read_aloud", -20, [&c] { c.HandleReadAloudButton(); }, "ui_on", "ui_off");
-  c._languageChoose = &LanguageRow(b, panel, -110);
-  KeyButton(b, "options.statistics", {-255, -205}, [&c] { c.HandleStatisticButton(); }, &panel, false,
-            {480, 96});
-  KeyButton(b, "options.profile", {255, -205}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 96});
-  KeyButton(b, "options.how_to_play", {-255, -305}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
-            {480, 96});
-  KeyButton(b, "options.privacy", {255, -305}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 96});
+      b, panel, "options.read_aloud", -92, [&c] { c.HandleReadAloudButton(); }, "ui_on", "ui_off");
+  c._languageChoose = &LanguageRow(b, panel, -180);
+  KeyButton(b, "options.statistics", {-255, -272}, [&c] { c.HandleStatisticButton(); }, &panel, false,
+            {480, 88});
+  KeyButton(b, "options.profile", {255, -272}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 88});
+  KeyButton(b, "options.how_to_play", {-255, -364}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
+            {480, 88});
+  KeyButton(b, "options.privacy", {255, -364}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 88});
   c._firstSelected = &c._musicSwitch->gameObject();
 
   // The policy link runs along the bottom, as wide as the panel once the popup is in.
   GameObject* linkRow = panel.CreateChild("PrivacyLinkRow");
   linkRow->rect().sizeDelta = {1040, b.Theme().minTouchHeight};
-  linkRow->rect().anchoredPosition = {0, -405};
+  linkRow->rect().anchoredPosition = {0, -456};
   UIButton& link = KeyButton(b, "privacy.policy_link", {0, 0}, nullptr, linkRow, false, {400, 60});
   if (engine::Text* t = Caption(link)) {
     // The caption follows the link's width when the popup widens it.
     t->gameObject().rect().Stretch();
     t->gameObject().rect().sizeDelta = {-24, -8};
   }
-  LinkTo(b, link, panel, {0, -480}, setup);
+  LinkTo(b, link, panel, {0, -504}, setup);
   c._privacyLink = &link.gameObject();
-  KeyButton(b, "common.back", {430, 430}, [&c] { c.HandleBackButton(); }, &panel, true, {220, 88});
+  KeyButton(b, "common.back", {430, 450}, [&c] { c.HandleBackButton(); }, &panel, true, {220, 88});
 
   GameObject* debug = panel.CreateChild("Debug");
   debug->SetActive(false);

@@ -63,6 +63,12 @@ void OptionsViewController::HandleDrawButton() {
   if (_drawSwitch) _drawSwitch->ChangeState();
 }
 
+void OptionsViewController::HandleWinnableButton() {
+  if (!_dealSettings) return;
+  _dealSettings->SetWinnableOnly(!_dealSettings->WinnableOnly());
+  if (_winnableSwitch) _winnableSwitch->ChangeState();
+}
+
 void OptionsViewController::HandleMusicButton() {
   if (!_gameSettings) return;
   _gameSettings->SetMuteMusic(!_gameSettings->MuteMusic());

@@ -18,6 +18,7 @@ class OptionsViewController : public UIViewControllerBase {
   settings::SingleplayerDealSettings* _dealSettings = nullptr;  // likewise
   SideSwitch* _sideSwitch = nullptr;
   DrawSwitch* _drawSwitch = nullptr;
+  WinnableSwitch* _winnableSwitch = nullptr;
   MusicSwitch* _musicSwitch = nullptr;
   SfxSwitch* _sfxSwitch = nullptr;
   ReadAloudSwitch* _readAloudSwitch = nullptr;
@@ -34,6 +35,7 @@ class OptionsViewController : public UIViewControllerBase {
   void HandlePrivacyButton();
   void HandleSideButton();
   void HandleDrawButton();
+  void HandleWinnableButton();
   void HandleMusicButton();
   void HandleSfxButton();
   void HandleReadAloudButton();

@@ -108,4 +108,9 @@ bool DrawSwitch::ReadSetting() {
   return s ? s->DrawMode() == rules::DrawMode::Triple : false;
 }
 
+bool WinnableSwitch::ReadSetting() {
+  auto* s = Settings(_dealSettings, world());
+  return s ? s->WinnableOnly() : false;
+}
+
 }  // namespace ui

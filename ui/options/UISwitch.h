@@ -95,4 +95,11 @@ class DrawSwitch : public SettingSwitch {
   bool ReadSetting() override;
 };
 
+// On: new deals are only ones proved winnable.
+class WinnableSwitch : public SettingSwitch {
+ public:
+  settings::SingleplayerDealSettings* _dealSettings = nullptr;
+  bool ReadSetting() override;
+};
+
 }  // namespace ui

@@ -1,0 +1,246 @@
+#include "solver/Search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "solver/Moves.h"
+#include "solver/TransTable.h"
+
+namespace solver {
+
+namespace {
+
+constexpr std::uint64_t Mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebull;
+  x ^= x >> 31;
+  return x;
+}
+
+std::uint64_t HashBytes(const std::uint8_t* p, int n, std::uint64_t h) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = Mix(h ^ w) + 0x9e3779b97f4a7c15ull;
+  }
+  std::uint64_t w = 0;
+  for (int k = 0; i < n; ++i, ++k) w |= std::uint64_t{p[i]} << (8 * k);
+  return Mix(h ^ w ^ (std::uint64_t(n) << 56));
+}
+
+}  // namespace
+
+std::uint64_t CanonicalKey(const State& s) {
+  std::array<std::uint64_t, kPiles> pile{};
+  for (int p = 0; p < kPiles; ++p) {
+    const Pile& q = s.piles[p];
+    pile[p] = HashBytes(q.cards.data(), q.len, 0x51ed27 + q.hidden);
+  }
+  std::sort(pile.begin(), pile.end());
+  std::uint64_t h = 0x2545f4914f6cdd1dull;
+  for (std::uint64_t v : pile) h = Mix(h ^ v) * 3 + 1;
+  bool cyclic = !s.triple && s.talonLen >= 2;
+  for (int k = 0; cyclic && k < s.talonLen; ++k) cyclic = !IsSpecialCode(s.talon[k]);
+  const std::uint64_t pos = cyclic ? 0xFF : s.pos;
+  h = HashBytes(s.talon.data(), s.talonLen, h ^ (pos << 40));
+  std::uint32_t home = 0;
+  for (int suit = 0; suit < kSuits; ++suit) home = home << 8 | s.home[suit];
+  return Mix(h ^ home);
+}
+
+namespace {
+
+using rules::model::CardId;
+using Clock = std::chrono::steady_clock;
+
+struct Frame {
+  State state;
+  std::uint32_t firstMove = 0;
+  std::uint32_t endMove = 0;
+  std::uint32_t next = 0;
+  std::uint32_t lineMark = 0;  // line length before the move that led here
+};
+
+class Searcher {
+ public:
+  Searcher(const CardIds& ids, const Budget& budget, std::stop_token stop)
+      : ids_(ids), budget_(budget), stop_(std::move(stop)), table_(TableBytes(budget)) {}
+
+  Result Run(const State& root);
+
+ private:
+  static std::size_t TableBytes(const Budget& b) { return b.MaxBytes == 0 ? 0 : b.MaxBytes / 4 * 3; }
+  void Emit(Step::Kind kind, Code c, int target) { line_.push_back({kind, ids_[c], target}); }
+  void ToHome(State& s, Code c) {
+    const int slot = ClaimSlot(s, SuitOf(c));
+    Emit(Step::Kind::ToAcePot, c, slot);
+    ++s.home[SuitOf(c)];
+  }
+  void Apply(State& s, const Move& m);
+  void AutoMoves(State& s);
+  bool OutOfBudget();
+  std::size_t Bytes() const {
+    return table_.Bytes() + frames_.capacity() * sizeof(Frame) + moves_.capacity() * sizeof(Move) +
+           line_.capacity() * sizeof(Step);
+  }
+
+  const CardIds& ids_;
+  Budget budget_;
+  std::stop_token stop_;
+  TransTable table_;
+  std::vector<Frame> frames_;
+  std::vector<Move> moves_;
+  std::vector<Step> line_;
+  std::uint64_t nodes_ = 0;
+  std::size_t peak_ = 0;
+  Clock::time_point start_ = Clock::now();
+};
+
+void Searcher::Apply(State& s, const Move& m) {
+  switch (m.What) {
+    case Move::Kind::PileToHome: {
+      Pile& p = s.piles[m.From];
+      const Code c = p.Top();
+      --p.len;
+      ToHome(s, c);
+      Expose(p);
+      break;
+    }
+    case Move::Kind::TalonToHome:
+    case Move::Kind::TalonToPile: {
+      for (int k = 0; k < m.Taps; ++k) {
+        Tap(s);
+        line_.push_back({Step::Kind::Stock, rules::model::NoCard, -1});
+      }
+      const Code c = s.Current();
+      TakeCurrent(s);
+      if (m.What == Move::Kind::TalonToHome) {
+        ToHome(s, c);
+      } else {
+        Pile& to = s.piles[m.To];
+        to.cards[to.len++] = c;
+        Emit(Step::Kind::ToPot, c, m.To);
+      }
+      break;
+    }
+    case Move::Kind::PileToPile: {
+      Pile& from = s.piles[m.From];
+      Pile& to = s.piles[m.To];
+      Emit(Step::Kind::ToPot, from.cards[m.Index], m.To);
+      for (int i = m.Index; i < from.len; ++i) to.cards[to.len++] = from.cards[i];
+      from.len = m.Index;
+      Expose(from);
+      break;
+    }
+    case Move::Kind::HomeToPile: {
+      const Code c = MakeCode(m.From, s.home[m.From] - 1);
+      RemoveHome(s, m.From);
+      Pile& to = s.piles[m.To];
+      to.cards[to.len++] = c;
+      Emit(Step::Kind::ToPot, c, m.To);
+      break;
+    }
+  }
+}
+
+// Cards that can never be wanted in the tableau go home at once, without a branch.
+void Searcher::AutoMoves(State& s) {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (int p = 0; p < kPiles; ++p) {
+      Pile& pile = s.piles[p];
+      if (pile.Empty() || pile.hidden == pile.len || !SafeHome(s, pile.Top())) continue;
+      const Code c = pile.Top();
+      --pile.len;
+      ToHome(s, c);
+      Expose(pile);
+      moved = true;
+    }
+    // In draw one every talon card comes round again, so taking one changes no other's reach.
+    if (!s.triple && s.HasCurrent() && SafeHome(s, s.Current())) {
+      const Code c = s.Current();
+      TakeCurrent(s);
+      ToHome(s, c);
+      moved = true;
+    }
+  }
+}
+
+bool Searcher::OutOfBudget() {
+  if ((nodes_ & 1023) != 0) return false;
+  if (stop_.stop_requested()) return true;
+  if (budget_.MaxNodes != 0 && nodes_ >= budget_.MaxNodes) return true;
+  if (budget_.MaxSeconds > 0 && std::chrono::duration<double>(Clock::now() - start_).count() > budget_.MaxSeconds) return true;
+  return budget_.MaxBytes != 0 && Bytes() > budget_.MaxBytes;
+}
+
+Result Searcher::Run(const State& root) {
+  Result r;
+  auto finish = [&](Answer a) {
+    r.Verdict = a;
+    r.Nodes = nodes_;
+    r.Seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    r.PeakBytes = std::max(peak_, Bytes());
+    if (a == Answer::Winnable) r.Line = line_;
+    return r;
+  };
+  // Pushes the position reached by the newest move, unless it was seen already.
+  // False when a limit stops the search.
+  auto enter = [&](State s, std::uint32_t mark, bool& won) {
+    AutoMoves(s);
+    if (s.Won()) {
+      won = true;
+      return true;
+    }
+    switch (table_.Add(CanonicalKey(s))) {
+      case TransTable::Insert::Present: line_.resize(mark); return true;
+      case TransTable::Insert::Full: return false;
+      case TransTable::Insert::Added: break;
+    }
+    ++nodes_;
+    if (nodes_ % 4096 == 0) peak_ = std::max(peak_, Bytes());
+    if (OutOfBudget()) return false;
+    Frame f;
+    f.state = s;
+    f.firstMove = static_cast<std::uint32_t>(moves_.size());
+    GenerateMoves(s, moves_);
+    f.endMove = static_cast<std::uint32_t>(moves_.size());
+    f.next = f.firstMove;
+    f.lineMark = mark;
+    frames_.push_back(f);
+    return true;
+  };
+
+  bool won = false;
+  if (!enter(root, 0, won)) return finish(Answer::Unknown);
+  if (won) return finish(Answer::Winnable);
+  while (!frames_.empty()) {
+    Frame& f = frames_.back();
+    if (f.next == f.endMove) {
+      line_.resize(f.lineMark);
+      moves_.resize(f.firstMove);
+      frames_.pop_back();
+      continue;
+    }
+    const Move m = moves_[f.next++];
+    State s = f.state;
+    const auto mark = static_cast<std::uint32_t>(line_.size());
+    Apply(s, m);
+    if (!enter(s, mark, won)) return finish(Answer::Unknown);
+    if (won) return finish(Answer::Winnable);
+  }
+  return finish(Answer::Unwinnable);
+}
+
+}  // namespace
+
+Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop) {
+  Searcher searcher(ids, budget, std::move(stop));
+  return searcher.Run(root);
+}
+
+}  // namespace solver

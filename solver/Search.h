@@ -1,0 +1,21 @@
+#pragma once
+#include <array>
+#include <stop_token>
+
+#include "solver/Solver.h"
+#include "solver/State.h"
+
+namespace solver {
+
+// Board card id of each search code (NoCard for codes not in the deal).
+using CardIds = std::array<rules::model::CardId, kMaxCodes>;
+
+// The key of a position up to the order of its piles, which does not change what can
+// be won. In draw one the stock's place is left out while every talon card comes round
+// again (no special card left in it, two cards or more).
+std::uint64_t CanonicalKey(const State& s);
+
+// Depth-first search from the root, every position visited once.
+Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop);
+
+}  // namespace solver

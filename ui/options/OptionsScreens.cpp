@@ -119,19 +119,19 @@ OptionsViewController& BuildOptionsScreen(UIController& ui, const OptionsScreens
       b, panel, "options.sound", -4, [&c] { c.HandleSfxButton(); }, "ui_on", "ui_off");
   c._readAloudSwitch = &SwitchRow<ReadAloudSwitch>(
       b, panel, "options.read_aloud", -92, [&c] { c.HandleReadAloudButton(); }, "ui_on", "ui_off");
-  c._languageChoose = &LanguageRow(b, panel, -180);
-  KeyButton(b, "options.statistics", {-255, -272}, [&c] { c.HandleStatisticButton(); }, &panel, false,
+  c._languageChoose = &LanguageRow(b, panel, -188);
+  KeyButton(b, "options.statistics", {-255, -280}, [&c] { c.HandleStatisticButton(); }, &panel, false,
             {480, 88});
-  KeyButton(b, "options.profile", {255, -272}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 88});
-  KeyButton(b, "options.how_to_play", {-255, -364}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
+  KeyButton(b, "options.profile", {255, -280}, [&c] { c.HandleIdButton(); }, &panel, false, {480, 88});
+  KeyButton(b, "options.how_to_play", {-255, -370}, [&c] { c.HandleHowToPlayButton(); }, &panel, false,
             {480, 88});
-  KeyButton(b, "options.privacy", {255, -364}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 88});
+  KeyButton(b, "options.privacy", {255, -370}, [&c] { c.HandlePrivacyButton(); }, &panel, false, {480, 88});
   c._firstSelected = &c._musicSwitch->gameObject();
 
   // The policy link runs along the bottom, as wide as the panel once the popup is in.
   GameObject* linkRow = panel.CreateChild("PrivacyLinkRow");
   linkRow->rect().sizeDelta = {1040, b.Theme().minTouchHeight};
-  linkRow->rect().anchoredPosition = {0, -456};
+  linkRow->rect().anchoredPosition = {0, -460};
   UIButton& link = KeyButton(b, "privacy.policy_link", {0, 0}, nullptr, linkRow, false, {400, 60});
   if (engine::Text* t = Caption(link)) {
     // The caption follows the link's width when the popup widens it.

@@ -16,15 +16,16 @@ SolverService::SolverService(SolveFunction solve)
                    : SolveFunction([](const solver::Position& p, const solver::Budget& b, std::stop_token s) {
                        return solver::Solve(p, b, s);
                      })),
-      worker_([this](std::stop_token shutdown) { Work(shutdown); }) {}
+      worker_([this] { Work(); }) {}
 
 SolverService::~SolverService() {
   {
     std::lock_guard lock(mutex_);
+    closing_ = true;
     queue_.clear();
     if (hasRunning_) runningStop_.request_stop();
   }
-  worker_.request_stop();
+  wake_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 
@@ -83,10 +84,11 @@ void SolverService::Poll() {
 
 std::size_t SolverService::Pending() const { return callbacks_.size(); }
 
-void SolverService::Work(std::stop_token shutdown) {
+void SolverService::Work() {
   std::unique_lock lock(mutex_);
   while (true) {
-    if (!wake_.wait(lock, shutdown, [this] { return !queue_.empty(); })) return;
+    wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+    if (closing_) return;
     running_ = std::move(queue_.front());
     queue_.pop_front();
     hasRunning_ = true;
@@ -97,7 +99,7 @@ void SolverService::Work(std::stop_token shutdown) {
     solver::Result result = solve_(running_.position, running_.budget, stop);
     lock.lock();
     hasRunning_ = false;
-    if (shutdown.stop_requested()) return;
+    if (closing_) return;
     if (runningPreempted_) {
       // Interrupted for a position the player is looking at: searched again after it.
       auto at = std::find_if(queue_.begin(), queue_.end(), [](const Job& j) { return j.priority != Priority::Now; });

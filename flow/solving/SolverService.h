@@ -52,14 +52,15 @@ class SolverService {
     Ticket id = 0;
     solver::Result result;
   };
-  void Work(std::stop_token shutdown);
+  void Work();
 
   SolveFunction solve_;
   std::unordered_map<Ticket, Done> callbacks_;  // main thread only
   Ticket next_ = 0;
 
   mutable std::mutex mutex_;
-  std::condition_variable_any wake_;
+  std::condition_variable wake_;
+  bool closing_ = false;  // set once, by the destructor
   std::deque<Job> queue_;
   Job running_;
   bool hasRunning_ = false;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "solver/DeadEnd.h"
 #include "solver/Moves.h"
 #include "solver/TransTable.h"
 
@@ -67,8 +68,8 @@ struct Frame {
 
 class Searcher {
  public:
-  Searcher(const CardIds& ids, const Budget& budget, std::stop_token stop)
-      : ids_(ids), budget_(budget), stop_(std::move(stop)), table_(TableBytes(budget)) {}
+  Searcher(const CardIds& ids, const Budget& budget, std::stop_token stop, bool reduce)
+      : ids_(ids), budget_(budget), stop_(std::move(stop)), table_(TableBytes(budget)), reduce_(reduce) {}
 
   Result Run(const State& root);
 
@@ -95,6 +96,7 @@ class Searcher {
   std::vector<Frame> frames_;
   std::vector<Move> moves_;
   std::vector<Step> line_;
+  bool reduce_;
   std::uint64_t nodes_ = 0;
   std::size_t peak_ = 0;
   Clock::time_point start_ = Clock::now();
@@ -171,7 +173,7 @@ void Searcher::AutoMoves(State& s) {
 }
 
 bool Searcher::OutOfBudget() {
-  if ((nodes_ & 1023) != 0) return false;
+  if ((nodes_ & 1023) != 1) return false;  // the first node, then every 1024th
   if (stop_.stop_requested()) return true;
   if (budget_.MaxNodes != 0 && nodes_ >= budget_.MaxNodes) return true;
   if (budget_.MaxSeconds > 0 && std::chrono::duration<double>(Clock::now() - start_).count() > budget_.MaxSeconds) return true;
@@ -191,7 +193,7 @@ Result Searcher::Run(const State& root) {
   // Pushes the position reached by the newest move, unless it was seen already.
   // False when a limit stops the search.
   auto enter = [&](State s, std::uint32_t mark, bool& won) {
-    AutoMoves(s);
+    if (reduce_) AutoMoves(s);
     if (s.Won()) {
       won = true;
       return true;
@@ -204,10 +206,11 @@ Result Searcher::Run(const State& root) {
     ++nodes_;
     if (nodes_ % 4096 == 0) peak_ = std::max(peak_, Bytes());
     if (OutOfBudget()) return false;
+    if (reduce_ && ProvedDead(s)) return true;  // a leaf: nothing below it can win
     Frame f;
     f.state = s;
     f.firstMove = static_cast<std::uint32_t>(moves_.size());
-    GenerateMoves(s, moves_);
+    GenerateMoves(s, moves_, reduce_);
     f.endMove = static_cast<std::uint32_t>(moves_.size());
     f.next = f.firstMove;
     f.lineMark = mark;
@@ -238,8 +241,8 @@ Result Searcher::Run(const State& root) {
 
 }  // namespace
 
-Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop) {
-  Searcher searcher(ids, budget, std::move(stop));
+Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop, bool reduce) {
+  Searcher searcher(ids, budget, std::move(stop), reduce);
   return searcher.Run(root);
 }
 

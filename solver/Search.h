@@ -15,7 +15,9 @@ using CardIds = std::array<rules::model::CardId, kMaxCodes>;
 // again (no special card left in it, two cards or more).
 std::uint64_t CanonicalKey(const State& s);
 
-// Depth-first search from the root, every position visited once.
-Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop);
+// Depth-first search from the root, every position visited once. `reduce` turns on the
+// cuts that keep the search small (safe moves home, moves that can wait, dead ends);
+// off, the search walks the plain game, which the tests compare against.
+Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop, bool reduce = true);
 
 }  // namespace solver

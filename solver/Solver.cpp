@@ -98,14 +98,29 @@ Position Position::FromBoard(const rules::model::Board& board) {
   return p;
 }
 
-Result Solve(const Position& position, const Budget& budget, std::stop_token stop) {
-  if (position.bytes_.size() != sizeof(Packed)) {
+namespace {
+
+bool Unpack(const std::vector<std::uint8_t>& bytes, Packed& out) {
+  if (bytes.size() != sizeof(Packed)) {
     engine::Log::Warn("solver: an empty position; the answer is Unknown");
-    return {};
+    return false;
   }
+  std::memcpy(&out, bytes.data(), sizeof(Packed));
+  return true;
+}
+
+}  // namespace
+
+Result Solve(const Position& position, const Budget& budget, std::stop_token stop) {
   Packed packed;
-  std::memcpy(&packed, position.bytes_.data(), sizeof(Packed));
+  if (!Unpack(position.bytes_, packed)) return {};
   return Search(packed.state, packed.ids, budget, std::move(stop));
+}
+
+Result SolveWithoutCuts(const Position& position, const Budget& budget) {
+  Packed packed;
+  if (!Unpack(position.bytes_, packed)) return {};
+  return Search(packed.state, packed.ids, budget, {}, false);
 }
 
 }  // namespace solver

@@ -22,6 +22,8 @@ bool ProvedDead(const State& s) {
   Mask reached = 0;   // can be taken: a pile card with nothing left above it, or off the piles
   Mask onTable = 0;   // can lie on top somewhere in the tableau, as a host
   Mask loose = 0;     // talon and foundation cards
+  Mask inRun = 0;     // left inside a run, under `above`
+  std::array<Code, kFirstSpecial> above{};
   for (int suit = 0; suit < kSuits; ++suit) {
     for (int r = 0; r < s.home[suit]; ++r) home |= Bit(MakeCode(suit, r));
   }
@@ -63,12 +65,18 @@ bool ProvedDead(const State& s) {
         --left[p];
         changed = true;
       }
-      // A face-up card deeper in the pile can leave with the run above it.
+      // A face-up card deeper in the pile can leave with the run above it; only the
+      // run's top is a host at once, the others once the card on them can go.
       for (int j = pile.hidden; j + 1 < left[p]; ++j) {
         if (canPark(pile.cards[j])) {
           for (int i = j; i < left[p]; ++i) {
             reached |= Bit(pile.cards[i]);
-            onTable |= Bit(pile.cards[i]);
+            if (i + 1 < left[p]) {
+              inRun |= Bit(pile.cards[i]);
+              above[pile.cards[i]] = pile.cards[i + 1];
+            } else {
+              onTable |= Bit(pile.cards[i]);
+            }
           }
           left[p] = j;
           changed = true;
@@ -87,7 +95,13 @@ bool ProvedDead(const State& s) {
         home |= b;
         changed = true;
       }
-      if ((onTable & b) == 0 && canPark(c)) {
+      if ((onTable & b) != 0) continue;
+      bool host = canPark(c);
+      if (!host && (inRun & b) != 0) {
+        const Code up = above[c];
+        host = canHome(up) || (HostsOf(up) & ~b & onTable) != 0;
+      }
+      if (host) {
         onTable |= b;
         changed = true;
       }

@@ -120,30 +120,49 @@ void GenerateMoves(const State& s, std::vector<Move>& out, bool reduce) {
   }
 
   // Every card the stock taps can bring up, each once.
-  State t = s;
-  int taps = 0;
-  std::array<std::uint16_t, 64> seen{};
-  int nSeen = 0;
-  for (;;) {
-    if (t.HasCurrent()) {
-      const Code c = t.Current();
-      const std::uint8_t tp = static_cast<std::uint8_t>(taps);
-      // In draw one a talon card comes round again, so it waits until it is wanted: at
-      // home while the next of its suit could follow, on a pile while a card could
-      // lie on it.
-      const bool home = FitsHome(t, c) && (s.triple || !reduce || RankOf(c) == kRanks - 1 || Has(avail, static_cast<Code>(c + 1)));
-      if (home) add({Move::Kind::TalonToHome, 0, 0, 0, tp, 3});
-      if (s.triple || !reduce || HostsSomething(avail, c)) {
-        ForEachTarget(t, c, -1, firstEmpty, [&](int to) { add({Move::Kind::TalonToPile, 0, static_cast<std::uint8_t>(to), 0, tp, 5}); });
-      }
+  auto talonCard = [&](Code c, int taps) {
+    const std::uint8_t tp = static_cast<std::uint8_t>(taps);
+    // In draw one a talon card comes round again, so it waits until it is wanted: at
+    // home while the next of its suit could follow, on a pile while a card could
+    // lie on it.
+    const bool home = FitsHome(s, c) && (s.triple || !reduce || RankOf(c) == kRanks - 1 || Has(avail, static_cast<Code>(c + 1)));
+    if (home) add({Move::Kind::TalonToHome, 0, 0, 0, tp, 3});
+    if (s.triple || !reduce || HostsSomething(avail, c)) {
+      ForEachTarget(s, c, -1, firstEmpty, [&](int to) { add({Move::Kind::TalonToPile, 0, static_cast<std::uint8_t>(to), 0, tp, 5}); });
     }
-    const std::uint16_t config = static_cast<std::uint16_t>(t.talonLen << 8 | t.pos);
-    seen[nSeen++] = config;
-    if (!Tap(t)) break;
-    ++taps;
-    const std::uint16_t next = static_cast<std::uint16_t>(t.talonLen << 8 | t.pos);
-    if (std::find(seen.begin(), seen.begin() + nSeen, next) != seen.begin() + nSeen) break;
-    if (nSeen == static_cast<int>(seen.size())) break;
+  };
+  bool specials = false;
+  for (int k = s.pos; k < s.talonLen; ++k) specials |= IsSpecialCode(s.talon[k]);
+  if (!specials) {
+    // Only the turned count moves; the talon itself stays as it is.
+    std::uint64_t seen = 0;
+    int taps = 0;
+    for (int pos = s.pos;;) {
+      seen |= std::uint64_t{1} << pos;
+      if (pos > 0) talonCard(s.talon[pos - 1], taps);
+      if (pos == s.talonLen) {
+        if (pos < 2) break;
+        pos = 0;
+      } else {
+        pos = std::min<int>(s.talonLen, pos + (s.triple ? 3 : 1));
+      }
+      ++taps;
+      if ((seen >> pos & 1u) != 0) break;
+    }
+  } else {
+    State t = s;
+    int taps = 0;
+    std::array<std::uint16_t, 64> seen{};
+    int nSeen = 0;
+    for (;;) {
+      if (t.HasCurrent()) talonCard(t.Current(), taps);
+      seen[nSeen++] = static_cast<std::uint16_t>(t.talonLen << 8 | t.pos);
+      if (!Tap(t)) break;
+      ++taps;
+      const std::uint16_t next = static_cast<std::uint16_t>(t.talonLen << 8 | t.pos);
+      if (std::find(seen.begin(), seen.begin() + nSeen, next) != seen.begin() + nSeen) break;
+      if (nSeen == static_cast<int>(seen.size())) break;
+    }
   }
 
   for (int suit = 0; suit < kSuits; ++suit) {

@@ -206,7 +206,10 @@ Result Searcher::Run(const State& root) {
     ++nodes_;
     if (nodes_ % 4096 == 0) peak_ = std::max(peak_, Bytes());
     if (OutOfBudget()) return false;
-    if (reduce_ && ProvedDead(s)) return true;  // a leaf: nothing below it can win
+    if (reduce_ && ProvedDead(s)) {  // a leaf: nothing below it can win
+      line_.resize(mark);
+      return true;
+    }
     Frame f;
     f.state = s;
     f.firstMove = static_cast<std::uint32_t>(moves_.size());

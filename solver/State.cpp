@@ -83,8 +83,6 @@ int ClaimSlot(State& s, int suit) {
   return -1;
 }
 
-bool FitsHome(const State& s, Code c) { return !IsSpecialCode(c) && s.home[SuitOf(c)] == RankOf(c); }
-
 void AddHome(State& s, Code c) {
   ClaimSlot(s, SuitOf(c));
   ++s.home[SuitOf(c)];

@@ -1,4 +1,4 @@
-// solve --draw 1|3 --from N --count K [--budget-ms M] [--max-mb X]
+// solve --draw 1|3 --from N --count K [--budget-ms M] [--max-mb X] [--max-nodes N]
 // One line a deal (seed, answer, moves, nodes, ms, peak KB), then a summary.
 #include <algorithm>
 #include <cstdio>
@@ -22,10 +22,11 @@ struct Options {
   int count = 100;
   double budgetMs = 1000;
   double maxMb = 64;
+  double maxNodes = 0;
 };
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "solve: %s\nusage: solve --draw 1|3 --from N --count K [--budget-ms M] [--max-mb X]\n", why);
+  std::fprintf(stderr, "solve: %s\nusage: solve --draw 1|3 --from N --count K [--budget-ms M] [--max-mb X] [--max-nodes N]\n", why);
   return 2;
 }
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
       o.budgetMs = v;
     } else if (a == "--max-mb") {
       o.maxMb = v;
+    } else if (a == "--max-nodes") {
+      o.maxNodes = v;
     } else {
       return Usage(("unknown option " + a).c_str());
     }
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
   solver::Budget budget;
   budget.MaxSeconds = o.budgetMs / 1000.0;
   budget.MaxBytes = static_cast<std::size_t>(o.maxMb * 1024 * 1024);
+  budget.MaxNodes = static_cast<std::uint64_t>(o.maxNodes);
 
   std::vector<double> ms;
   int decidedFast = 0, winnable = 0, unwinnable = 0;

@@ -44,8 +44,10 @@ std::uint64_t CanonicalKey(const State& s) {
   std::sort(pile.begin(), pile.end());
   std::uint64_t h = 0x2545f4914f6cdd1dull;
   for (std::uint64_t v : pile) h = Mix(h ^ v) * 3 + 1;
-  bool cyclic = !s.triple && s.talonLen >= 2;
-  for (int k = 0; cyclic && k < s.talonLen; ++k) cyclic = !IsSpecialCode(s.talon[k]);
+  // Taps alone go round the talon: every place on that round reaches every other, so
+  // they are one position. In draw three the round is the multiples of three and the end.
+  bool cyclic = s.talonLen >= 2 && (!s.triple || s.pos % 3 == 0 || s.pos == s.talonLen);
+  for (int k = s.pos; cyclic && k < s.talonLen; ++k) cyclic = !IsSpecialCode(s.talon[k]);
   const std::uint64_t pos = cyclic ? 0xFF : s.pos;
   h = HashBytes(s.talon.data(), s.talonLen, h ^ (pos << 40));
   std::uint32_t home = 0;

@@ -11,8 +11,8 @@ namespace solver {
 using CardIds = std::array<rules::model::CardId, kMaxCodes>;
 
 // The key of a position up to the order of its piles, which does not change what can
-// be won. In draw one the stock's place is left out while every talon card comes round
-// again (no special card left in it, two cards or more).
+// be won. The stock's place is left out while it lies on the round that taps alone go
+// (no special card left in the stock, two talon cards or more).
 std::uint64_t CanonicalKey(const State& s);
 
 // Depth-first search from the root, every position visited once. `reduce` turns on the

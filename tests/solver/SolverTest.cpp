@@ -205,7 +205,7 @@ TEST_P(PinnedTest, SameAnswerLineAndNodes) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PinnedTest,
                          ::testing::Values(PinCase{"Seed1DrawOne", 1, DrawMode::Single, Answer::Winnable, 146, 44},
-                                           PinCase{"Seed2DrawThree", 2, DrawMode::Triple, Answer::Winnable, 129, 29947},
+                                           PinCase{"Seed2DrawThree", 2, DrawMode::Triple, Answer::Winnable, 129, 28887},
                                            PinCase{"Seed70DrawOne", 70, DrawMode::Single, Answer::Unwinnable, 0, 2210}),
                          [](const ::testing::TestParamInfo<PinCase>& p) { return std::string(p.param.name); });
 

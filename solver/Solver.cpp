@@ -79,6 +79,8 @@ Position Position::FromBoard(const rules::model::Board& board) {
     s.slotOfSuit[suit] = static_cast<std::uint8_t>(a);
     for (CardId id : f.Cards) code(id);
   }
+  // The waste's last card counts as current even in the one case it is not (auto-solve
+  // took the current card and promoted none); by then no card is face down.
   for (CardId id : board.TempCards()) s.talon[s.talonLen++] = code(id);
   if (board.CurrentCard() != NoCard) s.talon[s.talonLen++] = code(board.CurrentCard());
   s.pos = s.talonLen;

@@ -23,6 +23,7 @@ struct Move {
 bool SafeHome(const State& s, Code c);
 
 // The moves worth trying, best first. Moves to an empty pile go to the first one only.
-void GenerateMoves(const State& s, std::vector<Move>& out);
+// Without `reduce`, every legal move but those (the plain game, for checking the cuts).
+void GenerateMoves(const State& s, std::vector<Move>& out, bool reduce = true);
 
 }  // namespace solver

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "solver/DeadEnd.h"
 #include "solver/Moves.h"
 #include "solver/TransTable.h"
 
@@ -43,8 +44,10 @@ std::uint64_t CanonicalKey(const State& s) {
   std::sort(pile.begin(), pile.end());
   std::uint64_t h = 0x2545f4914f6cdd1dull;
   for (std::uint64_t v : pile) h = Mix(h ^ v) * 3 + 1;
-  bool cyclic = !s.triple && s.talonLen >= 2;
-  for (int k = 0; cyclic && k < s.talonLen; ++k) cyclic = !IsSpecialCode(s.talon[k]);
+  // Taps alone go round the talon: every place on that round reaches every other, so
+  // they are one position. In draw three the round is the multiples of three and the end.
+  bool cyclic = s.talonLen >= 2 && (!s.triple || s.pos % 3 == 0 || s.pos == s.talonLen);
+  for (int k = s.pos; cyclic && k < s.talonLen; ++k) cyclic = !IsSpecialCode(s.talon[k]);
   const std::uint64_t pos = cyclic ? 0xFF : s.pos;
   h = HashBytes(s.talon.data(), s.talonLen, h ^ (pos << 40));
   std::uint32_t home = 0;
@@ -67,8 +70,8 @@ struct Frame {
 
 class Searcher {
  public:
-  Searcher(const CardIds& ids, const Budget& budget, std::stop_token stop)
-      : ids_(ids), budget_(budget), stop_(std::move(stop)), table_(TableBytes(budget)) {}
+  Searcher(const CardIds& ids, const Budget& budget, std::stop_token stop, bool reduce)
+      : ids_(ids), budget_(budget), stop_(std::move(stop)), table_(TableBytes(budget)), reduce_(reduce) {}
 
   Result Run(const State& root);
 
@@ -95,6 +98,7 @@ class Searcher {
   std::vector<Frame> frames_;
   std::vector<Move> moves_;
   std::vector<Step> line_;
+  bool reduce_;
   std::uint64_t nodes_ = 0;
   std::size_t peak_ = 0;
   Clock::time_point start_ = Clock::now();
@@ -171,7 +175,7 @@ void Searcher::AutoMoves(State& s) {
 }
 
 bool Searcher::OutOfBudget() {
-  if ((nodes_ & 1023) != 0) return false;
+  if ((nodes_ & 1023) != 1) return false;  // the first node, then every 1024th
   if (stop_.stop_requested()) return true;
   if (budget_.MaxNodes != 0 && nodes_ >= budget_.MaxNodes) return true;
   if (budget_.MaxSeconds > 0 && std::chrono::duration<double>(Clock::now() - start_).count() > budget_.MaxSeconds) return true;
@@ -191,7 +195,7 @@ Result Searcher::Run(const State& root) {
   // Pushes the position reached by the newest move, unless it was seen already.
   // False when a limit stops the search.
   auto enter = [&](State s, std::uint32_t mark, bool& won) {
-    AutoMoves(s);
+    if (reduce_) AutoMoves(s);
     if (s.Won()) {
       won = true;
       return true;
@@ -204,10 +208,14 @@ Result Searcher::Run(const State& root) {
     ++nodes_;
     if (nodes_ % 4096 == 0) peak_ = std::max(peak_, Bytes());
     if (OutOfBudget()) return false;
+    if (reduce_ && ProvedDead(s)) {  // a leaf: nothing below it can win
+      line_.resize(mark);
+      return true;
+    }
     Frame f;
     f.state = s;
     f.firstMove = static_cast<std::uint32_t>(moves_.size());
-    GenerateMoves(s, moves_);
+    GenerateMoves(s, moves_, reduce_);
     f.endMove = static_cast<std::uint32_t>(moves_.size());
     f.next = f.firstMove;
     f.lineMark = mark;
@@ -238,8 +246,8 @@ Result Searcher::Run(const State& root) {
 
 }  // namespace
 
-Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop) {
-  Searcher searcher(ids, budget, std::move(stop));
+Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop, bool reduce) {
+  Searcher searcher(ids, budget, std::move(stop), reduce);
   return searcher.Run(root);
 }
 

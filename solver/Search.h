@@ -11,11 +11,13 @@ namespace solver {
 using CardIds = std::array<rules::model::CardId, kMaxCodes>;
 
 // The key of a position up to the order of its piles, which does not change what can
-// be won. In draw one the stock's place is left out while every talon card comes round
-// again (no special card left in it, two cards or more).
+// be won. The stock's place is left out while it lies on the round that taps alone go
+// (no special card left in the stock, two talon cards or more).
 std::uint64_t CanonicalKey(const State& s);
 
-// Depth-first search from the root, every position visited once.
-Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop);
+// Depth-first search from the root, every position visited once. `reduce` turns on the
+// cuts that keep the search small (safe moves home, moves that can wait, dead ends);
+// off, the search walks the plain game, which the tests compare against.
+Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop, bool reduce = true);
 
 }  // namespace solver

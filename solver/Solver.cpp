@@ -79,6 +79,8 @@ Position Position::FromBoard(const rules::model::Board& board) {
     s.slotOfSuit[suit] = static_cast<std::uint8_t>(a);
     for (CardId id : f.Cards) code(id);
   }
+  // The waste's last card counts as current even in the one case it is not (auto-solve
+  // took the current card and promoted none); by then no card is face down.
   for (CardId id : board.TempCards()) s.talon[s.talonLen++] = code(id);
   if (board.CurrentCard() != NoCard) s.talon[s.talonLen++] = code(board.CurrentCard());
   s.pos = s.talonLen;
@@ -98,14 +100,29 @@ Position Position::FromBoard(const rules::model::Board& board) {
   return p;
 }
 
-Result Solve(const Position& position, const Budget& budget, std::stop_token stop) {
-  if (position.bytes_.size() != sizeof(Packed)) {
+namespace {
+
+bool Unpack(const std::vector<std::uint8_t>& bytes, Packed& out) {
+  if (bytes.size() != sizeof(Packed)) {
     engine::Log::Warn("solver: an empty position; the answer is Unknown");
-    return {};
+    return false;
   }
+  std::memcpy(&out, bytes.data(), sizeof(Packed));
+  return true;
+}
+
+}  // namespace
+
+Result Solve(const Position& position, const Budget& budget, std::stop_token stop) {
   Packed packed;
-  std::memcpy(&packed, position.bytes_.data(), sizeof(Packed));
+  if (!Unpack(position.bytes_, packed)) return {};
   return Search(packed.state, packed.ids, budget, std::move(stop));
+}
+
+Result SolveWithoutCuts(const Position& position, const Budget& budget) {
+  Packed packed;
+  if (!Unpack(position.bytes_, packed)) return {};
+  return Search(packed.state, packed.ids, budget, {}, false);
 }
 
 }  // namespace solver

@@ -59,11 +59,16 @@ class Position {
 
  private:
   friend Result Solve(const Position&, const Budget&, std::stop_token);
+  friend Result SolveWithoutCuts(const Position&, const Budget&);
   rules::DrawMode mode_{};
   std::vector<std::uint8_t> bytes_;  // the search's own encoding
 };
 
 // Decides the position. Returns Unknown promptly once `stop` is requested.
 Result Solve(const Position& position, const Budget& budget, std::stop_token stop = {});
+
+// The same search over every legal move, without the cuts that keep it small. Far
+// slower; for checking that the cuts never change an answer.
+Result SolveWithoutCuts(const Position& position, const Budget& budget);
 
 }  // namespace solver

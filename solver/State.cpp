@@ -40,8 +40,8 @@ bool Tap(State& s) {
   }
   std::array<Code, 3> taken{};
   std::array<Code, 3> jumped{};
-  int nTaken = 0, nJumped = 0, scanned = 0;
-  for (int k = s.pos; k < s.talonLen && nTaken < n; ++k, ++scanned) {
+  int nTaken = 0, nJumped = 0;
+  for (int k = s.pos; k < s.talonLen && nTaken < n; ++k) {
     if (IsSpecialCode(s.talon[k])) {
       jumped[nJumped++] = s.talon[k];
     } else {
@@ -53,7 +53,6 @@ bool Tap(State& s) {
   for (int k = 0; k < nTaken; ++k) s.talon[w++] = taken[k];
   for (int k = 0; k < nJumped; ++k) s.talon[w++] = jumped[k];
   s.pos = static_cast<std::uint8_t>(s.pos + nTaken);
-  (void)scanned;
   return true;
 }
 
@@ -82,8 +81,6 @@ int ClaimSlot(State& s, int suit) {
   }
   return -1;
 }
-
-bool FitsHome(const State& s, Code c) { return !IsSpecialCode(c) && s.home[SuitOf(c)] == RankOf(c); }
 
 void AddHome(State& s, Code c) {
   ClaimSlot(s, SuitOf(c));

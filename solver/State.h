@@ -68,6 +68,6 @@ int ClaimSlot(State& s, int suit);
 void AddHome(State& s, Code c);
 // Takes the top card of a suit's foundation; frees the foundation when it empties.
 void RemoveHome(State& s, int suit);
-bool FitsHome(const State& s, Code c);
+inline bool FitsHome(const State& s, Code c) { return !IsSpecialCode(c) && s.home[SuitOf(c)] == RankOf(c); }
 
 }  // namespace solver

@@ -27,7 +27,7 @@ class ReplayTest : public ::testing::TestWithParam<SweepCase> {};
 TEST_P(ReplayTest, EveryWinningLineWinsOnTheBoard) {
   const SweepCase& c = GetParam();
   solver::Budget budget;
-  budget.MaxSeconds = 0.5;
+  budget.MaxNodes = 20000;
   int winnable = 0, unwinnable = 0;
   std::vector<rules::model::Action> scratch;
   for (int k = 0; k < c.count; ++k) {

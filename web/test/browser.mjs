@@ -276,7 +276,8 @@ try {
     const pausedShare = differingShare(got, paused);
     console.log(`${phone.name}: hidden and shown again, ${(pausedShare * 100).toFixed(0)}% of the canvas changed`);
     if (!lines.some((l) => l.includes('The window went to the background'))) fail(`${phone.name}: hiding the tab did not reach the game`);
-    if (pausedShare < 0.2) fail(`${phone.name}: hiding the tab did not open the pause (see ${dir}/paused.png)`);
+    // Unpaused, only the clock would change (under 1 %); the popup changes 16-18 %.
+    if (pausedShare < 0.05) fail(`${phone.name}: hiding the tab did not open the pause (see ${dir}/paused.png)`);
 
     // The gold, the games played and the first win's flag, as the deal left them, after a reload.
     await page.reload({ waitUntil: 'load' });

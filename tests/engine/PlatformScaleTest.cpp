@@ -321,11 +321,13 @@ TEST_F(PlatformScale, DriftingSizeSharesOneCopySteadySizeEarnsItsOwn) {
 // stretched the last step. Two regions of one atlas whose copies share a size must each
 // show their own pixels, and as SDL would stretch that copy.
 TEST_F(PlatformScale, CopiesDrawnJustOffTheirSizeShowTheirOwnRegion) {
+  // Both halves vary down the rows (a region of one colour would just be filled).
   PixelImage atlas = Solid(504, 360, 200, 30, 30);
   for (int y = 0; y < 360; ++y)
-    for (int x = 252; x < 504; ++x) {
+    for (int x = 0; x < 504; ++x) {
       auto* p = &atlas.rgba[(static_cast<std::size_t>(y) * 504 + x) * 4];
-      p[0] = 20, p[1] = 40, p[2] = static_cast<std::uint8_t>(100 + y / 3);
+      if (x < 252) p[1] = static_cast<std::uint8_t>(y / 2);
+      else p[0] = 20, p[1] = 40, p[2] = static_cast<std::uint8_t>(100 + y / 3);
     }
   auto tex = r->CreateTexture(atlas);
   Vec2 left[4], right[4];

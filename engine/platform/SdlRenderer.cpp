@@ -11,6 +11,8 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Blit.h"
@@ -260,10 +262,31 @@ bool RasterisesOnCpu(SDL_Renderer* renderer) {
   return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
          n.find("swrast") != std::string::npos || n.find("Software Rasterizer") != std::string::npos;
 }
+
+// No GPU device node at all: any GL here could only rasterise on the CPU, and loading it
+// just to ask would leave its libraries (tens of MiB) mapped for the process's life.
+bool NoGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return false;
+  for (auto it = std::filesystem::directory_iterator("/dev/dri", ec); !ec && it != std::filesystem::directory_iterator();
+       ++it)
+    return false;
+  return true;
+#else
+  return false;
+#endif
+}
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bool software, bool vsync) {
   std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+  if (!software && NoGpuDevice()) {
+    Log::Info("No GPU device; drawing with the software renderer");
+    // Else SDL would show the software frames through a GL texture all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    software = true;
+  }
   Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
   r->renderer_ = SDL_CreateRenderer(window, -1, flags);

@@ -11,6 +11,8 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Blit.h"
@@ -260,10 +262,31 @@ bool RasterisesOnCpu(SDL_Renderer* renderer) {
   return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
          n.find("swrast") != std::string::npos || n.find("Software Rasterizer") != std::string::npos;
 }
+
+// No GPU device node at all: any GL here could only rasterise on the CPU, and loading it
+// just to ask would leave its libraries (tens of MiB) mapped for the process's life.
+bool NoGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return false;
+  for (auto it = std::filesystem::directory_iterator("/dev/dri", ec); !ec && it != std::filesystem::directory_iterator();
+       ++it)
+    return false;
+  return true;
+#else
+  return false;
+#endif
+}
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bool software, bool vsync) {
   std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+  if (!software && NoGpuDevice()) {
+    Log::Info("No GPU device; drawing with the software renderer");
+    // Else SDL would show the software frames through a GL texture all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    software = true;
+  }
   Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
   r->renderer_ = SDL_CreateRenderer(window, -1, flags);
@@ -435,10 +458,17 @@ SDL_Texture* SdlRenderer::CopyTexture(ScaleCache::Entry& e) {
   return t;
 }
 
-SDL_Surface* SdlRenderer::DirectTarget() {
-  if (!surface_ || surface_->format->format != kNativeFormat || SDL_MUSTLOCK(surface_)) return nullptr;
+SDL_Surface* SdlRenderer::DirectTarget(bool turned) {
+  SDL_Surface* s = surface_;
+  // A software window draws into its own surface: upright pictures go straight there as
+  // they do headless, the same pixels SDL's blitters give, without a scaled copy made and
+  // thrown away on every draw. Turned quads stay with SDL's rasteriser there.
+  if (!s && software_ && window_ && !turned) s = SDL_GetWindowSurface(window_);
+  if (!s || SDL_MUSTLOCK(s)) return nullptr;
+  const Uint32 f = s->format->format;
+  if (f != kNativeFormat && !(s != surface_ && f == SDL_PIXELFORMAT_RGB888)) return nullptr;
   SDL_RenderFlush(renderer_);  // queued SDL drawing lands first
-  return surface_;
+  return s;
 }
 
 bool SdlRenderer::BlitDirect(const ArgbImage& image, bool opaque, Rect uv, const SDL_Rect& dst, Color tint) {
@@ -497,11 +527,17 @@ bool SdlRenderer::FillUniform(const SdlTexture& t, Rect uv, const SDL_Rect& dst,
 }
 
 bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const SDL_Rect& dst, Color tint) {
-  const ArgbImage& image = *t.pixels;
+  return StretchDirect(t, uv, nullptr, dst, tint);
+}
+
+bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const ArgbImage* copy, const SDL_Rect& dst, Color tint) {
+  const ArgbImage& image = copy ? *copy : *t.pixels;
   StretchKey key{t.id, static_cast<int>(std::lround(uv.x)), static_cast<int>(std::lround(uv.y)),
                  static_cast<int>(std::lround(uv.w)), static_cast<int>(std::lround(uv.h)), dst.w, dst.h};
-  if (key.x < 0 || key.y < 0 || key.w <= 0 || key.h <= 0 || key.w > image.width - key.x || key.h > image.height - key.y)
-    return false;
+  if (copy) key.copyW = copy->width, key.copyH = copy->height;
+  // The region stretched: of the texture, or the whole scaled copy of it.
+  const int sx = copy ? 0 : key.x, sy = copy ? 0 : key.y, sw = copy ? copy->width : key.w, sh = copy ? copy->height : key.h;
+  if (sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sw > image.width - sx || sh > image.height - sy) return false;
   SDL_Surface* target = DirectTarget();
   if (!target) return false;
   BlitClip clip{0, 0, target->w, target->h};
@@ -525,7 +561,7 @@ bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const SDL_Rect& ds
       }
       if (stretchBytes_ + bytes > kStretchBudget) return false;
     }
-    StretchEntry e{StretchLinear(image, key.x, key.y, key.w, key.h, dst.w, dst.h), t.pixels, frame_};
+    StretchEntry e{StretchLinear(image, sx, sy, sw, sh, dst.w, dst.h), t.pixels, frame_};
     if (e.image.pixels.empty()) return false;
     stretchBytes_ += e.image.Bytes();
     it = stretchCache_.emplace(key, std::move(e)).first;
@@ -533,7 +569,7 @@ bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const SDL_Rect& ds
   it->second.lastUsed = frame_;
   const SDL_Color c = ToSdl(tint);
   BlitArgb(ArgbTarget{static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4}, clip,
-           it->second.image, 0, 0, dst.w, dst.h, dst.x, dst.y, BlitTint{c.r, c.g, c.b, c.a}, t.opaque);
+           it->second.image, 0, 0, dst.w, dst.h, dst.x, dst.y, BlitTint{c.r, c.g, c.b, c.a}, image.opaque);
   return true;
 }
 
@@ -610,18 +646,21 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
     const int w = std::max(1, static_cast<int>(std::lround(drawnW))), h = std::max(1, static_cast<int>(std::lround(drawnH)));
     if (ScaleCache::Entry* e = PrescaledCopy(*t, uv, w, h)) {
       const Rect whole{0, 0, static_cast<float>(e->image.width), static_cast<float>(e->image.height)};
-      if (!upright && Parallelogram(corners) && (target = DirectTarget())) {
+      if (!upright && Parallelogram(corners) && (target = DirectTarget(true))) {
         RasterQuad(target, directClip(), e->image, whole, corners, ToSdl(tint));
         return;
       }
       if (upright && BlitDirect(e->image, e->image.opaque, whole, dst, tint)) return;
+      // A copy shared by a size just off its own (each frame of a looping back shows for
+      // one frame only, too briefly to earn an exact copy): its stretch is kept as well.
+      if (upright && StretchDirect(*t, uv, &e->image, dst, tint)) return;
       if (SDL_Texture* copy = CopyTexture(*e)) {
         DrawSdl(copy, e->image.width, e->image.height, e->image.opaque, whole, corners, tint, blit);
         return;
       }
     }
   }
-  if (!upright && t->pixels && Parallelogram(corners) && (target = DirectTarget())) {
+  if (!upright && t->pixels && Parallelogram(corners) && (target = DirectTarget(true))) {
     RasterQuad(target, directClip(), *t->pixels, uv, corners, ToSdl(tint));
     return;
   }

@@ -92,10 +92,13 @@ class SdlRenderer final : public IRenderer {
   std::shared_ptr<SdlTexture> WrapPixels(std::shared_ptr<ArgbImage> kept);
   void DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque, Rect uv, const Vec2 corners[4], Color tint,
                const SDL_Rect* upright);
-  SDL_Surface* DirectTarget();
+  // The surface upright draws may write straight into, or null; `turned` for rasterised quads.
+  SDL_Surface* DirectTarget(bool turned = false);
   // Upright picture region drawn stretched: SDL's linear stretch made once and kept,
   // then blitted 1:1. False when it cannot be (the caller lets SDL draw it).
   bool StretchDirect(const SdlTexture& t, Rect uv, const SDL_Rect& dst, Color tint);
+  // The same from `copy`, a scaled copy of the region uv, when it is given.
+  bool StretchDirect(const SdlTexture& t, Rect uv, const ArgbImage* copy, const SDL_Rect& dst, Color tint);
   bool FillUniform(const SdlTexture& t, Rect uv, const SDL_Rect& dst, Color tint);
   // 1:1 upright picture drawn straight into the headless surface; false when it cannot be.
   bool BlitDirect(const ArgbImage& image, bool opaque, Rect uv, const SDL_Rect& dst, Color tint);
@@ -139,6 +142,7 @@ class SdlRenderer final : public IRenderer {
   struct StretchKey {
     std::uint64_t source = 0;
     int x = 0, y = 0, w = 0, h = 0, width = 0, height = 0;
+    int copyW = 0, copyH = 0;  // size of the scaled copy of the region stretched; 0: the region itself
     auto operator<=>(const StretchKey&) const = default;
   };
   struct StretchEntry {

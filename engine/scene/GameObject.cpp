@@ -110,6 +110,7 @@ GameObject* GameObject::CreateChild(std::string name) { return world_->CreateObj
 std::shared_ptr<GameObject> GameObject::Detach() {
   std::shared_ptr<GameObject> self;
   if (parent_) {
+    parent_->KeepWalkList();
     auto& sib = parent_->children_;
     auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
     if (it != sib.end()) {
@@ -129,6 +130,7 @@ void GameObject::SetParent(GameObject* parent, int siblingIndex) {
   }
   std::shared_ptr<GameObject> self = parent_ ? Detach() : shared_from_this();
   if (!self) self = shared_from_this();
+  parent->KeepWalkList();
   auto& sib = parent->children_;
   if (siblingIndex < 0 || siblingIndex > static_cast<int>(sib.size()))
     sib.push_back(self);
@@ -174,6 +176,7 @@ void GameObject::SetSiblingIndex(int index) {
   auto& sib = parent_->children_;
   int cur = SiblingIndex();
   if (cur < 0) return;
+  parent_->KeepWalkList();
   auto self = sib[cur];
   sib.erase(sib.begin() + cur);
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
@@ -297,9 +300,20 @@ void GameObject::UpdateTree(bool late) {
       c->LateUpdate();
     }
   }
-  auto kids = children_;
-  for (auto& ch : kids)
+  // Walks the live list; a change to it mid-walk first keeps a copy (KeepWalkList), and the walk
+  // goes on over that copy, so it still visits the children as they stood when it began.
+  ++walkDepth_;
+  for (std::size_t i = 0;; ++i) {
+    const auto& kids = walkKids_ ? *walkKids_ : children_;
+    if (i >= kids.size()) break;
+    GameObject* ch = kids[i].get();
     if (!ch->destroyed_) ch->UpdateTree(late);
+  }
+  if (--walkDepth_ == 0) walkKids_.reset();
+}
+
+void GameObject::KeepWalkList() {
+  if (walkDepth_ > 0 && !walkKids_) walkKids_ = std::make_unique<std::vector<std::shared_ptr<GameObject>>>(children_);
 }
 
 void GameObject::RenderTree(RenderContext& ctx) {

@@ -167,6 +167,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void DestroyNow();
   void PurgeRemovedComponents();
   void UpdateTree(bool late);
+  void KeepWalkList();
   void RenderTree(RenderContext& ctx);
   std::shared_ptr<GameObject> Detach();
 
@@ -179,6 +180,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject* parent_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // Children as they stood when the running update walk began, kept only once one changes.
+  int walkDepth_ = 0;
+  std::unique_ptr<std::vector<std::shared_ptr<GameObject>>> walkKids_;
 };
 
 // Safe reference to a component: null once its object is destroyed.

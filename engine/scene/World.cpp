@@ -48,6 +48,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   auto obj = std::make_shared<GameObject>(*this, std::move(name));
   GameObject* target = parent ? parent : root_.get();
   obj->parent_ = target;
+  target->KeepWalkList();
   target->children_.push_back(obj);
   obj->RefreshActiveInHierarchy();
   MarkDirty();

@@ -278,6 +278,22 @@ void TrophyDetailsViewController::OnOutAnimationStart() {
 
 namespace {
 
+// A tile's picture is held only while the tile shows: two dozen large pictures would
+// otherwise stay resident for a screen most sessions never open. Loaded before the
+// tile's first frame, so it looks the same.
+class PictureWhileShown final : public engine::Component {
+ public:
+  std::string path;
+  engine::Image* image = nullptr;
+  void OnEnable() override {
+    if (image && !image->sprite) image->SetSprite(screenparts::LoadPicture(world(), path));
+  }
+  // Hidden already: nothing to redraw, and the cache lets the picture go at its next release.
+  void OnDisable() override {
+    if (image) image->sprite.reset();
+  }
+};
+
 TrophyDisplay& BuildTile(ScreenBuilder& b, engine::World& world, GameObject* page, Vec2 at,
                          const Achievement& trophy, ui::UIController& ui, std::uint64_t seed) {
   ui::UIButton& tile = b.Button("", at, nullptr, page, false, kTileSize);
@@ -300,8 +316,10 @@ TrophyDisplay& BuildTile(ScreenBuilder& b, engine::World& world, GameObject* pag
   sparkles.SetSeed(seed);
   display._particles = &sparkles;
 
-  engine::Image& pic =
-      b.Picture(screenparts::LoadPicture(world, trophy.HiResSprite), {kPictureSize, kPictureSize}, {0, 22}, &t);
+  engine::Image& pic = b.Picture(nullptr, {kPictureSize, kPictureSize}, {0, 22}, &t);
+  auto& shown = pic.gameObject().AddComponent<PictureWhileShown>();
+  shown.path = trophy.HiResSprite;
+  shown.image = &pic;
   display._image = &pic;
 
   if (auto lock = screenparts::LoadPicture(world, "ui/trophies/lock")) {

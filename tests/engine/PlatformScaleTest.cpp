@@ -1,5 +1,7 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -312,6 +314,58 @@ TEST_F(PlatformScale, DriftingSizeSharesOneCopySteadySizeEarnsItsOwn) {
     Frame();
   }
   EXPECT_EQ(r->PrescaleCache().Misses(), before + 1);
+}
+
+// The frames of a looping back are each a texture of their own, shown for one frame at
+// a time: too briefly to earn an exact copy, so each is drawn from its coarse copy,
+// stretched the last step. Two regions of one atlas whose copies share a size must each
+// show their own pixels, and as SDL would stretch that copy.
+TEST_F(PlatformScale, CopiesDrawnJustOffTheirSizeShowTheirOwnRegion) {
+  // Both halves vary down the rows (a region of one colour would just be filled).
+  PixelImage atlas = Solid(504, 360, 200, 30, 30);
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 504; ++x) {
+      auto* p = &atlas.rgba[(static_cast<std::size_t>(y) * 504 + x) * 4];
+      if (x < 252) p[1] = static_cast<std::uint8_t>(y / 2);
+      else p[0] = 20, p[1] = 40, p[2] = static_cast<std::uint8_t>(100 + y / 3);
+    }
+  auto tex = r->CreateTexture(atlas);
+  Vec2 left[4], right[4];
+  // 95 wide shares the coarse 96-wide copy of each 252 x 360 region.
+  Upright(0, 0, 95, 136, left);
+  Upright(100, 0, 95, 136, right);
+  r->DrawQuad(*tex, Rect{0, 0, 252, 360}, left, Color::White());
+  r->DrawQuad(*tex, Rect{252, 0, 252, 360}, right, Color::White());
+  EXPECT_EQ(r->PrescaleCache().Count(), 2u) << "one coarse copy per region, no exact one yet";
+  const PixelImage img = r->ReadPixels();
+  EXPECT_LE(WorstRed(img, 0, 0, 95, 136, 200), 1);
+  EXPECT_LE(WorstRed(img, 100, 0, 95, 136, 20), 1);
+  // The right-hand copy as SDL's own software renderer stretches it.
+  const ArgbImage copy = BoxScale(ToArgb(atlas), 252, 0, 252, 360, 96, 136);
+  ASSERT_EQ(copy.width, 96);
+  std::vector<std::uint32_t> want(200 * 200, 0xFF000000u);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(want.data(), 200, 200, 32, 200 * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  SDL_Texture* t = sdl ? SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 96, 136) : nullptr;
+  ASSERT_NE(t, nullptr) << SDL_GetError();
+  SDL_UpdateTexture(t, nullptr, copy.pixels.data(), 96 * 4);
+  SDL_SetTextureBlendMode(t, copy.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  const SDL_Rect dst{100, 0, 95, 136};
+  SDL_RenderCopy(sdl, t, nullptr, &dst);
+  SDL_RenderFlush(sdl);
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+  int worst = 0;
+  for (int y = 0; y < 136; ++y)
+    for (int x = 100; x < 195; ++x)
+      for (int k = 0; k < 3; ++k) {
+        const std::size_t i = static_cast<std::size_t>(y) * 200 + x;
+        const int sdlChannel = static_cast<int>(want[i] >> (16 - 8 * k) & 0xFF);  // ARGB: R, G, B
+        worst = std::max(worst, std::abs(img.rgba[i * 4 + k] - sdlChannel));
+      }
+  EXPECT_LE(worst, 1);
 }
 
 TEST_F(PlatformScale, ACardShrinkingUnderATweenBuildsFewCopies) {

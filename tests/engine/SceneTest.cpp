@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <ostream>
+#include <utility>
 
 #include "engine/scene/World.h"
 
@@ -178,3 +181,77 @@ TEST(MonoSingletonTest, FindsAnInstancePlacedInTheScene) {
   EXPECT_EQ(&Counter::Instance(), &placed);
   EXPECT_EQ(w.Find("Instance of Counter"), nullptr);
 }
+
+namespace {
+// What the middle of three siblings does to the tree from inside its first update.
+struct TreeChangeCase {
+  const char* name;
+  std::function<void(World&, GameObject* self, GameObject* first, GameObject* last)> act;
+  std::vector<std::string> firstStep;  // updates seen in the step where the change happens
+};
+void PrintTo(const TreeChangeCase& c, std::ostream* os) { *os << c.name; }
+
+struct TreeChanger : Component {
+  std::function<void()> act;
+  void Update() override {
+    if (auto a = std::exchange(act, nullptr)) a();
+  }
+};
+
+struct TreeChangeDuringUpdateTest : ::testing::TestWithParam<TreeChangeCase> {
+  std::vector<std::string> calls;
+  World world;
+  void SetUp() override { gCalls = &calls; }
+  void TearDown() override { gCalls = nullptr; }
+};
+}  // namespace
+
+TEST_P(TreeChangeDuringUpdateTest, WalkVisitsTheChildrenAsTheyStoodWhenItBegan) {
+  const auto& c = GetParam();
+  GameObject* first = world.CreateObject("first");
+  GameObject* mid = world.CreateObject("mid");
+  GameObject* last = world.CreateObject("last");
+  first->AddComponent<Probe>("first");
+  last->AddComponent<Probe>("last");
+  mid->AddComponent<Probe>("mid");
+  mid->AddComponent<TreeChanger>().act = [&] { c.act(world, mid, first, last); };
+  world.Step();
+  std::erase_if(calls, [](const std::string& s) { return !s.ends_with(":Update"); });
+  EXPECT_EQ(calls, c.firstStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, TreeChangeDuringUpdateTest,
+    ::testing::Values(
+        TreeChangeCase{"AddsSibling",
+                       [](World& w, GameObject*, GameObject*, GameObject*) {
+                         w.CreateObject("new")->AddComponent<Probe>("new");
+                       },
+                       {"first:Update", "mid:Update", "last:Update"}},
+        TreeChangeCase{"AddsChildToItself",
+                       [](World&, GameObject* self, GameObject*, GameObject*) {
+                         self->CreateChild("kid")->AddComponent<Probe>("kid");
+                       },
+                       {"first:Update", "mid:Update", "kid:Update", "last:Update"}},
+        TreeChangeCase{"DestroysItselfNow",
+                       [](World& w, GameObject* self, GameObject*, GameObject*) { w.DestroyImmediate(self); },
+                       {"first:Update", "mid:Update", "last:Update"}},
+        TreeChangeCase{"DestroysNextSiblingNow",
+                       [](World& w, GameObject*, GameObject*, GameObject* last) { w.DestroyImmediate(last); },
+                       {"first:Update", "mid:Update"}},
+        TreeChangeCase{"DestroysEarlierSiblingNow",
+                       [](World& w, GameObject*, GameObject* first, GameObject*) { w.DestroyImmediate(first); },
+                       {"first:Update", "mid:Update", "last:Update"}},
+        TreeChangeCase{"MovesItselfFirst",
+                       [](World&, GameObject* self, GameObject*, GameObject*) { self->SetAsFirstSibling(); },
+                       {"first:Update", "mid:Update", "last:Update"}},
+        TreeChangeCase{"MovesNextSiblingFirst",
+                       [](World&, GameObject*, GameObject*, GameObject* last) { last->SetAsFirstSibling(); },
+                       {"first:Update", "mid:Update", "last:Update"}},
+        TreeChangeCase{"MovesNextSiblingUnderItself",
+                       [](World&, GameObject* self, GameObject*, GameObject* last) { last->SetParent(self); },
+                       {"first:Update", "mid:Update", "last:Update", "last:Update"}},
+        TreeChangeCase{"MovesItselfUnderEarlierSibling",
+                       [](World&, GameObject* self, GameObject* first, GameObject*) { self->SetParent(first); },
+                       {"first:Update", "mid:Update", "last:Update"}}),
+    [](const auto& tc) { return std::string(tc.param.name); });

@@ -2,13 +2,18 @@
 // let the player out from the last page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/SdlRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "tests/support/LogSettingsGuard.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestEnvironment.h"
 #include "ui/framework/ScreenBuilder.h"
 #include "ui/framework/UIController.h"
 #include "ui/localization/TextCase.h"
@@ -72,6 +77,45 @@ TEST(PointsInfoView, FourPagesShowTheBackButtonOnReachingTheLastAndKeepIt) {
   EXPECT_TRUE(w.view->BackButtonReady());
   EXPECT_TRUE(w.LeftShown());
   EXPECT_TRUE(w.RightShown());
+}
+
+// A page's picture is loaded when the page first shows; once the view hides, only the
+// picture on screen is still held.
+TEST(PointsInfoView, PicturesLoadWithTheirPageAndGoWhenTheViewHides) {
+  engine::World world({1920, 1080});
+  auto renderer = engine::SdlRenderer::CreateHeadless(1920, 1080);
+  ASSERT_NE(renderer, nullptr);
+  world.Register(std::make_shared<engine::Resources>(
+      std::vector<std::filesystem::path>{testsupport::BinaryDir() / "res"}, renderer.get()));
+  ui::UIController ui{world};
+  const std::vector<ui::PointsInfoPage> pages = ui::DefaultPointsInfoPages();
+  ASSERT_GE(pages.size(), 2u);
+  ui::ScreenBuilder b(ui, ui::UILayer::OverPopups, "PointsTest");
+  ui::PointsInfoView& view = ui::BuildPointsInfoView(b, b.Root(), {1400, 640}, pages, [] {});
+  b.Finish();
+  auto loaded = [&] {
+    int n = 0;
+    for (const auto& s : view._sprites) n += s != nullptr;
+    return n;
+  };
+  EXPECT_EQ(loaded(), 0) << "nothing before a page shows";
+  ui.ShowOverPopup("PointsTest");
+  testsupport::StepFrames(world, 30);
+  view.Init(0);
+  ASSERT_NE(view._image->sprite, nullptr);
+  EXPECT_EQ(view._image->sprite, view._sprites[0]);
+  EXPECT_EQ(loaded(), 1);
+  view.ScrollRight();
+  StepSeconds(world, 1);
+  EXPECT_EQ(view._image->sprite, view._sprites[1]);
+  EXPECT_NE(view._sprites[1], view._sprites[0]);
+  const auto shown = view._image->sprite;
+  view.gameObject().SetActive(false);
+  EXPECT_EQ(loaded(), 0);
+  EXPECT_EQ(view._image->sprite, shown) << "the picture on screen stays with its image";
+  view.gameObject().SetActive(true);
+  view.Init(0);
+  EXPECT_NE(view._image->sprite, nullptr) << "a hidden view's pages load again";
 }
 
 TEST(PointsInfoView, ScrollFadesTheOldPageOutWhileTheNewTextFadesIn) {

@@ -23,9 +23,18 @@ void SetGroup(engine::CanvasGroup* g, float alpha, bool interactable) {
 }
 }  // namespace
 
-std::shared_ptr<engine::Sprite> PointsInfoView::SpriteAt(int index) const {
+std::shared_ptr<engine::Sprite> PointsInfoView::SpriteAt(int index) {
   if (index < 0 || index >= static_cast<int>(_sprites.size())) return nullptr;
-  return _sprites[static_cast<std::size_t>(index)];
+  auto& sprite = _sprites[static_cast<std::size_t>(index)];
+  const std::size_t i = static_cast<std::size_t>(index);
+  if (!sprite && i < _pictures.size() && !_pictures[i].empty())
+    if (engine::Resources* resources = world().Resolve<engine::Resources>()) sprite = resources->LoadSprite(_pictures[i]);
+  return sprite;
+}
+
+void PointsInfoView::OnDisable() {
+  // The pictures showing stay with their images; the other pages' go back to the cache.
+  for (auto& s : _sprites) s.reset();
 }
 
 void PointsInfoView::KillTweens() {
@@ -201,9 +210,9 @@ PointsInfoView& BuildPointsInfoView(ScreenBuilder& b, GameObject& parent, Vec2 s
   GameObject* root = parent.CreateChild("PointsInfoView");
   root->rect().sizeDelta = size;
   auto& view = root->AddComponent<PointsInfoView>();
-  engine::Resources* resources = root->world().Resolve<engine::Resources>();
   for (const PointsInfoPage& p : pages) {
-    view._sprites.push_back(resources ? resources->LoadSprite(p.picture) : nullptr);
+    view._pictures.push_back(p.picture);
+    view._sprites.push_back(nullptr);
     view._texts.push_back(p.textKey);
   }
   const float top = size.y * 0.5f;

@@ -28,7 +28,9 @@ class PointsInfoView : public engine::Component {
   engine::CanvasGroup* _backButton = nullptr;  // none where the screen has its own way out
   engine::GameObject* _arrowR = nullptr;
   engine::GameObject* _arrowL = nullptr;
-  // One picture and one text key per page, of equal length.
+  // One picture path, picture and text key per page, of equal length. A page's picture is
+  // loaded when it first shows, and those not on screen are let go once the view hides.
+  std::vector<std::string> _pictures;
   std::vector<std::shared_ptr<engine::Sprite>> _sprites;
   std::vector<std::string> _texts;
 
@@ -49,6 +51,7 @@ class PointsInfoView : public engine::Component {
 
  protected:
   void OnDestroy() override { KillTweens(); }
+  void OnDisable() override;
 
  private:
   void SetPage(int index);
@@ -57,7 +60,7 @@ class PointsInfoView : public engine::Component {
   void AnimateChange(int oldIndex);
   void ShowBackButton(bool fade);
   void KillTweens();
-  std::shared_ptr<engine::Sprite> SpriteAt(int index) const;
+  std::shared_ptr<engine::Sprite> SpriteAt(int index);
 
   int _currentIndex = 0;
   bool _backButtonVisible = false;

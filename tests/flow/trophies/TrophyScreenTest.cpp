@@ -9,9 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/l10n/LocalizationService.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
 #include "engine/scene/World.h"
 #include "flow/trophies/AchievementManager.h"
 #include "flow/trophies/TrophyScreens.h"
+#include "tests/flow/MenuScreenFixture.h"
 #include "tests/support/LogSettingsGuard.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
@@ -221,3 +225,41 @@ TEST_F(TrophyScreen, DetailsWithoutATrophyKeepWhatTheyShow) {
 }
 
 }  // namespace
+
+// The tiles' large pictures are held only while the screen shows, and are back, each
+// its own, whenever it comes in again.
+TEST(TrophyTilePictures, HeldOnlyWhileTheScreenShows) {
+  engine::World world({1920, 1080});
+  auto renderer = screens_test::RenderInto(world, {1920, 1080});
+  ASSERT_NE(renderer, nullptr);
+  ui::UIController ui(world);
+  engine::MemorySettingsStore store;
+  std::ifstream in(testsupport::SourceDir() / "assets/trophies/trophies.json");
+  auto set = ParseTrophySet(nlohmann::json::parse(in));
+  ASSERT_TRUE(set);
+  auto& trophies = AchievementManager::Instance();
+  trophies.Init({&store, nullptr}, std::move(*set));
+  ui::ScreenBuilder menu(ui, ui::UILayer::Screens, names::kMenu);
+  menu.Finish();
+  TrophyScreens screens = BuildTrophyScreens(ui, world, trophies);
+  ASSERT_FALSE(screens.trophy->_trophies.empty());
+  auto held = [&] {
+    int n = 0;
+    for (TrophyDisplay* t : screens.trophy->_trophies) n += t->_image && t->_image->sprite != nullptr;
+    return n;
+  };
+  const int tiles = static_cast<int>(screens.trophy->_trophies.size());
+  EXPECT_EQ(held(), 0) << "built hidden, nothing loaded";
+  for (int round = 0; round < 2; ++round) {
+    ui.ShowScreen(names::kTrophy, ui::ShowCanvasMode::SingleAsync);
+    StepSeconds(world, 1.0);
+    EXPECT_EQ(held(), tiles) << "round " << round;
+    const TrophyDisplay& first = *screens.trophy->_trophies.front();
+    auto* resources = world.Resolve<engine::Resources>();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(first._image->sprite, resources->LoadSprite(first._achievement->HiResSprite));
+    ui.ShowScreen(names::kMenu, ui::ShowCanvasMode::SingleAsync);
+    StepSeconds(world, 1.0);
+    EXPECT_EQ(held(), 0) << "round " << round;
+  }
+}

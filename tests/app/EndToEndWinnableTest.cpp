@@ -28,7 +28,13 @@ namespace {
 
 // 200 new games in all, in shards of 25 run side by side, each from a fresh boot with a
 // seed of its own (so its candidates differ), half of them in each draw mode.
+#ifdef __SANITIZE_ADDRESS__
+// A sanitized frame costs several times more: a few games a shard still take the hook and
+// the solver's thread through the sanitizers, and the 200 are the developer build's.
+constexpr int kGamesPerShard = 3;
+#else
 constexpr int kGamesPerShard = 25;
+#endif
 
 struct WinnableCase {
   const char* name;

@@ -76,6 +76,13 @@ class SpeechDispatcherSpeech final : public ISpeech {
         queue_.pop_front();
       }
       if (!connection) {
+        // Only something to say opens the service: a player who never turns reading on
+        // never starts a speech daemon.
+        if (c.kind == Kind::Language) {
+          language = c.text;
+          continue;
+        }
+        if (c.kind == Kind::Cancel) continue;
         char* error = nullptr;
         connection = spd_open2("klondike", "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
         if (!connection) {

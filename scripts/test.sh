@@ -6,6 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# A full disk shows up much later as a compiler or linker error; say it plainly first.
+need_gb=${KLONDIKE_NEED_DISK_GB:-16}
+free_gb=$(( $(df -Pk . | awk 'NR==2 {print $4}') / 1024 / 1024 ))
+if (( free_gb < need_gb )); then
+  echo "test.sh: only ${free_gb} GB free on $(df -P . | awk 'NR==2 {print $6}'); a first run of every build needs about ${need_gb} GB" >&2
+fi
 jobs=${JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

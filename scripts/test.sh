@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 # A full disk shows up much later as a compiler or linker error; say it plainly first.
-need_gb=${KLONDIKE_NEED_DISK_GB:-16}
+need_gb=${KLONDIKE_NEED_DISK_GB:-10}
 free_gb=$(( $(df -Pk . | awk 'NR==2 {print $4}') / 1024 / 1024 ))
 if (( free_gb < need_gb )); then
   echo "test.sh: only ${free_gb} GB free on $(df -P . | awk 'NR==2 {print $6}'); a first run of every build needs about ${need_gb} GB" >&2

@@ -167,7 +167,7 @@ void GenerateMoves(const State& s, std::vector<Move>& out, bool reduce) {
 
   for (int suit = 0; suit < kSuits; ++suit) {
     const int n = s.home[suit];
-    if (n < 2 && reduce) continue;  // an ace never needs the tableau
+    if (n == 0 || (n < 2 && reduce)) continue;  // an ace never needs the tableau
     const Code c = MakeCode(suit, n - 1);
     // Brought down only to take a card that could come next.
     if (reduce && !HostsSomething(avail, c)) continue;

@@ -60,6 +60,9 @@ namespace {
 using rules::model::CardId;
 using Clock = std::chrono::steady_clock;
 
+// Positions the first attempt may expand; each later one may expand half as many again.
+constexpr std::uint64_t kFirstShare = 1024;
+
 struct Frame {
   State state;
   std::uint32_t firstMove = 0;
@@ -76,6 +79,9 @@ class Searcher {
   Result Run(const State& root);
 
  private:
+  enum class Outcome : std::uint8_t { Won, Exhausted, AttemptOver, OutOfBudget };
+  Outcome Attempt(const State& root, std::uint64_t nodeLimit);
+  void Shuffle(std::uint32_t first, std::uint32_t end);
   static std::size_t TableBytes(const Budget& b) { return b.MaxBytes == 0 ? 0 : b.MaxBytes / 4 * 3; }
   void Emit(Step::Kind kind, Code c, int target) { line_.push_back({kind, ids_[c], target}); }
   void ToHome(State& s, Code c) {
@@ -101,6 +107,8 @@ class Searcher {
   bool reduce_;
   std::uint64_t nodes_ = 0;
   std::size_t peak_ = 0;
+  int attempt_ = 0;
+  std::uint64_t rng_ = 0;
   Clock::time_point start_ = Clock::now();
 };
 
@@ -182,16 +190,27 @@ bool Searcher::OutOfBudget() {
   return budget_.MaxBytes != 0 && Bytes() > budget_.MaxBytes;
 }
 
-Result Searcher::Run(const State& root) {
-  Result r;
-  auto finish = [&](Answer a) {
-    r.Verdict = a;
-    r.Nodes = nodes_;
-    r.Seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    r.PeakBytes = std::max(peak_, Bytes());
-    if (a == Answer::Winnable) r.Line = line_;
-    return r;
-  };
+// A later attempt takes the moves of each position in a new order: among moves of the
+// same kind on odd attempts, all of them on even ones. The first keeps the order given.
+void Searcher::Shuffle(std::uint32_t first, std::uint32_t end) {
+  if (attempt_ == 0) return;
+  const bool sameKindOnly = attempt_ % 2 == 1;
+  for (std::uint32_t i = first; i + 1 < end; ++i) {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 7;
+    rng_ ^= rng_ << 17;
+    const std::uint32_t j = i + static_cast<std::uint32_t>(rng_ % (end - i));
+    if (!sameKindOnly || moves_[j].Order == moves_[i].Order) std::swap(moves_[i], moves_[j]);
+  }
+}
+
+Searcher::Outcome Searcher::Attempt(const State& root, std::uint64_t nodeLimit) {
+  frames_.clear();
+  moves_.clear();
+  line_.clear();
+  table_.Clear();
+  const std::uint64_t stopAt = nodeLimit == 0 ? 0 : nodes_ + nodeLimit;
+  bool over = false;  // this attempt's share ran out, the whole budget did not
   // Pushes the position reached by the newest move, unless it was seen already.
   // False when a limit stops the search.
   auto enter = [&](State s, std::uint32_t mark, bool& won) {
@@ -208,6 +227,10 @@ Result Searcher::Run(const State& root) {
     ++nodes_;
     if (nodes_ % 4096 == 0) peak_ = std::max(peak_, Bytes());
     if (OutOfBudget()) return false;
+    if (stopAt != 0 && nodes_ >= stopAt) {
+      over = true;
+      return false;
+    }
     if (reduce_ && ProvedDead(s)) {  // a leaf: nothing below it can win
       line_.resize(mark);
       return true;
@@ -217,15 +240,17 @@ Result Searcher::Run(const State& root) {
     f.firstMove = static_cast<std::uint32_t>(moves_.size());
     GenerateMoves(s, moves_, reduce_);
     f.endMove = static_cast<std::uint32_t>(moves_.size());
+    Shuffle(f.firstMove, f.endMove);
     f.next = f.firstMove;
     f.lineMark = mark;
     frames_.push_back(f);
     return true;
   };
+  auto stopped = [&] { return over ? Outcome::AttemptOver : Outcome::OutOfBudget; };
 
   bool won = false;
-  if (!enter(root, 0, won)) return finish(Answer::Unknown);
-  if (won) return finish(Answer::Winnable);
+  if (!enter(root, 0, won)) return stopped();
+  if (won) return Outcome::Won;
   while (!frames_.empty()) {
     Frame& f = frames_.back();
     if (f.next == f.endMove) {
@@ -238,10 +263,38 @@ Result Searcher::Run(const State& root) {
     State s = f.state;
     const auto mark = static_cast<std::uint32_t>(line_.size());
     Apply(s, m);
-    if (!enter(s, mark, won)) return finish(Answer::Unknown);
-    if (won) return finish(Answer::Winnable);
+    if (!enter(s, mark, won)) return stopped();
+    if (won) return Outcome::Won;
   }
-  return finish(Answer::Unwinnable);
+  return Outcome::Exhausted;
+}
+
+// A depth-first search that goes wrong early can wander for long in a part of the game
+// with no win, while another order of moves finds one at once. So the search starts
+// over with a fresh table and a new order whenever it has spent its share, each share
+// half as large again as the last: a winning line is found by whichever order meets it
+// first, and a proof of no win (any order, walked to the end) costs at most about three
+// walks.
+Result Searcher::Run(const State& root) {
+  Result r;
+  auto finish = [&](Answer a) {
+    r.Verdict = a;
+    r.Nodes = nodes_;
+    r.Seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    r.PeakBytes = std::max(peak_, Bytes());
+    if (a == Answer::Winnable) r.Line = line_;
+    return r;
+  };
+  std::uint64_t share = reduce_ ? kFirstShare : 0;
+  rng_ = 0x9e3779b97f4a7c15ull;
+  for (attempt_ = 0;; ++attempt_) {
+    switch (Attempt(root, share)) {
+      case Outcome::Won: return finish(Answer::Winnable);
+      case Outcome::Exhausted: return finish(Answer::Unwinnable);
+      case Outcome::OutOfBudget: return finish(Answer::Unknown);
+      case Outcome::AttemptOver: share += share / 2; break;
+    }
+  }
 }
 
 }  // namespace

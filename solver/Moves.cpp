@@ -176,13 +176,20 @@ void GenerateMoves(const State& s, std::vector<Move>& out, bool reduce) {
     });
   }
 
-  std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](const Move& a, const Move& b) {
+  auto before = [&](const Move& a, const Move& b) {
     if (a.Order != b.Order) return a.Order < b.Order;
     if (a.What == Move::Kind::PileToPile && b.What == Move::Kind::PileToPile && a.Order == 1) {
       return s.piles[a.From].hidden > s.piles[b.From].hidden;  // dig where most is buried
     }
     return a.Taps < b.Taps;
-  });
+  };
+  // A stable insertion sort: the lists are short, and it takes no buffer.
+  for (std::size_t i = first + 1; i < out.size(); ++i) {
+    const Move m = out[i];
+    std::size_t j = i;
+    for (; j > first && before(m, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = m;
+  }
 }
 
 }  // namespace solver

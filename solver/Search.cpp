@@ -35,24 +35,29 @@ std::uint64_t HashBytes(const std::uint8_t* p, int n, std::uint64_t h) {
 
 }  // namespace
 
-std::uint64_t CanonicalKey(const State& s) {
-  std::array<std::uint64_t, kPiles> pile{};
-  for (int p = 0; p < kPiles; ++p) {
-    const Pile& q = s.piles[p];
-    pile[p] = HashBytes(q.cards.data(), q.len, 0x51ed27 + q.hidden);
-  }
-  std::sort(pile.begin(), pile.end());
+std::uint64_t PileKey(const Pile& q) { return HashBytes(q.cards.data(), q.len, 0x51ed27 + q.hidden); }
+
+std::uint64_t TalonKey(const State& s) { return HashBytes(s.talon.data(), s.talonLen, 0x2545f4914f6cdd1dull); }
+
+std::uint64_t CombineKey(const State& s, const std::array<std::uint64_t, kPiles>& pile, std::uint64_t talon) {
+  // A sum does not see the order of the piles.
   std::uint64_t h = 0x2545f4914f6cdd1dull;
-  for (std::uint64_t v : pile) h = Mix(h ^ v) * 3 + 1;
+  for (std::uint64_t v : pile) h += Mix(v ^ 0x6a09e667f3bcc909ull);
   // Taps alone go round the talon: every place on that round reaches every other, so
   // they are one position. In draw three the round is the multiples of three and the end.
   bool cyclic = s.talonLen >= 2 && (!s.triple || s.pos % 3 == 0 || s.pos == s.talonLen);
   for (int k = s.pos; cyclic && k < s.talonLen; ++k) cyclic = !IsSpecialCode(s.talon[k]);
   const std::uint64_t pos = cyclic ? 0xFF : s.pos;
-  h = HashBytes(s.talon.data(), s.talonLen, h ^ (pos << 40));
+  h = Mix(h ^ talon) + (pos << 40);
   std::uint32_t home = 0;
   for (int suit = 0; suit < kSuits; ++suit) home = home << 8 | s.home[suit];
   return Mix(h ^ home);
+}
+
+std::uint64_t CanonicalKey(const State& s) {
+  std::array<std::uint64_t, kPiles> pile{};
+  for (int p = 0; p < kPiles; ++p) pile[p] = PileKey(s.piles[p]);
+  return CombineKey(s, pile, TalonKey(s));
 }
 
 namespace {
@@ -69,6 +74,10 @@ struct Frame {
   std::uint32_t endMove = 0;
   std::uint32_t next = 0;
   std::uint32_t lineMark = 0;  // line length before the move that led here
+  // The key's parts of this position. A move only adds to a pile or only takes from it,
+  // and only takes from the talon, so a part whose length is unchanged is unchanged.
+  std::array<std::uint64_t, kPiles> pileKey{};
+  std::uint64_t talonKey = 0;
 };
 
 class Searcher {
@@ -213,13 +222,20 @@ Searcher::Outcome Searcher::Attempt(const State& root, std::uint64_t nodeLimit) 
   bool over = false;  // this attempt's share ran out, the whole budget did not
   // Pushes the position reached by the newest move, unless it was seen already.
   // False when a limit stops the search.
-  auto enter = [&](State s, std::uint32_t mark, bool& won) {
+  auto enter = [&](State s, const Frame* parent, std::uint32_t mark, bool& won) {
     if (reduce_) AutoMoves(s);
     if (s.Won()) {
       won = true;
       return true;
     }
-    switch (table_.Add(CanonicalKey(s))) {
+    std::array<std::uint64_t, kPiles> pileKey;
+    for (int p = 0; p < kPiles; ++p) {
+      const Pile& q = s.piles[p];
+      const bool same = parent && parent->state.piles[p].len == q.len && parent->state.piles[p].hidden == q.hidden;
+      pileKey[p] = same ? parent->pileKey[p] : PileKey(q);
+    }
+    const std::uint64_t talonKey = parent && parent->state.talonLen == s.talonLen ? parent->talonKey : TalonKey(s);
+    switch (table_.Add(CombineKey(s, pileKey, talonKey))) {
       case TransTable::Insert::Present: line_.resize(mark); return true;
       case TransTable::Insert::Full: return false;
       case TransTable::Insert::Added: break;
@@ -243,13 +259,15 @@ Searcher::Outcome Searcher::Attempt(const State& root, std::uint64_t nodeLimit) 
     Shuffle(f.firstMove, f.endMove);
     f.next = f.firstMove;
     f.lineMark = mark;
+    f.pileKey = pileKey;
+    f.talonKey = talonKey;
     frames_.push_back(f);
     return true;
   };
   auto stopped = [&] { return over ? Outcome::AttemptOver : Outcome::OutOfBudget; };
 
   bool won = false;
-  if (!enter(root, 0, won)) return stopped();
+  if (!enter(root, nullptr, 0, won)) return stopped();
   if (won) return Outcome::Won;
   while (!frames_.empty()) {
     Frame& f = frames_.back();
@@ -263,7 +281,7 @@ Searcher::Outcome Searcher::Attempt(const State& root, std::uint64_t nodeLimit) 
     State s = f.state;
     const auto mark = static_cast<std::uint32_t>(line_.size());
     Apply(s, m);
-    if (!enter(s, mark, won)) return stopped();
+    if (!enter(s, &f, mark, won)) return stopped();
     if (won) return Outcome::Won;
   }
   return Outcome::Exhausted;

@@ -213,6 +213,18 @@ void Searcher::Shuffle(std::uint32_t first, std::uint32_t end) {
   }
 }
 
+// Whether the relaxed game the dead-end proof plays can differ from the one of the
+// position before: only when a card went home, left the talon or was turned.
+bool Changed(const Frame* parent, const State& s) {
+  if (!parent) return true;
+  const State& q = parent->state;
+  if (q.talonLen != s.talonLen || q.HomeCount() != s.HomeCount()) return true;
+  for (int p = 0; p < kPiles; ++p) {
+    if (q.piles[p].hidden != s.piles[p].hidden) return true;
+  }
+  return false;
+}
+
 Searcher::Outcome Searcher::Attempt(const State& root, std::uint64_t nodeLimit) {
   frames_.clear();
   moves_.clear();
@@ -247,7 +259,7 @@ Searcher::Outcome Searcher::Attempt(const State& root, std::uint64_t nodeLimit) 
       over = true;
       return false;
     }
-    if (reduce_ && ProvedDead(s)) {  // a leaf: nothing below it can win
+    if (reduce_ && Changed(parent, s) && ProvedDead(s)) {  // a leaf: nothing below it can win
       line_.resize(mark);
       return true;
     }

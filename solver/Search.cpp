@@ -204,6 +204,9 @@ bool Searcher::OutOfBudget() {
 void Searcher::Shuffle(std::uint32_t first, std::uint32_t end) {
   if (attempt_ == 0) return;
   const bool sameKindOnly = attempt_ % 2 == 1;
+  // Foundation cards come down last in every order: tried early they send cards up and
+  // down for hundreds of steps of a winning line.
+  while (end > first && moves_[end - 1].What == Move::Kind::HomeToPile) --end;
   for (std::uint32_t i = first; i + 1 < end; ++i) {
     rng_ ^= rng_ << 13;
     rng_ ^= rng_ >> 7;

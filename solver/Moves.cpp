@@ -47,32 +47,51 @@ bool HostsSomething(std::uint64_t avail, Code c) {
 // The other card of the same rank and colour: it can take the place of `c`.
 Code Twin(Code c) { return MakeCode(SuitOf(c) ^ 1, RankOf(c)); }
 
-int FirstEmptyPile(const State& s) {
-  for (int p = 0; p < kPiles; ++p) {
-    if (s.piles[p].Empty()) return p;
+// Which pile each card tops, if any: a card's two hosts are looked up, not searched for.
+struct Tops {
+  std::array<std::int8_t, kFirstSpecial> pileOf;
+  int firstEmpty = -1;
+};
+
+Tops FindTops(const State& s) {
+  Tops t;
+  t.pileOf.fill(-1);
+  for (int p = kPiles - 1; p >= 0; --p) {
+    const Pile& q = s.piles[p];
+    if (q.Empty()) {
+      t.firstEmpty = p;
+    } else if (!IsSpecialCode(q.Top())) {
+      t.pileOf[q.Top()] = static_cast<std::int8_t>(p);
+    }
   }
-  return -1;
+  return t;
 }
 
-// The pile targets of a card: piles whose top takes it, or the first empty one for a king.
+// The pile targets of a card, lowest pile first: piles whose top takes it, or the first
+// empty one for a king.
 template <class F>
-void ForEachTarget(const State& s, Code c, int own, int firstEmpty, F&& f) {
+void ForEachTarget(const Tops& t, Code c, int own, F&& f) {
   if (IsSpecialCode(c)) return;
-  if (RankOf(c) == kRanks - 1) {
-    if (firstEmpty >= 0 && firstEmpty != own) f(firstEmpty);
+  const int rank = RankOf(c);
+  if (rank == kRanks - 1) {
+    if (t.firstEmpty >= 0 && t.firstEmpty != own) f(t.firstEmpty);
     return;
   }
-  for (int p = 0; p < kPiles; ++p) {
-    if (p == own || s.piles[p].Empty()) continue;
-    if (Connects(c, s.piles[p].Top())) f(p);
-  }
+  const int other = IsRedSuit(SuitOf(c)) ? 2 : 0;
+  int a = t.pileOf[MakeCode(other, rank + 1)];
+  int b = t.pileOf[MakeCode(other + 1, rank + 1)];
+  if (a == own) a = -1;
+  if (b == own) b = -1;
+  if (a > b) std::swap(a, b);
+  if (a >= 0) f(a);
+  if (b >= 0) f(b);
 }
 
 }  // namespace
 
 void GenerateMoves(const State& s, std::vector<Move>& out, bool reduce) {
   const std::size_t first = out.size();
-  const int firstEmpty = FirstEmptyPile(s);
+  const Tops tops = FindTops(s);
   const std::uint64_t avail = reduce ? AvailableCards(s) : ~std::uint64_t{0};
   // A king that an emptied pile could take: one with cards under it, or off the tableau.
   bool kingWaiting = false;
@@ -104,7 +123,7 @@ void GenerateMoves(const State& s, std::vector<Move>& out, bool reduce) {
       if (reduce && !whole && !FitsHome(s, pile.cards[i - 1]) && !Has(avail, Twin(c))) continue;
       // Emptying a pile pays when a king can come, or the twin would take the host first.
       if (whole && i == 0 && !kingWaiting && !Has(avail, Twin(c))) continue;
-      ForEachTarget(s, c, p, firstEmpty, [&](int to) {
+      ForEachTarget(tops, c, p, [&](int to) {
         std::uint8_t order;
         if (whole && pile.hidden > 0) {
           order = 1;
@@ -128,7 +147,7 @@ void GenerateMoves(const State& s, std::vector<Move>& out, bool reduce) {
     const bool home = FitsHome(s, c) && (s.triple || !reduce || RankOf(c) == kRanks - 1 || Has(avail, static_cast<Code>(c + 1)));
     if (home) add({Move::Kind::TalonToHome, 0, 0, 0, tp, 3});
     if (s.triple || !reduce || HostsSomething(avail, c)) {
-      ForEachTarget(s, c, -1, firstEmpty, [&](int to) { add({Move::Kind::TalonToPile, 0, static_cast<std::uint8_t>(to), 0, tp, 5}); });
+      ForEachTarget(tops, c, -1, [&](int to) { add({Move::Kind::TalonToPile, 0, static_cast<std::uint8_t>(to), 0, tp, 5}); });
     }
   };
   bool specials = false;
@@ -167,22 +186,29 @@ void GenerateMoves(const State& s, std::vector<Move>& out, bool reduce) {
 
   for (int suit = 0; suit < kSuits; ++suit) {
     const int n = s.home[suit];
-    if (n < 2 && reduce) continue;  // an ace never needs the tableau
+    if (n == 0 || (n < 2 && reduce)) continue;  // an ace never needs the tableau
     const Code c = MakeCode(suit, n - 1);
     // Brought down only to take a card that could come next.
     if (reduce && !HostsSomething(avail, c)) continue;
-    ForEachTarget(s, c, -1, firstEmpty, [&](int to) {
+    ForEachTarget(tops, c, -1, [&](int to) {
       add({Move::Kind::HomeToPile, static_cast<std::uint8_t>(suit), static_cast<std::uint8_t>(to), 0, 0, 7});
     });
   }
 
-  std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](const Move& a, const Move& b) {
+  auto before = [&](const Move& a, const Move& b) {
     if (a.Order != b.Order) return a.Order < b.Order;
     if (a.What == Move::Kind::PileToPile && b.What == Move::Kind::PileToPile && a.Order == 1) {
       return s.piles[a.From].hidden > s.piles[b.From].hidden;  // dig where most is buried
     }
     return a.Taps < b.Taps;
-  });
+  };
+  // A stable insertion sort: the lists are short, and it takes no buffer.
+  for (std::size_t i = first + 1; i < out.size(); ++i) {
+    const Move m = out[i];
+    std::size_t j = i;
+    for (; j > first && before(m, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = m;
+  }
 }
 
 }  // namespace solver

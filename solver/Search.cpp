@@ -35,24 +35,29 @@ std::uint64_t HashBytes(const std::uint8_t* p, int n, std::uint64_t h) {
 
 }  // namespace
 
-std::uint64_t CanonicalKey(const State& s) {
-  std::array<std::uint64_t, kPiles> pile{};
-  for (int p = 0; p < kPiles; ++p) {
-    const Pile& q = s.piles[p];
-    pile[p] = HashBytes(q.cards.data(), q.len, 0x51ed27 + q.hidden);
-  }
-  std::sort(pile.begin(), pile.end());
+std::uint64_t PileKey(const Pile& q) { return HashBytes(q.cards.data(), q.len, 0x51ed27 + q.hidden); }
+
+std::uint64_t TalonKey(const State& s) { return HashBytes(s.talon.data(), s.talonLen, 0x2545f4914f6cdd1dull); }
+
+std::uint64_t CombineKey(const State& s, const std::array<std::uint64_t, kPiles>& pile, std::uint64_t talon) {
+  // A sum does not see the order of the piles.
   std::uint64_t h = 0x2545f4914f6cdd1dull;
-  for (std::uint64_t v : pile) h = Mix(h ^ v) * 3 + 1;
+  for (std::uint64_t v : pile) h += Mix(v ^ 0x6a09e667f3bcc909ull);
   // Taps alone go round the talon: every place on that round reaches every other, so
   // they are one position. In draw three the round is the multiples of three and the end.
   bool cyclic = s.talonLen >= 2 && (!s.triple || s.pos % 3 == 0 || s.pos == s.talonLen);
   for (int k = s.pos; cyclic && k < s.talonLen; ++k) cyclic = !IsSpecialCode(s.talon[k]);
   const std::uint64_t pos = cyclic ? 0xFF : s.pos;
-  h = HashBytes(s.talon.data(), s.talonLen, h ^ (pos << 40));
+  h = Mix(h ^ talon) + (pos << 40);
   std::uint32_t home = 0;
   for (int suit = 0; suit < kSuits; ++suit) home = home << 8 | s.home[suit];
   return Mix(h ^ home);
+}
+
+std::uint64_t CanonicalKey(const State& s) {
+  std::array<std::uint64_t, kPiles> pile{};
+  for (int p = 0; p < kPiles; ++p) pile[p] = PileKey(s.piles[p]);
+  return CombineKey(s, pile, TalonKey(s));
 }
 
 namespace {
@@ -60,12 +65,19 @@ namespace {
 using rules::model::CardId;
 using Clock = std::chrono::steady_clock;
 
+// Positions the first attempt may expand; each later one may expand half as many again.
+constexpr std::uint64_t kFirstShare = 1024;
+
 struct Frame {
   State state;
   std::uint32_t firstMove = 0;
   std::uint32_t endMove = 0;
   std::uint32_t next = 0;
   std::uint32_t lineMark = 0;  // line length before the move that led here
+  // The key's parts of this position. A move only adds to a pile or only takes from it,
+  // and only takes from the talon, so a part whose length is unchanged is unchanged.
+  std::array<std::uint64_t, kPiles> pileKey{};
+  std::uint64_t talonKey = 0;
 };
 
 class Searcher {
@@ -76,6 +88,9 @@ class Searcher {
   Result Run(const State& root);
 
  private:
+  enum class Outcome : std::uint8_t { Won, Exhausted, AttemptOver, OutOfBudget };
+  Outcome Attempt(const State& root, std::uint64_t nodeLimit);
+  void Shuffle(std::uint32_t first, std::uint32_t end);
   static std::size_t TableBytes(const Budget& b) { return b.MaxBytes == 0 ? 0 : b.MaxBytes / 4 * 3; }
   void Emit(Step::Kind kind, Code c, int target) { line_.push_back({kind, ids_[c], target}); }
   void ToHome(State& s, Code c) {
@@ -101,6 +116,8 @@ class Searcher {
   bool reduce_;
   std::uint64_t nodes_ = 0;
   std::size_t peak_ = 0;
+  int attempt_ = 0;
+  std::uint64_t rng_ = 0;
   Clock::time_point start_ = Clock::now();
 };
 
@@ -182,25 +199,58 @@ bool Searcher::OutOfBudget() {
   return budget_.MaxBytes != 0 && Bytes() > budget_.MaxBytes;
 }
 
-Result Searcher::Run(const State& root) {
-  Result r;
-  auto finish = [&](Answer a) {
-    r.Verdict = a;
-    r.Nodes = nodes_;
-    r.Seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    r.PeakBytes = std::max(peak_, Bytes());
-    if (a == Answer::Winnable) r.Line = line_;
-    return r;
-  };
+// A later attempt takes the moves of each position in a new order: among moves of the
+// same kind on odd attempts, all of them on even ones. The first keeps the order given.
+void Searcher::Shuffle(std::uint32_t first, std::uint32_t end) {
+  if (attempt_ == 0) return;
+  const bool sameKindOnly = attempt_ % 2 == 1;
+  // Foundation cards come down last in every order: tried early they send cards up and
+  // down for hundreds of steps of a winning line.
+  while (end > first && moves_[end - 1].What == Move::Kind::HomeToPile) --end;
+  for (std::uint32_t i = first; i + 1 < end; ++i) {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 7;
+    rng_ ^= rng_ << 17;
+    const std::uint32_t j = i + static_cast<std::uint32_t>(rng_ % (end - i));
+    if (!sameKindOnly || moves_[j].Order == moves_[i].Order) std::swap(moves_[i], moves_[j]);
+  }
+}
+
+// Whether the relaxed game the dead-end proof plays can differ from the one of the
+// position before: only when a card went home, left the talon or was turned.
+bool Changed(const Frame* parent, const State& s) {
+  if (!parent) return true;
+  const State& q = parent->state;
+  if (q.talonLen != s.talonLen || q.HomeCount() != s.HomeCount()) return true;
+  for (int p = 0; p < kPiles; ++p) {
+    if (q.piles[p].hidden != s.piles[p].hidden) return true;
+  }
+  return false;
+}
+
+Searcher::Outcome Searcher::Attempt(const State& root, std::uint64_t nodeLimit) {
+  frames_.clear();
+  moves_.clear();
+  line_.clear();
+  table_.Clear();
+  const std::uint64_t stopAt = nodeLimit == 0 ? 0 : nodes_ + nodeLimit;
+  bool over = false;  // this attempt's share ran out, the whole budget did not
   // Pushes the position reached by the newest move, unless it was seen already.
   // False when a limit stops the search.
-  auto enter = [&](State s, std::uint32_t mark, bool& won) {
+  auto enter = [&](State s, const Frame* parent, std::uint32_t mark, bool& won) {
     if (reduce_) AutoMoves(s);
     if (s.Won()) {
       won = true;
       return true;
     }
-    switch (table_.Add(CanonicalKey(s))) {
+    std::array<std::uint64_t, kPiles> pileKey;
+    for (int p = 0; p < kPiles; ++p) {
+      const Pile& q = s.piles[p];
+      const bool same = parent && parent->state.piles[p].len == q.len && parent->state.piles[p].hidden == q.hidden;
+      pileKey[p] = same ? parent->pileKey[p] : PileKey(q);
+    }
+    const std::uint64_t talonKey = parent && parent->state.talonLen == s.talonLen ? parent->talonKey : TalonKey(s);
+    switch (table_.Add(CombineKey(s, pileKey, talonKey))) {
       case TransTable::Insert::Present: line_.resize(mark); return true;
       case TransTable::Insert::Full: return false;
       case TransTable::Insert::Added: break;
@@ -208,7 +258,11 @@ Result Searcher::Run(const State& root) {
     ++nodes_;
     if (nodes_ % 4096 == 0) peak_ = std::max(peak_, Bytes());
     if (OutOfBudget()) return false;
-    if (reduce_ && ProvedDead(s)) {  // a leaf: nothing below it can win
+    if (stopAt != 0 && nodes_ >= stopAt) {
+      over = true;
+      return false;
+    }
+    if (reduce_ && Changed(parent, s) && ProvedDead(s)) {  // a leaf: nothing below it can win
       line_.resize(mark);
       return true;
     }
@@ -217,15 +271,19 @@ Result Searcher::Run(const State& root) {
     f.firstMove = static_cast<std::uint32_t>(moves_.size());
     GenerateMoves(s, moves_, reduce_);
     f.endMove = static_cast<std::uint32_t>(moves_.size());
+    Shuffle(f.firstMove, f.endMove);
     f.next = f.firstMove;
     f.lineMark = mark;
+    f.pileKey = pileKey;
+    f.talonKey = talonKey;
     frames_.push_back(f);
     return true;
   };
+  auto stopped = [&] { return over ? Outcome::AttemptOver : Outcome::OutOfBudget; };
 
   bool won = false;
-  if (!enter(root, 0, won)) return finish(Answer::Unknown);
-  if (won) return finish(Answer::Winnable);
+  if (!enter(root, nullptr, 0, won)) return stopped();
+  if (won) return Outcome::Won;
   while (!frames_.empty()) {
     Frame& f = frames_.back();
     if (f.next == f.endMove) {
@@ -238,10 +296,38 @@ Result Searcher::Run(const State& root) {
     State s = f.state;
     const auto mark = static_cast<std::uint32_t>(line_.size());
     Apply(s, m);
-    if (!enter(s, mark, won)) return finish(Answer::Unknown);
-    if (won) return finish(Answer::Winnable);
+    if (!enter(s, &f, mark, won)) return stopped();
+    if (won) return Outcome::Won;
   }
-  return finish(Answer::Unwinnable);
+  return Outcome::Exhausted;
+}
+
+// A depth-first search that goes wrong early can wander for long in a part of the game
+// with no win, while another order of moves finds one at once. So the search starts
+// over with a fresh table and a new order whenever it has spent its share, each share
+// half as large again as the last: a winning line is found by whichever order meets it
+// first, and a proof of no win (any order, walked to the end) costs at most about three
+// walks.
+Result Searcher::Run(const State& root) {
+  Result r;
+  auto finish = [&](Answer a) {
+    r.Verdict = a;
+    r.Nodes = nodes_;
+    r.Seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    r.PeakBytes = std::max(peak_, Bytes());
+    if (a == Answer::Winnable) r.Line = line_;
+    return r;
+  };
+  std::uint64_t share = reduce_ ? kFirstShare : 0;
+  rng_ = 0x9e3779b97f4a7c15ull;
+  for (attempt_ = 0;; ++attempt_) {
+    switch (Attempt(root, share)) {
+      case Outcome::Won: return finish(Answer::Winnable);
+      case Outcome::Exhausted: return finish(Answer::Unwinnable);
+      case Outcome::OutOfBudget: return finish(Answer::Unknown);
+      case Outcome::AttemptOver: share += share / 2; break;
+    }
+  }
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ using CardIds = std::array<rules::model::CardId, kMaxCodes>;
 // (no special card left in the stock, two talon cards or more).
 std::uint64_t CanonicalKey(const State& s);
 
-// Depth-first search from the root, every position visited once. `reduce` turns on the
-// cuts that keep the search small (safe moves home, moves that can wait, dead ends);
-// off, the search walks the plain game, which the tests compare against.
+// Depth-first search from the root, every position visited once in each attempt. With
+// `reduce` it starts over in a new move order after each share of positions, and turns
+// on the cuts that keep the search small (safe moves home, moves that can wait, dead
+// ends); off, one attempt walks the plain game, which the tests compare against.
 Result Search(const State& root, const CardIds& ids, const Budget& budget, std::stop_token stop, bool reduce = true);
 
 }  // namespace solver

@@ -1,5 +1,7 @@
 #include "solver/TransTable.h"
 
+#include <algorithm>
+
 namespace solver {
 
 namespace {
@@ -21,6 +23,11 @@ bool TransTable::Grow() {
     slots_[i] = k;
   }
   return true;
+}
+
+void TransTable::Clear() {
+  std::fill(slots_.begin(), slots_.end(), 0);
+  count_ = 0;
 }
 
 TransTable::Insert TransTable::Add(std::uint64_t key) {

@@ -13,6 +13,8 @@ class TransTable {
 
   explicit TransTable(std::size_t maxBytes);
   Insert Add(std::uint64_t key);
+  // Forgets every key; the slots already held are kept for the next search.
+  void Clear();
   std::size_t Bytes() const { return slots_.size() * sizeof(std::uint64_t); }
   std::size_t Count() const { return count_; }
 

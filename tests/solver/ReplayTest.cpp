@@ -43,7 +43,11 @@ TEST_P(ReplayTest, EveryWinningLineWinsOnTheBoard) {
     if (r.Verdict == solver::Answer::Unwinnable) ++unwinnable;
     if (r.Verdict != solver::Answer::Winnable) continue;
     ++winnable;
-    EXPECT_EQ(solvertest::Replay(board, r.Line), "") << "seed " << seed;
+    solvertest::LineUse use;
+    EXPECT_EQ(solvertest::Replay(board, r.Line, &use), "") << "seed " << seed;
+    // The line is played step by step on screen: one that brings foundation cards down
+    // more often than two decks have cards wanders (found lines stay near one deck).
+    EXPECT_LT(use.fromFoundation, 104) << "seed " << seed << ", " << r.Line.size() << " steps, " << use.fromFoundation << " down";
   }
   // A sweep that decides nothing would check nothing.
   EXPECT_GT(winnable, c.count / 2);

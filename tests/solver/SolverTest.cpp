@@ -122,8 +122,8 @@ TEST(SolverTest, AnEmptyPositionIsUnknown) {
   EXPECT_EQ(solver::Solve(p, {}).Verdict, Answer::Unknown);
 }
 
-// A deal that no small search decides: seed 8 in draw one.
-constexpr std::uint64_t kHardSeed = 8;
+// A deal that no small search decides: seed 55 in draw one.
+constexpr std::uint64_t kHardSeed = 55;
 
 TEST(SolverTest, RunningOutOfNodesGivesUnknown) {
   Board board;
@@ -205,8 +205,8 @@ TEST_P(PinnedTest, SameAnswerLineAndNodes) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PinnedTest,
                          ::testing::Values(PinCase{"Seed1DrawOne", 1, DrawMode::Single, Answer::Winnable, 146, 44},
-                                           PinCase{"Seed2DrawThree", 2, DrawMode::Triple, Answer::Winnable, 129, 28887},
-                                           PinCase{"Seed70DrawOne", 70, DrawMode::Single, Answer::Unwinnable, 0, 2210}),
+                                           PinCase{"Seed2DrawThree", 2, DrawMode::Triple, Answer::Winnable, 192, 5395},
+                                           PinCase{"Seed70DrawOne", 70, DrawMode::Single, Answer::Unwinnable, 0, 4770}),
                          [](const ::testing::TestParamInfo<PinCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

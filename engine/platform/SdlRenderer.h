@@ -71,7 +71,8 @@ class SdlRenderer final : public IRenderer {
   static constexpr int kTextKeepFrames = 120;
   // The same for an open font: fitting a label tries many sizes, and a label drawn keeps
   // its text texture, not its font, so a font is wanted again only when a text changes.
-  static constexpr int kFontKeepFrames = 30;
+  // Long enough that the menu's way into a deal finds the deal's labels' fonts still open.
+  static constexpr int kFontKeepFrames = 300;
 
   // Pictures drawn well below their size (under this fraction of the source region in
   // either axis) come from a box-filtered copy at about the drawn size: crisper than

@@ -3,6 +3,9 @@
 #include "app/InjectingSink.h"
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <array>
 #include <chrono>
@@ -283,6 +286,12 @@ Game::~Game() {
 }
 
 bool Game::Boot() {
+#ifdef __GLIBC__
+  // Pictures are decoded on worker threads and freed on the main one: an arena per worker
+  // keeps each worker's freed pages, some 30 MiB, for the life of the process. One arena
+  // costs the decoders no measurable time.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   ResolvePaths();
   if (!StartPlatform()) return false;
   OpenSettingsStore();

@@ -88,7 +88,8 @@ void CardProduct::RequestPreview(const Pack& pack, bool revealed) {
 
 void CardProduct::SetInView(bool inView) {
   inView_ = inView;
-  if (!inView || !previewPending_ || !previewPack_) return;
+  // A design still on its way has nothing to draw yet: CheckFiles draws it once it is there.
+  if (!inView || !previewPending_ || !previewPack_ || !present_) return;
   previewPending_ = false;
   SetPreview(*previewPack_, previewRevealed_);
 }
@@ -239,7 +240,7 @@ void CardBackDisplay::Update() {
 
 void CardBackDisplay::PrefetchPreview() {
   const Pack* pack = PendingPack();
-  if (!pack || !Revealed() || !_animation) return;
+  if (!pack || !Revealed() || !_animation || !FilesPresent()) return;
   if (IPackResources* source = pack->Resources()) source->PrefetchAnimation(Pack::BackAnimationPath(pack->ID()));
 }
 

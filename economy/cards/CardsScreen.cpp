@@ -150,8 +150,8 @@ T& MakeTile(Art& art, GameObject& container, const Pack& pack) {
   tile._choosedMark = &mark.gameObject();
   mark.gameObject().SetActive(false);
 
-  // Over the preview while the design's files are on their way.
-  engine::Image& loading = Quad(*obj, "Loading", {300, 96}, {0, 30}, Color{0.0f, 0.06f, 0.03f, 0.82f}, art.rounded, true);
+  // In place of the preview while the design's files are on their way.
+  engine::Image& loading = Quad(*obj, "Loading", {322, 330}, {0, 25}, kTileBody, art.rounded, true);
   engine::Text& loadingText = TextOn(loading.gameObject(), "Label", {280, 84}, {0, 0}, 36, kGold);
   loadingText.gameObject().AddComponent<ui::LocalizedText>("ui_design_loading");
   tile._loadingLabel = &loading.gameObject();

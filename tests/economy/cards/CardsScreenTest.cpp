@@ -589,6 +589,8 @@ TEST_F(CardsFixture, ADesignStillArrivingShowsLoadingTakesNoTapAndComesInByItsel
   }
   EXPECT_EQ(Gold::Instance().Amount(), 5000);
   EXPECT_TRUE(bought.empty());
+  for (const std::string& path : source.loaded)
+    for (int id : source.missing) EXPECT_NE(path.rfind(Pack::FolderPath(id), 0), 0u) << "nothing to draw yet: " << path;
 
   // The files arrive while the backgrounds tab is open.
   source.missing.clear();

@@ -65,7 +65,6 @@ const APP_KEY = JSON.parse(fs.readFileSync(new URL('../../assets/velmor/velmor_s
 // From a first start to "My cards": the designs' tiles, most of them from the package
 // the page fetches once the menu shows.
 function cardsSession(unitsWide) {
-  const dx = (unitsWide - 1920) / 2;
   return [...session(unitsWide).slice(0, 2), { tap: [unitsWide / 2 - 420, 150], settle: 2.0, what: 'My cards' }];
 }
 

@@ -5,8 +5,8 @@
 // fetched from the server; every write in the browser's storage without waiting, kept
 // over a reload made at once; a start with no network from the service worker and the
 // SDK's backup. Then a browser that refuses the storage, "My cards" before and after the
-// later package arrives, a later package that cannot be had, a phone held upright, and
-// the manifest's icons. Any uncaught error or abort in the page fails it.
+// later package arrives, a later package that cannot be had, a browser that asks for
+// Japanese, a phone held upright, and the manifest's icons. Any uncaught error or abort in the page fails it.
 //   node browser.mjs SITE_DIR DESKTOP_BINARY WORK_DIR CONTENT_SERVER_BINARY
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -461,6 +461,33 @@ try {
       if (!said) fail('nolater: a package that could not be had went unsaid');
       if (shown) fail('nolater: the runtime aborted');
       for (const e of errors) fail(`nolater: ${e}`);
+      await context.close();
+    }
+
+    // A browser that asks for Japanese: the game starts in it, so the CJK font comes
+    // before the start rather than with the later packages.
+    {
+      const context = await browser.createBrowserContext();
+      const { page, errors, lines } = await phonePage(context, 'japanese', landscape);
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(navigator, 'languages', { get: () => ['ja-JP', 'en'] });
+        Object.defineProperty(navigator, 'language', { get: () => 'ja-JP' });
+        const watch = setInterval(() => {
+          if (window.Module && Module.calledRun) { console.log('The game started'); clearInterval(watch); }
+        }, 1);
+      });
+      await page.goto(`${server.origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`, { waitUntil: 'load' });
+      await started(page);
+      const at = (re) => lines.findIndex((l) => re.test(l));
+      // The console's messages come after the page has moved on.
+      for (let i = 0; i < 50 && at(/^The game started$/) < 0; ++i) await new Promise((r) => setTimeout(r, 100));
+      const font = at(/^Mounted klondike-cjk\.data/), start = at(/^The game started$/), japanese = at(/Localization: language Japanese/);
+      console.log(`japanese: the CJK font ${font < 0 ? 'not mounted' : font < start ? 'mounted before the start' : 'mounted after the start'}; ` +
+                  `the game ${japanese >= 0 ? 'speaks' : 'does not speak'} Japanese`);
+      if (start < 0) fail('japanese: the page did not say when the game started');
+      else if (font < 0 || font > start) fail('japanese: the CJK font was not there when the game started in Japanese');
+      if (japanese < 0) fail('japanese: the game did not start in the browser\'s language');
+      for (const e of errors) fail(`japanese: ${e}`);
       await context.close();
     }
 

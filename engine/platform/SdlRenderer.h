@@ -139,6 +139,8 @@ class SdlRenderer final : public IRenderer {
     std::int64_t lastUsed = 0;
   };
   std::map<FontKey, FontEntry> fonts_;
+  // Fonts that would not open, and whether their file was missing then: a missing file
+  // is tried again once it is there (a browser fetches some fonts after the start).
   std::map<FontKey, bool> fontFailed_;
   struct TextEntry {
     std::shared_ptr<Texture> texture;

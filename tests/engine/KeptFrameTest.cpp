@@ -14,6 +14,8 @@
 #include "engine/render/RenderContext.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace engine {
@@ -170,6 +172,65 @@ TEST(KeptFrame, AreasRedrawnAloneAddUpToTheWholeFrame) {
   world.MarkDirty();
   app.Advance(16'667);
   EXPECT_EQ(app.PartialFrames(), 2);
+}
+
+int Differing(const PixelImage& a, const PixelImage& b) {
+  if (a.rgba.size() != b.rgba.size()) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+    if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) ++n;
+  return n;
+}
+
+TEST(KeptFrame, ALabelWhoseWordsChangeRedrawsItsLinesAlone) {
+  Log::SetConsoleMinLevel(LogLevel::Warning);
+  World world;
+  ApplicationOptions o;
+  o.audio = false;
+  o.width = 320;
+  o.height = 180;
+  Application app(o);
+  ASSERT_TRUE(app.Start(world));
+  if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
+  Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
+  // Unwrapped and narrower than its words, so the lines overflow the rectangle.
+  GameObject* clockObj = Place(world, "clock", {600, 500}, {120, 100});
+  auto& clock = clockObj->AddComponent<Text>("0:00", 80);
+  clock.wrap = false;
+  clock.alignment = TextAnchor::MiddleCenter;
+  auto& turned = Place(world, "turned", {1200, 300}, {300, 120})->AddComponent<Text>("abc", 60);
+  turned.rect().localRotation = 30;
+  // A label sized by its words moves what is around it: the whole frame.
+  GameObject* fitted = Place(world, "fitted", {200, 800}, {10, 10});
+  auto& grows = fitted->AddComponent<Text>("1", 50);
+  fitted->AddComponent<ContentSizeFitter>().horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  app.StepFrames(2);
+
+  struct Change {
+    Text* label;
+    const char* words;
+    bool partial;
+  };
+  const Change changes[] = {{&clock, "10:59", true}, {&clock, "1:00:00", true}, {&clock, "", true},
+                            {&clock, "2:01", true},  {&turned, "wxyz W", true}, {&grows, "12345", false}};
+  int partial = app.PartialFrames();
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.words);
+    c.label->SetText(c.words);
+    app.Advance(16'667);
+    if (c.partial) ++partial;
+    EXPECT_EQ(app.PartialFrames(), partial);
+    const PixelImage kept = app.Renderer().ReadPixels();
+    world.MarkDirty();
+    app.StepFrames(1);
+    EXPECT_EQ(Differing(kept, app.Renderer().ReadPixels()), 0) << "kept frame equals a whole redraw";
+  }
+
+  // Hidden, the label has no drawn lines to go by.
+  clockObj->SetActive(false);
+  world.ConsumeDirtyRegion();
+  clock.SetText("3:33");
+  EXPECT_TRUE(world.ConsumeDirtyRegion().whole);
 }
 
 }  // namespace

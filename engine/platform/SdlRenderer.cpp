@@ -357,6 +357,7 @@ bool SdlRenderer::Resize(int width, int height) {
   alive_ = std::make_shared<SDL_Renderer*>(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   clips_.clear();
+  sceneClips_.clear();
   clippedOut_ = false;
   return true;
 }
@@ -542,9 +543,18 @@ bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const ArgbImage* c
   if (!target) return false;
   BlitClip clip{0, 0, target->w, target->h};
   if (hasClip_) clip = BlitClip{std::max(0, clipX0_), std::max(0, clipY0_), std::min(target->w, clipX1_), std::min(target->h, clipY1_)};
-  // SDL narrows the source of a clipped stretch by its own arithmetic; only whole draws
-  // are sure to match a stretch of the whole region.
-  if (dst.x < clip.x0 || dst.y < clip.y0 || dst.x > clip.x1 - dst.w || dst.y > clip.y1 - dst.h) return false;
+  // SDL narrows the source of a clipped stretch by its own arithmetic; only draws the
+  // scene leaves whole are sure to match a stretch of the whole region. The kept frame's
+  // area may cut them: the stretch made whole is blitted clipped, the pixels a whole
+  // frame gives.
+  BlitClip scene{0, 0, target->w, target->h};
+  if (!sceneClips_.empty() && sceneClips_.back()) {
+    const Rect& r = *sceneClips_.back();
+    scene = BlitClip{std::max(0, static_cast<int>(std::floor(r.x))), std::max(0, static_cast<int>(std::floor(r.y))),
+                     std::min(target->w, static_cast<int>(std::ceil(r.x + r.w))),
+                     std::min(target->h, static_cast<int>(std::ceil(r.y + r.h)))};
+  }
+  if (dst.x < scene.x0 || dst.y < scene.y0 || dst.x > scene.x1 - dst.w || dst.y > scene.y1 - dst.h) return false;
   auto it = stretchCache_.find(key);
   if (it == stretchCache_.end()) {
     const std::size_t bytes = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h) * 4;
@@ -692,6 +702,7 @@ void SdlRenderer::FillQuad(const Vec2 corners[4], Color color) {
 }
 
 void SdlRenderer::PushClip(Rect r) {
+  const Rect raw = r;
   if (!clips_.empty()) {
     const Rect& p = clips_.back();
     float x0 = std::max(r.x, p.x), y0 = std::max(r.y, p.y);
@@ -699,6 +710,20 @@ void SdlRenderer::PushClip(Rect r) {
     r = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
   }
   clips_.push_back(r);
+  // The frame's own area is no clip of the scene: what it holds must come out as the
+  // whole frame draws it.
+  if (keptClipped_ && clips_.size() == 1) {
+    sceneClips_.push_back(std::nullopt);
+  } else {
+    std::optional<Rect> scene = raw;
+    if (!sceneClips_.empty() && sceneClips_.back()) {
+      const Rect& p = *sceneClips_.back();
+      float x0 = std::max(raw.x, p.x), y0 = std::max(raw.y, p.y);
+      float x1 = std::min(raw.x + raw.w, p.x + p.w), y1 = std::min(raw.y + raw.h, p.y + p.h);
+      scene = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    sceneClips_.push_back(scene);
+  }
   ApplyClip();
 }
 
@@ -708,6 +733,7 @@ void SdlRenderer::PopClip() {
     return;
   }
   clips_.pop_back();
+  if (!sceneClips_.empty()) sceneClips_.pop_back();
   ApplyClip();
 }
 
@@ -845,8 +871,8 @@ bool SdlRenderer::BeginKeptFrame(const std::optional<Rect>& area, Color clear) {
   int x1 = std::min(w, static_cast<int>(std::ceil(area->x + area->w))), y1 = std::min(h, static_cast<int>(std::ceil(area->y + area->h)));
   const Rect px{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(0, x1 - x0)),
                 static_cast<float>(std::max(0, y1 - y0))};
+  keptClipped_ = true;  // before the push: the area is told from the scene's clips
   PushClip(px);
-  keptClipped_ = true;
   SDL_Color c = ToSdl(clear);
   SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -873,8 +899,8 @@ bool SdlRenderer::BeginSoftwareWindowFrame(const std::optional<Rect>& area, Colo
   const int x1 = std::min(w, static_cast<int>(std::ceil(area->x + area->w))),
             y1 = std::min(h, static_cast<int>(std::ceil(area->y + area->h)));
   SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  keptClipped_ = true;  // before the push: the area is told from the scene's clips
   PushClip(Rect{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)});
-  keptClipped_ = true;
   const SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

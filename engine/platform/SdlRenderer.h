@@ -122,6 +122,8 @@ class SdlRenderer final : public IRenderer {
   // Textures hold a weak copy; once the renderer is gone they must not free themselves.
   std::shared_ptr<SDL_Renderer*> alive_;
   std::vector<Rect> clips_;
+  // The same stack without the kept frame's area (nullopt: the scene clips nothing).
+  std::vector<std::optional<Rect>> sceneClips_;
   bool clippedOut_ = false;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   bool hasClip_ = false;

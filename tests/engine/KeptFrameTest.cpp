@@ -182,6 +182,48 @@ int Differing(const PixelImage& a, const PixelImage& b) {
   return n;
 }
 
+// A picture of many colours, so a stretch of it samples something different at every pixel.
+std::shared_ptr<Sprite> Gradient(IRenderer& r, int size) {
+  PixelImage img{size, size, {}};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      img.rgba.insert(img.rgba.end(), {static_cast<std::uint8_t>(x * 255 / (size - 1)),
+                                       static_cast<std::uint8_t>(y * 255 / (size - 1)), static_cast<std::uint8_t>((x * 37 + y * 11) % 256), 255});
+  return Sprite::FromTexture(r.CreateTexture(img), 1.0f);
+}
+
+TEST(KeptFrame, APictureStretchedAcrossTheRedrawnAreaSamplesAsInAWholeFrame) {
+  Log::SetConsoleMinLevel(LogLevel::Warning);
+  World world;
+  ApplicationOptions o;
+  o.audio = false;
+  o.width = 320;
+  o.height = 180;
+  Application app(o);
+  ASSERT_TRUE(app.Start(world));
+  if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
+  Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
+  // Stretched up several times, at a size no scaled copy serves; the swapped picture
+  // beside it reaches over part of it, so the area cuts the stretch.
+  Place(world, "stretched", {130, 170}, {610, 530})->AddComponent<Image>().SetSprite(Gradient(app.Renderer(), 9));
+  auto& swapped = Place(world, "swapped", {500, 400}, {400, 500})->AddComponent<Image>();
+  swapped.SetSprite(Solid(&app.Renderer(), 200, 30));
+  swapped.SetColor(Color(1, 1, 1, 0.5f));
+  app.StepFrames(2);
+
+  for (std::uint8_t red : {90, 10, 240}) {
+    SCOPED_TRACE(static_cast<int>(red));
+    const std::int64_t partial = app.PartialFrames();
+    swapped.SetSprite(Solid(&app.Renderer(), red, 120));
+    app.Advance(16'667);
+    EXPECT_EQ(app.PartialFrames(), partial + 1);
+    const PixelImage kept = app.Renderer().ReadPixels();
+    world.MarkDirty();
+    app.StepFrames(1);
+    EXPECT_EQ(Differing(kept, app.Renderer().ReadPixels()), 0) << "kept frame equals a whole redraw";
+  }
+}
+
 TEST(KeptFrame, ALabelWhoseWordsChangeRedrawsItsLinesAlone) {
   Log::SetConsoleMinLevel(LogLevel::Warning);
   World world;

@@ -2,6 +2,7 @@
 // it builds up that way must be exactly what a whole redraw of the same scene gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -223,6 +224,87 @@ TEST(KeptFrame, APictureStretchedAcrossTheRedrawnAreaSamplesAsInAWholeFrame) {
     EXPECT_EQ(Differing(kept, app.Renderer().ReadPixels()), 0) << "kept frame equals a whole redraw";
   }
 }
+
+// A card-like picture: a body of one alpha with soft, clear corners.
+std::shared_ptr<Sprite> Card(IRenderer& r, std::uint8_t body, std::uint8_t red) {
+  constexpr int kW = 24, kH = 34;
+  PixelImage img{kW, kH, {}};
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int dx = std::max({0, 4 - x, x - (kW - 5)}), dy = std::max({0, 4 - y, y - (kH - 5)});
+      const int d2 = dx * dx + dy * dy;
+      const int a = d2 <= 4 ? body : d2 >= 16 ? 0 : body * (16 - d2) / 12;
+      img.rgba.insert(img.rgba.end(), {red, static_cast<std::uint8_t>(x * 10), static_cast<std::uint8_t>(y * 7),
+                                       static_cast<std::uint8_t>(a)});
+    }
+  return Sprite::FromTexture(r.CreateTexture(img), 1.0f);
+}
+
+struct StackCase {
+  const char* name;
+  std::uint8_t body;  // 255: the top card hides what is under its middle
+  int odd;            // a card of the stack that shows another picture (-1: none)
+  bool tinted;
+};
+void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptStackTest : public testing::TestWithParam<StackCase> {};
+
+// A stack of cards in one place whose pictures all change at once, as the stock's looping
+// backs do: however little of each card the area redraw blends, the frame it builds must be
+// the one a whole redraw gives.
+TEST_P(KeptStackTest, AStackRedrawnInItsAreaEqualsAWholeRedraw) {
+  const auto& c = GetParam();
+  Log::SetConsoleMinLevel(LogLevel::Warning);
+  World world;
+  ApplicationOptions o;
+  o.audio = false;
+  o.width = 320;
+  o.height = 180;
+  Application app(o);
+  ASSERT_TRUE(app.Start(world));
+  if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
+  Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
+  // Under the stack's corner, so the area holds some of it.
+  Place(world, "under", {150, 150}, {200, 200})->AddComponent<Image>().SetSprite(Gradient(app.Renderer(), 7));
+  std::vector<Image*> stack;
+  for (int i = 0; i < 12; ++i) {
+    auto& card = Place(world, "card", {200, 200}, {570, 800})->AddComponent<Image>();
+    if (c.tinted) card.SetColor(Color(0.9f, 0.8f, 1.0f, 1.0f));
+    stack.push_back(&card);
+  }
+  // Over the stack, half clear: drawn after the top card.
+  auto& over = Place(world, "over", {600, 600}, {300, 300})->AddComponent<Image>();
+  over.SetSprite(Solid(&app.Renderer(), 250, 250));
+  over.SetColor(Color(1, 1, 1, 0.5f));
+  auto show = [&](std::uint8_t red) {
+    auto picture = Card(app.Renderer(), c.body, red);
+    auto other = Card(app.Renderer(), c.body, static_cast<std::uint8_t>(255 - red));
+    for (int i = 0; i < static_cast<int>(stack.size()); ++i) stack[static_cast<std::size_t>(i)]->SetSprite(i == c.odd ? other : picture);
+  };
+  show(10);
+  app.StepFrames(2);
+  for (std::uint8_t red : {90, 200, 30}) {
+    SCOPED_TRACE(static_cast<int>(red));
+    const std::int64_t partial = app.PartialFrames();
+    show(red);
+    app.Advance(16'667);
+    EXPECT_EQ(app.PartialFrames(), partial + 1);
+    const PixelImage kept = app.Renderer().ReadPixels();
+    world.MarkDirty();
+    app.StepFrames(1);
+    EXPECT_EQ(Differing(kept, app.Renderer().ReadPixels()), 0) << "kept frame equals a whole redraw";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, KeptStackTest,
+    testing::Values(StackCase{"nearly_opaque_cards_blend_to_their_fixed_point", 253, -1, false},
+                    StackCase{"opaque_cards_hide_what_lies_under_the_top_one", 255, -1, false},
+                    StackCase{"one_card_of_another_picture_splits_the_stack", 253, 5, false},
+                    StackCase{"the_top_card_differs", 255, 11, false},
+                    StackCase{"tinted_cards", 240, -1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeptFrame, ALabelWhoseWordsChangeRedrawsItsLinesAlone) {
   Log::SetConsoleMinLevel(LogLevel::Warning);

@@ -211,6 +211,10 @@ void Application::RequestQuit() {
   if (platform_) platform_->Wake();
 }
 
+bool Application::StillFrame(std::int64_t draws, std::int64_t areaDraws, bool inputQueued) {
+  return !inputQueued && (draws == 0 || areaDraws == draws);
+}
+
 Micros Application::SleepAfterFrame(bool still, Micros untilNextTick, std::optional<Micros> wake, Micros pending) {
   if (!still || (wake && *wake <= 0)) return untilNextTick;
   // The tick whose end reaches the wake-up is due once its whole length has passed.
@@ -236,7 +240,7 @@ void Application::Run() {
     auto now = Clock::now();
     Micros elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
     last = now;
-    const std::int64_t drawn = rendered_;
+    const std::int64_t drawn = rendered_, drawnInAreas = partial_;
     int steps = 0;
     if (sleeping) {
       steps = AdvanceAfterSleep(elapsed);
@@ -250,7 +254,7 @@ void Application::Run() {
     // Woken before a tick was due (input, a window event): the next tick decides.
     Micros wait = untilNextTick;
     if (steps > 0) {
-      const bool still = rendered_ == drawn && queue_.empty();
+      const bool still = StillFrame(rendered_ - drawn, partial_ - drawnInAreas, !queue_.empty());
       wait = SleepAfterFrame(still, untilNextTick, WakeUp::Earliest(), accumulator_ + spent);
       sleeping = wait > untilNextTick;
     }

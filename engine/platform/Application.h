@@ -85,13 +85,17 @@ class Application {
   // Quit from any thread (a watchdog, a benchmark's timer): wakes a waiting loop.
   void RequestQuit();
 
-  // The real loop's sleep after a frame, in wall micros. A frame that drew or left input
-  // queued keeps the 60 Hz pace (untilNextTick). After a still frame the loop sleeps until
+  // The real loop's sleep after a frame, in wall micros. A frame that is not still (see
+  // StillFrame) keeps the 60 Hz pace (untilNextTick). After a still frame the loop sleeps until
   // the soonest reported wake-up (game micros after the last tick, see WakeUp), at most
   // kIdlePoll, so per-frame polls (conditions, work finished on other threads) still run
   // four times a second and catch up every tick they slept through.
   static constexpr Micros kIdlePoll = 250'000;
   static Micros SleepAfterFrame(bool still, Micros untilNextTick, std::optional<Micros> wake, Micros pending);
+  // A frame after which the loop may sleep: it drew nothing, or only areas (a picture or
+  // words swapped in place, which whoever swaps them on a schedule reports to WakeUp),
+  // and no input waits. A whole redraw keeps the pace: what moves may not report.
+  static bool StillFrame(std::int64_t draws, std::int64_t areaDraws, bool inputQueued);
 
   // Adds elapsed wall time, runs the whole ticks it covers (at most maxStepsPerFrame; a
   // longer stall is dropped rather than replayed), then draws once if anything changed.

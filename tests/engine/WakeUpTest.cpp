@@ -91,6 +91,30 @@ TEST(TweenWake, LiveTweensKeepTheLoopTickingUntilTheyEnd) {
   EXPECT_EQ(ticks, 33) << "0.55 s of tweening, then nothing asked";
 }
 
+struct StillCase {
+  const char* name;
+  std::int64_t draws, areaDraws;
+  bool inputQueued;
+  bool still;
+};
+void PrintTo(const StillCase& c, std::ostream* os) { *os << c.name; }
+
+class StillFrameTest : public testing::TestWithParam<StillCase> {};
+
+TEST_P(StillFrameTest, OnlyAWholeRedrawOrWaitingInputKeepsThePace) {
+  const auto& c = GetParam();
+  EXPECT_EQ(Application::StillFrame(c.draws, c.areaDraws, c.inputQueued), c.still);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, StillFrameTest,
+    testing::Values(StillCase{"nothing_drawn", 0, 0, false, true},
+                    StillCase{"a_swapped_picture_drawn_in_its_area", 1, 1, false, true},
+                    StillCase{"a_whole_redraw", 1, 0, false, false},
+                    StillCase{"an_area_and_a_whole_redraw", 2, 1, false, false},
+                    StillCase{"input_waiting", 0, 0, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct SleepCase {
   const char* name;
   bool still;

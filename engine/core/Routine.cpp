@@ -64,7 +64,12 @@ void Routine::promise_type::ReportWait() const {
 bool Routine::promise_type::TickWait(Micros delta) {
   switch (wait) {
     case WaitKind::None: return true;
-    case WaitKind::Frames: return --frames <= 0;
+    case WaitKind::Frames: {
+      // A step may cover several ticks that were slept through.
+      const Micros tick = kMicrosPerSecond / kTicksPerSecond;
+      frames -= static_cast<int>(std::max<Micros>(1, (delta + tick / 2) / tick));
+      return frames <= 0;
+    }
     case WaitKind::Time: remaining -= delta; return remaining <= 0;
     case WaitKind::Until: return !until || until();
   }

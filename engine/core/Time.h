@@ -16,8 +16,9 @@ inline constexpr Micros SecondsToMicros(double seconds) {
 // alternate between 16666 and 16667 µs and never drift.
 class FrameTime {
  public:
-  void Advance() {
-    ++frame_;
+  // One tick, or several at once when nothing was due between them (see Application::Run).
+  void Advance(int ticks = 1) {
+    frame_ += ticks < 1 ? 1 : ticks;
     Micros next = frame_ * kMicrosPerSecond / kTicksPerSecond;
     delta_ = next - now_;
     now_ = next;

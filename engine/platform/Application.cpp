@@ -71,9 +71,10 @@ bool Application::PumpEvents() { return world_ && platform_ && platform_->PumpEv
 IRenderer& Application::Renderer() { return platform_->Renderer(); }
 SdlRenderer& Application::Sdl() { return platform_->Renderer(); }
 
-Micros Application::NextTickLength() const {
-  std::int64_t n = world_->Time().FrameCount();
-  return (n + 1) * kMicrosPerSecond / kTicksPerSecond - n * kMicrosPerSecond / kTicksPerSecond;
+Micros Application::NextTickLength() const { return TickLength(world_->Time().FrameCount()); }
+
+Micros Application::TickLength(std::int64_t frame) {
+  return (frame + 1) * kMicrosPerSecond / kTicksPerSecond - frame * kMicrosPerSecond / kTicksPerSecond;
 }
 
 void Application::DeliverQueued() {
@@ -93,10 +94,10 @@ void Application::DeliverQueued() {
   }
 }
 
-void Application::Tick() {
+void Application::Tick(int ticks, bool deliver) {
   WakeUp::Clear();
-  DeliverQueued();
-  world_->Step();
+  if (deliver) DeliverQueued();
+  world_->Step(ticks);
   ++ticks_;
   OnFrame.Invoke(world_->Time());
   actions_.EndFrame();
@@ -126,7 +127,43 @@ void Application::Draw(bool present, const World::DirtyRegion* region) {
 
 int Application::Advance(Micros wallElapsed) { return AdvanceUpTo(wallElapsed, options_.maxStepsPerFrame); }
 
-int Application::AdvanceUpTo(Micros wallElapsed, int maxSteps) {
+int Application::StepSleptTicks(int maxTicks, bool keepLast) {
+  if (!world_) return 0;
+  const std::int64_t frame = world_->Time().FrameCount();
+  int n = 0;
+  Micros span = 0, last = 0;
+  while (n < maxTicks && accumulator_ - span >= (last = TickLength(frame + n))) {
+    span += last;
+    ++n;
+  }
+  if (keepLast && n > 0) {
+    --n;
+    span -= last;
+  }
+  if (n < 1) return 0;
+  accumulator_ -= span;
+  Tick(n, false);
+  return 1;
+}
+
+int Application::CatchUpTicks() const {
+  return std::max(options_.maxStepsPerFrame, 2 * static_cast<int>(kIdlePoll * kTicksPerSecond / kMicrosPerSecond));
+}
+
+int Application::AdvanceAfterSleep(Micros wallElapsed) {
+  if (!world_ || !platform_) return 0;
+  // Nothing was due in the ticks slept through: one step spans them all, and before the
+  // input that woke the loop is seen, so what that input starts begins at the last tick
+  // instead of being advanced by the whole sleep at once.
+  if (wallElapsed > 0) accumulator_ += wallElapsed;
+  const bool input = !queue_.empty() || platform_->HasPendingEvents();
+  const int slept = StepSleptTicks(CatchUpTicks(), input);
+  if (!platform_->PumpEvents(router_, *world_)) running_ = false;
+  // Only the tick kept for the input is left; more is a stall beyond the cap, dropped.
+  return slept + AdvanceUpTo(0, input ? 1 : 0, slept > 0);
+}
+
+int Application::AdvanceUpTo(Micros wallElapsed, int maxSteps, bool stepped) {
   if (!world_) return 0;
   if (wallElapsed > 0) accumulator_ += wallElapsed;
   int steps = 0;
@@ -137,7 +174,7 @@ int Application::AdvanceUpTo(Micros wallElapsed, int maxSteps) {
   }
   // Still behind after the cap: drop the rest so the next frame does not spiral.
   if (accumulator_ >= NextTickLength()) accumulator_ = 0;
-  if (steps > 0) {
+  if (steps > 0 || stepped) {
     // Real time may redraw only what changed; stepped frames always draw whole.
     const World::DirtyRegion dirty = world_->ConsumeDirtyRegion();
     if (dirty.any) Draw(true, &dirty);
@@ -174,6 +211,10 @@ void Application::RequestQuit() {
   if (platform_) platform_->Wake();
 }
 
+bool Application::StillFrame(std::int64_t draws, std::int64_t areaDraws, bool inputQueued) {
+  return !inputQueued && (draws == 0 || areaDraws == draws);
+}
+
 Micros Application::SleepAfterFrame(bool still, Micros untilNextTick, std::optional<Micros> wake, Micros pending) {
   if (!still || (wake && *wake <= 0)) return untilNextTick;
   // The tick whose end reaches the wake-up is due once its whole length has passed.
@@ -193,24 +234,27 @@ void Application::Run() {
   using Clock = std::chrono::steady_clock;
   running_ = true;
   quitRequested_ = false;
-  // Ticks slept through on purpose are all run on waking; only a real stall is capped.
-  const int catchUp = std::max(options_.maxStepsPerFrame,
-                               2 * static_cast<int>(kIdlePoll * kTicksPerSecond / kMicrosPerSecond));
   bool sleeping = false;
   auto last = Clock::now();
   while (running_ && !quitRequested_) {
-    if (!platform_->PumpEvents(router_, *world_)) break;
     auto now = Clock::now();
     Micros elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
     last = now;
-    const std::int64_t drawn = rendered_;
-    const int steps = AdvanceUpTo(elapsed, sleeping ? catchUp : options_.maxStepsPerFrame);
+    const std::int64_t drawn = rendered_, drawnInAreas = partial_;
+    int steps = 0;
+    if (sleeping) {
+      steps = AdvanceAfterSleep(elapsed);
+      if (!running_) break;
+    } else {
+      if (!platform_->PumpEvents(router_, *world_)) break;
+      steps = AdvanceUpTo(elapsed, options_.maxStepsPerFrame);
+    }
     auto spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - now).count();
     const Micros untilNextTick = NextTickLength() - accumulator_ - spent;
     // Woken before a tick was due (input, a window event): the next tick decides.
     Micros wait = untilNextTick;
     if (steps > 0) {
-      const bool still = rendered_ == drawn && queue_.empty();
+      const bool still = StillFrame(rendered_ - drawn, partial_ - drawnInAreas, !queue_.empty());
       wait = SleepAfterFrame(still, untilNextTick, WakeUp::Earliest(), accumulator_ + spent);
       sleeping = wait > untilNextTick;
     }

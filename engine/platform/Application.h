@@ -85,18 +85,27 @@ class Application {
   // Quit from any thread (a watchdog, a benchmark's timer): wakes a waiting loop.
   void RequestQuit();
 
-  // The real loop's sleep after a frame, in wall micros. A frame that drew or left input
-  // queued keeps the 60 Hz pace (untilNextTick). After a still frame the loop sleeps until
+  // The real loop's sleep after a frame, in wall micros. A frame that is not still (see
+  // StillFrame) keeps the 60 Hz pace (untilNextTick). After a still frame the loop sleeps until
   // the soonest reported wake-up (game micros after the last tick, see WakeUp), at most
   // kIdlePoll, so per-frame polls (conditions, work finished on other threads) still run
   // four times a second and catch up every tick they slept through.
   static constexpr Micros kIdlePoll = 250'000;
   static Micros SleepAfterFrame(bool still, Micros untilNextTick, std::optional<Micros> wake, Micros pending);
+  // A frame after which the loop may sleep: it drew nothing, or only areas (a picture or
+  // words swapped in place, which whoever swaps them on a schedule reports to WakeUp),
+  // and no input waits. A whole redraw keeps the pace: what moves may not report.
+  static bool StillFrame(std::int64_t draws, std::int64_t areaDraws, bool inputQueued);
 
   // Adds elapsed wall time, runs the whole ticks it covers (at most maxStepsPerFrame; a
   // longer stall is dropped rather than replayed), then draws once if anything changed.
   // Returns the ticks run.
   int Advance(Micros wallElapsed);
+  // The real loop's first frame after it slept: the whole ticks slept through (at most
+  // twice kIdlePoll's worth; a longer stall is dropped) run as one world step, then the
+  // platform's events are delivered and the last tick runs on its own if any input is
+  // waiting; then one draw if anything changed. Returns the world steps run.
+  int AdvanceAfterSleep(Micros wallElapsed);
   // Exactly n ticks with no real time, each drawn if dirty (tests and scripts).
   void StepFrames(int n);
 
@@ -112,6 +121,7 @@ class Application {
   // Draws the world now and writes it as a PNG.
   bool Screenshot(const std::filesystem::path& file);
 
+  // World steps run; after a sleep one step may span several ticks.
   std::int64_t Ticks() const { return ticks_; }
   std::int64_t RenderedFrames() const { return rendered_; }
   // Of those, frames that redrew one changed area into the kept frame.
@@ -120,13 +130,20 @@ class Application {
 
  private:
   using Queued = std::variant<PointerEvent, KeyEvent, TextInputEvent, GamepadButtonEvent, GamepadAxisEvent>;
-  void Tick();
+  void Tick(int ticks = 1, bool deliver = true);
+  int CatchUpTicks() const;
+  // After a sleep: the whole ticks slept through (at most maxTicks) as one world step;
+  // keepLast leaves the last of them to run on its own, after pending events are seen.
+  // Queued input waits for the last tick. Returns the steps run (0 or 1); draws nothing.
+  int StepSleptTicks(int maxTicks, bool keepLast);
+  static Micros TickLength(std::int64_t frame);
   void RunInBrowser();  // the browser build's loop (ApplicationLoop_web.cpp)
   void DeliverQueued();
   // region: what changed, when only part of the frame may be redrawn (null: all of it).
   void Draw(bool present, const World::DirtyRegion* region = nullptr);
   Micros NextTickLength() const;
-  int AdvanceUpTo(Micros wallElapsed, int maxSteps);
+  // stepped: a step already ran this frame, so it draws even if this runs none.
+  int AdvanceUpTo(Micros wallElapsed, int maxSteps, bool stepped = false);
 
   ApplicationOptions options_;
   World* world_ = nullptr;

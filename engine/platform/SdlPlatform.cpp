@@ -146,6 +146,11 @@ bool SdlPlatform::PumpEvents(IInputSink& sink, World& world) {
   return !quit_;
 }
 
+bool SdlPlatform::HasPendingEvents() {
+  SDL_PumpEvents();
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
 void SdlPlatform::WaitForEvent(Micros timeout) {
   if (timeout <= 0) return;
   // Rounded up: waking before the tick is due would spin through the last millisecond.

@@ -42,6 +42,8 @@ class SdlPlatform {
   void HandleEvent(const SDL_Event& e, IInputSink& sink, World& world);
   // Blocks until an event arrives or the time passes (no busy waiting).
   void WaitForEvent(Micros timeout);
+  // Something is waiting to be delivered by PumpEvents.
+  bool HasPendingEvents();
   // Ends a WaitForEvent early; safe from any thread.
   void Wake();
   bool QuitRequested() const { return quit_; }

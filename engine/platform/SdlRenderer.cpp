@@ -357,6 +357,7 @@ bool SdlRenderer::Resize(int width, int height) {
   alive_ = std::make_shared<SDL_Renderer*>(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   clips_.clear();
+  sceneClips_.clear();
   clippedOut_ = false;
   return true;
 }
@@ -542,9 +543,18 @@ bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const ArgbImage* c
   if (!target) return false;
   BlitClip clip{0, 0, target->w, target->h};
   if (hasClip_) clip = BlitClip{std::max(0, clipX0_), std::max(0, clipY0_), std::min(target->w, clipX1_), std::min(target->h, clipY1_)};
-  // SDL narrows the source of a clipped stretch by its own arithmetic; only whole draws
-  // are sure to match a stretch of the whole region.
-  if (dst.x < clip.x0 || dst.y < clip.y0 || dst.x > clip.x1 - dst.w || dst.y > clip.y1 - dst.h) return false;
+  // SDL narrows the source of a clipped stretch by its own arithmetic; only draws the
+  // scene leaves whole are sure to match a stretch of the whole region. The kept frame's
+  // area may cut them: the stretch made whole is blitted clipped, the pixels a whole
+  // frame gives.
+  BlitClip scene{0, 0, target->w, target->h};
+  if (!sceneClips_.empty() && sceneClips_.back()) {
+    const Rect& r = *sceneClips_.back();
+    scene = BlitClip{std::max(0, static_cast<int>(std::floor(r.x))), std::max(0, static_cast<int>(std::floor(r.y))),
+                     std::min(target->w, static_cast<int>(std::ceil(r.x + r.w))),
+                     std::min(target->h, static_cast<int>(std::ceil(r.y + r.h)))};
+  }
+  if (dst.x < scene.x0 || dst.y < scene.y0 || dst.x > scene.x1 - dst.w || dst.y > scene.y1 - dst.h) return false;
   auto it = stretchCache_.find(key);
   if (it == stretchCache_.end()) {
     const std::size_t bytes = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h) * 4;
@@ -575,6 +585,7 @@ bool SdlRenderer::StretchDirect(const SdlTexture& t, Rect uv, const ArgbImage* c
 
 void SdlRenderer::DrawSdl(SDL_Texture* texture, int texW, int texH, bool opaque, Rect uv, const Vec2 corners[4],
                           Color tint, const SDL_Rect* upright) {
+  sdlDrew_ = true;
   SDL_Color c = ToSdl(tint);
   if (upright) {
     // The software renderer rasterises geometry triangle by triangle; a plain blit of an
@@ -615,7 +626,231 @@ bool SdlRenderer::OutsideClip(const Vec2 corners[4]) const {
          y1 + 1 < static_cast<float>(clipY0_) || y0 - 1 > static_cast<float>(clipY1_);
 }
 
+std::optional<SdlRenderer::OpaqueBox> SdlRenderer::OpaqueInside(const SdlTexture& t) {
+  if (auto it = opaqueBoxes_.find(t.id); it != opaqueBoxes_.end()) return it->second;
+  std::optional<OpaqueBox> best;
+  const ArgbImage& img = *t.pixels;
+  const int w = img.width, h = img.height;
+  if (w > 0 && h > 0) {
+    // Rows grown from the middle one outwards, each narrowing the opaque span they share;
+    // the largest rectangle seen on the way is kept.
+    auto span = [&](int y, int& l, int& r) {
+      const std::uint32_t* row = &img.pixels[static_cast<std::size_t>(y) * w];
+      const int mid = w / 2;
+      if ((row[mid] >> 24) != 255) return false;
+      l = r = mid;
+      while (l > 0 && (row[l - 1] >> 24) == 255) --l;
+      while (r + 1 < w && (row[r + 1] >> 24) == 255) ++r;
+      return true;
+    };
+    int l = 0, r = 0;
+    int top = h / 2, bottom = h / 2;
+    if (span(top, l, r)) {
+      long long bestArea = 0;
+      for (;;) {
+        const long long area = static_cast<long long>(r - l + 1) * (bottom - top + 1);
+        if (area > bestArea) bestArea = area, best = OpaqueBox{l, top, r + 1, bottom + 1};
+        int nl = 0, nr = 0;
+        bool grown = false;
+        // Whichever side keeps more of the span goes first.
+        int ul = 0, ur = -1, dl = 0, dr = -1;
+        const bool up = top > 0 && span(top - 1, ul, ur), down = bottom + 1 < h && span(bottom + 1, dl, dr);
+        const int upW = up ? std::min(r, ur) - std::max(l, ul) : -1, downW = down ? std::min(r, dr) - std::max(l, dl) : -1;
+        if (upW >= 0 && upW >= downW) {
+          --top, nl = std::max(l, ul), nr = std::min(r, ur), grown = true;
+        } else if (downW >= 0) {
+          ++bottom, nl = std::max(l, dl), nr = std::min(r, dr), grown = true;
+        }
+        if (!grown) break;
+        l = nl, r = nr;
+      }
+    }
+  }
+  if (opaqueBoxes_.size() > 1024) opaqueBoxes_.clear();  // textures come and go; keep it small
+  opaqueBoxes_.emplace(t.id, best);
+  return best;
+}
+
+std::optional<SDL_Rect> SdlRenderer::CoverOf(const Recorded& c) {
+  if (c.kind != Recorded::Kind::Quad || ToSdl(c.tint).a != 255) return std::nullopt;
+  auto* t = dynamic_cast<const SdlTexture*>(c.texture);
+  if (!t || !t->pixels || !t->BelongsTo(alive_) || !Finite(c.corners)) return std::nullopt;
+  const bool wholePicture = std::round(c.uv.x) == 0 && std::round(c.uv.y) == 0 && std::round(c.uv.w) == t->Width() &&
+                            std::round(c.uv.h) == t->Height();
+  SDL_Rect dst;
+  if (!AxisAligned(c.corners, dst, wholePicture ? Vec2{std::round(c.uv.w), std::round(c.uv.h)} : Vec2{0, 0}) ||
+      dst.w <= 0 || dst.h <= 0 || c.uv.w <= 0 || c.uv.h <= 0)
+    return std::nullopt;
+  const std::optional<OpaqueBox> box = OpaqueInside(*t);
+  if (!box) return std::nullopt;
+  // The opaque texels in drawn pixels, less a margin: however the picture is scaled on
+  // the way (a box-filtered copy, a copy borrowed at a near size, a linear stretch), no
+  // pixel this far in takes anything from a texel that lets the background through.
+  constexpr int kMargin = 3;
+  const float sx = static_cast<float>(dst.w) / c.uv.w, sy = static_cast<float>(dst.h) / c.uv.h;
+  const int x0 = dst.x + static_cast<int>(std::ceil((box->x0 - c.uv.x) * sx)) + kMargin;
+  const int x1 = dst.x + static_cast<int>(std::floor((box->x1 - c.uv.x) * sx)) - kMargin;
+  const int y0 = dst.y + static_cast<int>(std::ceil((box->y0 - c.uv.y) * sy)) + kMargin;
+  const int y1 = dst.y + static_cast<int>(std::floor((box->y1 - c.uv.y) * sy)) - kMargin;
+  const int cx0 = std::max(x0, dst.x), cy0 = std::max(y0, dst.y);
+  const int cx1 = std::min(x1, dst.x + dst.w), cy1 = std::min(y1, dst.y + dst.h);
+  if (cx1 - cx0 < 8 || cy1 - cy0 < 8) return std::nullopt;
+  return SDL_Rect{cx0, cy0, cx1 - cx0, cy1 - cy0};
+}
+
+void SdlRenderer::ReplayCovered() {
+  recording_ = false;
+  std::vector<Recorded> cmds = std::move(recorded_);
+  recorded_.clear();
+  // The area itself is the one clip pushed when the frame began.
+  const SDL_Rect area{clipX0_, clipY0_, clipX1_ - clipX0_, clipY1_ - clipY0_};
+  // An opaque cover drawn with no clip of the scene's own over it: nothing drawn before it
+  // can show through it, so those draws skip it. The one that spares the most blending
+  // (its size times the draws before it) is taken.
+  std::size_t coverAt = cmds.size();
+  SDL_Rect cover{};
+  long long best = 0;
+  int depth = 0, before = 0;
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    if (cmds[i].kind == Recorded::Kind::Push) ++depth;
+    if (cmds[i].kind == Recorded::Kind::Pop) --depth;
+    if (depth != 0 || !hasClip_) continue;
+    std::optional<SDL_Rect> c = CoverOf(cmds[i]);
+    SDL_Rect in;
+    if (c && SDL_IntersectRect(&*c, &area, &in)) {
+      const long long spared = static_cast<long long>(in.w) * in.h * before;
+      if (spared > best) best = spared, cover = in, coverAt = i;
+    }
+    if (cmds[i].kind == Recorded::Kind::Quad || cmds[i].kind == Recorded::Kind::Fill) ++before;
+  }
+  // What is left of the area around the cover: above, below, left and right of it.
+  std::vector<Rect> around;
+  if (coverAt < cmds.size()) {
+    auto add = [&](int x0, int y0, int x1, int y1) {
+      if (x1 > x0 && y1 > y0)
+        around.push_back(Rect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)});
+    };
+    add(area.x, area.y, area.x + area.w, cover.y);
+    add(area.x, cover.y + cover.h, area.x + area.w, area.y + area.h);
+    add(area.x, cover.y, cover.x, cover.y + cover.h);
+    add(cover.x + cover.w, cover.y, area.x + area.w, cover.y + cover.h);
+  }
+  auto run = [&](const Recorded& c) {
+    switch (c.kind) {
+      case Recorded::Kind::Quad: DrawQuad(*c.texture, c.uv, c.corners, c.tint); break;
+      case Recorded::Kind::Fill: FillQuad(c.corners, c.tint); break;
+      case Recorded::Kind::Push: PushClip(c.clip); break;
+      case Recorded::Kind::Pop: PopClip(); break;
+    }
+  };
+  // Before the cover, only what lies around it.
+  auto draw = [&](std::size_t k) {
+    if (k >= coverAt || around.empty() || cmds[k].kind == Recorded::Kind::Push || cmds[k].kind == Recorded::Kind::Pop) {
+      run(cmds[k]);
+      return;
+    }
+    for (const Rect& part : around) {
+      PushFrameClip(part);
+      run(cmds[k]);
+      PopClip();
+    }
+  };
+  // A picture drawn again just where it was, as a stack of cards is, blends each pixel
+  // towards a fixed point: a pixel one draw of it leaves as it was, the same draws after
+  // it leave too. So each further draw of a run covers only the tiles the last one changed.
+  SDL_Surface* target = DirectTarget();
+  auto same = [](const Recorded& a, const Recorded& b) {
+    if (a.kind != Recorded::Kind::Quad || b.kind != Recorded::Kind::Quad || a.texture != b.texture) return false;
+    if (a.uv.x != b.uv.x || a.uv.y != b.uv.y || a.uv.w != b.uv.w || a.uv.h != b.uv.h) return false;
+    if (a.tint.r != b.tint.r || a.tint.g != b.tint.g || a.tint.b != b.tint.b || a.tint.a != b.tint.a) return false;
+    for (int k = 0; k < 4; ++k)
+      if (a.corners[k].x != b.corners[k].x || a.corners[k].y != b.corners[k].y) return false;
+    return true;
+  };
+  const int ax0 = std::max(0, area.x), ay0 = std::max(0, area.y);
+  const int ax1 = target ? std::min(target->w, area.x + area.w) : 0, ay1 = target ? std::min(target->h, area.y + area.h) : 0;
+  const int aw = ax1 - ax0, ah = ay1 - ay0;
+  constexpr int kTile = 16;
+  const int tilesX = (aw + kTile - 1) / kTile, tilesY = (ah + kTile - 1) / kTile;
+  auto snapshot = [&](std::vector<std::uint32_t>& into) {
+    DirectTarget();  // what SDL still queues lands first
+    into.resize(static_cast<std::size_t>(aw) * ah);
+    const auto* px = static_cast<const std::uint32_t*>(target->pixels);
+    for (int y = ay0; y < ay1; ++y)
+      std::memcpy(&into[static_cast<std::size_t>(y - ay0) * aw], px + static_cast<std::size_t>(y) * (target->pitch / 4) + ax0,
+                  static_cast<std::size_t>(aw) * 4);
+  };
+  std::vector<std::uint32_t> was, now;
+  std::vector<char> live;
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    const Recorded& c = cmds[i];
+    if (!target || aw <= 0 || ah <= 0 || i + 1 >= cmds.size() || !same(c, cmds[i + 1])) {
+      draw(i);
+      continue;
+    }
+    // A run stays on one side of the cover: before it, its draws are cut around it.
+    auto side = [&](std::size_t k) { return k < coverAt && !around.empty(); };
+    std::size_t end = i;
+    while (end + 1 < cmds.size() && same(c, cmds[end + 1]) && side(end + 1) == side(i)) ++end;
+    snapshot(was);
+    sdlDrew_ = false;
+    draw(i);
+    // SDL's own stretch is not the same cut into tiles: such a run is drawn whole.
+    if (sdlDrew_) {
+      for (std::size_t k = i + 1; k <= end; ++k) draw(k);
+      i = end;
+      continue;
+    }
+    live.assign(static_cast<std::size_t>(tilesX) * tilesY, 1);
+    for (std::size_t k = i + 1; k <= end; ++k) {
+      snapshot(now);
+      bool any = false;
+      for (int ty = 0; ty < tilesY; ++ty)
+        for (int tx = 0; tx < tilesX; ++tx) {
+          char& l = live[static_cast<std::size_t>(ty) * tilesX + tx];
+          if (!l) continue;
+          bool changed = false;
+          for (int y = ty * kTile; y < std::min(ah, (ty + 1) * kTile) && !changed; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * aw;
+            const int x0 = tx * kTile, x1 = std::min(aw, x0 + kTile);
+            changed = std::memcmp(&now[row + x0], &was[row + x0], static_cast<std::size_t>(x1 - x0) * 4) != 0;
+          }
+          l = changed;
+          any = any || changed;
+        }
+      if (!any) break;
+      std::swap(now, was);
+      for (int ty = 0; ty < tilesY; ++ty)
+        for (int tx = 0; tx < tilesX; ++tx) {
+          if (!live[static_cast<std::size_t>(ty) * tilesX + tx]) continue;
+          // Neighbouring live tiles of a row go as one strip.
+          int tx1 = tx;
+          while (tx1 + 1 < tilesX && live[static_cast<std::size_t>(ty) * tilesX + tx1 + 1]) ++tx1;
+          const int x0 = ax0 + tx * kTile, x1 = std::min(ax1, ax0 + (tx1 + 1) * kTile);
+          const int y0 = ay0 + ty * kTile, y1 = std::min(ay1, y0 + kTile);
+          PushFrameClip(Rect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)});
+          draw(k);
+          PopClip();
+          tx = tx1;
+        }
+    }
+    i = end;
+  }
+}
+
+void SdlRenderer::PushFrameClip(Rect r) {
+  // Like the frame's area, a part of it is no clip of the scene.
+  std::optional<Rect> scene = sceneClips_.empty() ? std::nullopt : sceneClips_.back();
+  PushClip(r);
+  sceneClips_.back() = scene;
+}
+
 void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4], Color tint) {
+  if (recording_) {
+    Recorded r{Recorded::Kind::Quad, &texture, uv, {corners[0], corners[1], corners[2], corners[3]}, tint, {}};
+    recorded_.push_back(r);
+    return;
+  }
   if (clippedOut_ || !Finite(corners) || OutsideClip(corners)) return;
   auto* t = dynamic_cast<const SdlTexture*>(&texture);
   if (!t || !t->BelongsTo(alive_)) return;  // a texture of another renderer cannot be drawn here
@@ -670,6 +905,10 @@ void SdlRenderer::DrawQuad(const Texture& texture, Rect uv, const Vec2 corners[4
 }
 
 void SdlRenderer::FillQuad(const Vec2 corners[4], Color color) {
+  if (recording_) {
+    recorded_.push_back(Recorded{Recorded::Kind::Fill, nullptr, {}, {corners[0], corners[1], corners[2], corners[3]}, color, {}});
+    return;
+  }
   if (clippedOut_ || !Finite(corners) || OutsideClip(corners)) return;
   SDL_Color c = ToSdl(color);
   SDL_Rect dst;
@@ -692,6 +931,11 @@ void SdlRenderer::FillQuad(const Vec2 corners[4], Color color) {
 }
 
 void SdlRenderer::PushClip(Rect r) {
+  if (recording_) {
+    recorded_.push_back(Recorded{Recorded::Kind::Push, nullptr, {}, {}, {}, r});
+    return;
+  }
+  const Rect raw = r;
   if (!clips_.empty()) {
     const Rect& p = clips_.back();
     float x0 = std::max(r.x, p.x), y0 = std::max(r.y, p.y);
@@ -699,15 +943,34 @@ void SdlRenderer::PushClip(Rect r) {
     r = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
   }
   clips_.push_back(r);
+  // The frame's own area is no clip of the scene: what it holds must come out as the
+  // whole frame draws it.
+  if (keptClipped_ && clips_.size() == 1) {
+    sceneClips_.push_back(std::nullopt);
+  } else {
+    std::optional<Rect> scene = raw;
+    if (!sceneClips_.empty() && sceneClips_.back()) {
+      const Rect& p = *sceneClips_.back();
+      float x0 = std::max(raw.x, p.x), y0 = std::max(raw.y, p.y);
+      float x1 = std::min(raw.x + raw.w, p.x + p.w), y1 = std::min(raw.y + raw.h, p.y + p.h);
+      scene = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    sceneClips_.push_back(scene);
+  }
   ApplyClip();
 }
 
 void SdlRenderer::PopClip() {
+  if (recording_) {
+    recorded_.push_back(Recorded{Recorded::Kind::Pop, nullptr, {}, {}, {}, {}});
+    return;
+  }
   if (clips_.empty()) {
     Log::Warn("PopClip without a matching PushClip");
     return;
   }
   clips_.pop_back();
+  if (!sceneClips_.empty()) sceneClips_.pop_back();
   ApplyClip();
 }
 
@@ -818,6 +1081,8 @@ PixelImage SdlRenderer::ReadPixels() {
 
 bool SdlRenderer::BeginKeptFrame(const std::optional<Rect>& area, Color clear) {
   keptClipped_ = false;
+  recording_ = false;
+  recorded_.clear();
   showArea_.reset();
   if (surface_ || keptFailed_) return false;
   if (software_) return BeginSoftwareWindowFrame(area, clear);
@@ -852,8 +1117,8 @@ bool SdlRenderer::BeginKeptFrame(const std::optional<Rect>& area, Color clear) {
   int x1 = std::min(w, static_cast<int>(std::ceil(area->x + area->w))), y1 = std::min(h, static_cast<int>(std::ceil(area->y + area->h)));
   const Rect px{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(0, x1 - x0)),
                 static_cast<float>(std::max(0, y1 - y0))};
+  keptClipped_ = true;  // before the push: the area is told from the scene's clips
   PushClip(px);
-  keptClipped_ = true;
   SDL_Color c = ToSdl(clear);
   SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -880,19 +1145,24 @@ bool SdlRenderer::BeginSoftwareWindowFrame(const std::optional<Rect>& area, Colo
   const int x1 = std::min(w, static_cast<int>(std::ceil(area->x + area->w))),
             y1 = std::min(h, static_cast<int>(std::ceil(area->y + area->h)));
   SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  keptClipped_ = true;  // before the push: the area is told from the scene's clips
   PushClip(Rect{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)});
-  keptClipped_ = true;
   const SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRect(renderer_, &r);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   showArea_ = ShowArea{r.x, r.y, r.w, r.h};
+  // The area's draws are held until the frame ends, so what a later opaque picture hides
+  // need not be blended first (see ReplayCovered).
+  recorded_.clear();
+  recording_ = true;
   return true;
 }
 
 void SdlRenderer::EndKeptFrame() {
   if (software_) {
+    if (recording_) ReplayCovered();
     if (keptClipped_) PopClip();
     keptClipped_ = false;
     return;

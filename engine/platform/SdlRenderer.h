@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/ScaleCache.h"
@@ -110,6 +111,29 @@ class SdlRenderer final : public IRenderer {
   // True when no part of the quad can fall inside the current clip.
   bool OutsideClip(const Vec2 corners[4]) const;
   bool BeginSoftwareWindowFrame(const std::optional<Rect>& area, Color clear);
+  // A software window's area frame is held as a list of draws and run at its end, where
+  // the draws before the largest opaque picture leave out what it covers.
+  struct Recorded {
+    enum class Kind { Quad, Fill, Push, Pop } kind;
+    const Texture* texture;  // alive through the frame: the scene holds what it draws
+    Rect uv;
+    Vec2 corners[4];
+    Color tint;
+    Rect clip;
+  };
+  struct OpaqueBox {
+    int x0, y0, x1, y1;  // texels, end exclusive
+  };
+  // A large rectangle of the texture's texels that are all fully opaque, if there is one.
+  std::optional<OpaqueBox> OpaqueInside(const SdlTexture& t);
+  // The pixels a recorded draw is sure to cover opaquely, if any.
+  std::optional<SDL_Rect> CoverOf(const Recorded& c);
+  void ReplayCovered();
+  void PushFrameClip(Rect r);
+  bool recording_ = false;
+  bool sdlDrew_ = false;  // a draw went to SDL's own blitters since this was cleared
+  std::vector<Recorded> recorded_;
+  std::unordered_map<std::uint64_t, std::optional<OpaqueBox>> opaqueBoxes_;
   struct ShowArea {
     int x = 0, y = 0, w = 0, h = 0;
   };
@@ -126,6 +150,8 @@ class SdlRenderer final : public IRenderer {
   // Textures hold a weak copy; once the renderer is gone they must not free themselves.
   std::shared_ptr<SDL_Renderer*> alive_;
   std::vector<Rect> clips_;
+  // The same stack without the kept frame's area (nullopt: the scene clips nothing).
+  std::vector<std::optional<Rect>> sceneClips_;
   bool clippedOut_ = false;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   bool hasClip_ = false;

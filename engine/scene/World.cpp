@@ -72,8 +72,8 @@ void World::DestroyImmediate(GameObject* obj) {
   MarkDirty();
 }
 
-void World::Step() {
-  time_.Advance();
+void World::Step(int ticks) {
+  time_.Advance(ticks);
   root_->UpdateTree(false);
   tweens_.Update(time_);
   routines_.Tick(time_);

@@ -47,8 +47,9 @@ class World {
   // One frame: time advances, Start/Update run over the active tree in sibling order,
   // the world's clocks advance (tweens first, so a routine that waited as long as a tween
   // sees it ended), the per-frame hooks run (network polls), LateUpdate runs, then the
-  // deferred destroys.
-  void Step();
+  // deferred destroys. `ticks` > 1: one step spans that many ticks at once, where the loop
+  // knows nothing was due in between.
+  void Step(int ticks = 1);
   void Render(RenderContext& ctx);
   const FrameTime& Time() const { return time_; }
   FrameTime& MutableTime() { return time_; }

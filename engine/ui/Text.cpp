@@ -103,7 +103,46 @@ void Text::Awake() { SetLayoutDirty(); }
 void Text::SetText(std::string t) {
   if (t == text) return;
   text = std::move(t);
-  SetLayoutDirty();
+  if (!drawn_.valid || !gameObject().ActiveInHierarchy()) {
+    SetLayoutDirty();
+    return;
+  }
+  // New words in place: only the old and the new lines change on screen. A layout that
+  // resizes around the label rebuilds and marks the whole frame itself.
+  hasLayout_ = false;
+  pref_[0] = pref_[1] = -1;
+  textures_.clear();
+  LayoutRebuilder::MarkLayoutForRebuild(&gameObject());
+  const Rect before = drawn_.area;
+  const Affine2D m = gameObject().LocalToWorld();
+  // Glyph bitmaps may reach a little past the measured line box.
+  const Rect after = text.empty() ? before : LinesBounds(m, GetLayout().lineHeight * 0.5f);
+  world().MarkDirty(before);
+  world().MarkDirty(after);
+}
+
+Rect Text::LinesBounds(const Affine2D& m, float margin) {
+  const Layout& l = GetLayout();
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < l.lines.size(); ++i) {
+    const Vec2 o = LineOrigin(static_cast<int>(i));
+    const Rect box{o.x - margin, o.y - l.lineHeight - margin, l.lines[i].width + 2 * margin, l.lineHeight + 2 * margin};
+    const Vec2 c[4] = {m.Apply({box.x, box.y}), m.Apply({box.x + box.w, box.y}), m.Apply({box.x + box.w, box.y + box.h}),
+                       m.Apply({box.x, box.y + box.h})};
+    for (const Vec2& p : c) {
+      if (!any) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+        any = true;
+      }
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void Text::SetLayoutDirty() {
@@ -335,6 +374,8 @@ void Text::Render(RenderContext& ctx) {
   c.a *= OwnGroupAlpha();
   Affine2D m = gameObject().LocalToWorld();
   float ppu = ctx.PixelsPerUnit() > 0 ? ctx.PixelsPerUnit() : 1.0f;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
   for (std::size_t i = 0; i < l.lines.size(); ++i) {
     const auto& tex = textures_[i];
     if (!tex) continue;
@@ -343,8 +384,34 @@ void Text::Render(RenderContext& ctx) {
     // Centre the bitmap on the measured line box so alignment follows the measure.
     float x = o.x + (l.lines[i].width - w) * 0.5f * (AnchorFractionX(alignment) == 0.5f);
     Rect uv{0, 0, static_cast<float>(tex->Width()), static_cast<float>(tex->Height())};
-    ctx.DrawTexture(*tex, uv, m, Rect{x, o.y - h, w, h}, c);
+    const Rect q{x, o.y - h, w, h};
+    ctx.DrawTexture(*tex, uv, m, q, c);
+    const Vec2 cs[4] = {m.Apply({q.x, q.y}), m.Apply({q.x + q.w, q.y}), m.Apply({q.x + q.w, q.y + q.h}),
+                        m.Apply({q.x, q.y + q.h})};
+    for (const Vec2& p : cs) {
+      if (!any) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+        any = true;
+      }
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
   }
+  // Also the measured boxes: what the next change of words must cover.
+  const Rect boxes = LinesBounds(m, 0);
+  if (any) {
+    x0 = std::min(x0, boxes.x);
+    y0 = std::min(y0, boxes.y);
+    x1 = std::max(x1, boxes.x + boxes.w);
+    y1 = std::max(y1, boxes.y + boxes.h);
+    drawn_.area = {x0, y0, x1 - x0, y1 - y0};
+  } else {
+    drawn_.area = boxes;
+  }
+  drawn_.valid = true;
 }
 
 }  // namespace engine

@@ -106,6 +106,19 @@ class Text : public Cloneable<Text, Graphic>, public ILayoutElement {
   // Rasterised lines, for the layout and renderer they were made for.
   std::vector<std::shared_ptr<Texture>> textures_;
   const IRenderer* texturesFor_ = nullptr;
+  // Canvas bounds of the lines last drawn, so a change of words can redraw just them.
+  // Not carried by a copy: a clone has drawn nothing yet.
+  struct Drawn {
+    Rect area{};
+    bool valid = false;
+    Drawn() = default;
+    Drawn(const Drawn&) {}
+    Drawn& operator=(const Drawn&) {
+      valid = false;
+      return *this;
+    }
+  } drawn_;
+  Rect LinesBounds(const Affine2D& m, float margin);
   mutable IRenderer* lastRenderer_ = nullptr;
   mutable float lastPpu_ = 0;
 };

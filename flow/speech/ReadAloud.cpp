@@ -319,7 +319,12 @@ void ReadAloud::FollowDeal() {
     if (deal) dealSubscriptions_.push_back(deal->OnWin.Subscribe([this] { OnWin(); }));
   }
   if (!deal_) return;
-  if (deal_->IsDealing() || seen_.empty()) {
+  // Silent, no move is told: the board is not looked over every frame, only afresh once
+  // reading aloud is switched on.
+  const bool speaking = Speaking();
+  if (!speaking) {
+    seen_.clear();
+  } else if (deal_->IsDealing() || seen_.empty()) {
     Snapshot(*deal_);
     return;
   }
@@ -328,7 +333,7 @@ void ReadAloud::FollowDeal() {
     if (carried && carried != carried_) Say(F("speech.picked_up", {CardName(carried->Data())}), SpeechPriority::Event);
     carried_ = carried;
   }
-  ReportBoardChanges(*deal_);
+  if (speaking) ReportBoardChanges(*deal_);
 }
 
 void ReadAloud::Snapshot(table::Deal& deal) {

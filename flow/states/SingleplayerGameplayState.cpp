@@ -421,6 +421,8 @@ void SingleplayerGameplayState::Tick() {
   // Whole microseconds, so sixty frames make exactly one second of play.
   playMicros_ += world().Time().DeltaMicros();
   _result->SetTime(static_cast<float>(static_cast<double>(playMicros_) / 1e6));
+  // The clock shows whole seconds: the loop may sleep until the next one.
+  engine::WakeUp::Within(engine::kMicrosPerSecond - playMicros_ % engine::kMicrosPerSecond);
   const int k = _result->WholeSeconds() / 10;
   if (k > _lastUpdateScoreOnTime) {
     _lastUpdateScoreOnTime = k;

@@ -2,6 +2,7 @@
 // it builds up that way must be exactly what a whole redraw of the same scene gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -14,6 +15,8 @@
 #include "engine/render/RenderContext.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace engine {
@@ -170,6 +173,188 @@ TEST(KeptFrame, AreasRedrawnAloneAddUpToTheWholeFrame) {
   world.MarkDirty();
   app.Advance(16'667);
   EXPECT_EQ(app.PartialFrames(), 2);
+}
+
+int Differing(const PixelImage& a, const PixelImage& b) {
+  if (a.rgba.size() != b.rgba.size()) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+    if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) ++n;
+  return n;
+}
+
+// A picture of many colours, so a stretch of it samples something different at every pixel.
+std::shared_ptr<Sprite> Gradient(IRenderer& r, int size) {
+  PixelImage img{size, size, {}};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      img.rgba.insert(img.rgba.end(), {static_cast<std::uint8_t>(x * 255 / (size - 1)),
+                                       static_cast<std::uint8_t>(y * 255 / (size - 1)), static_cast<std::uint8_t>((x * 37 + y * 11) % 256), 255});
+  return Sprite::FromTexture(r.CreateTexture(img), 1.0f);
+}
+
+TEST(KeptFrame, APictureStretchedAcrossTheRedrawnAreaSamplesAsInAWholeFrame) {
+  Log::SetConsoleMinLevel(LogLevel::Warning);
+  World world;
+  ApplicationOptions o;
+  o.audio = false;
+  o.width = 320;
+  o.height = 180;
+  Application app(o);
+  ASSERT_TRUE(app.Start(world));
+  if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
+  Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
+  // Stretched up several times, at a size no scaled copy serves; the swapped picture
+  // beside it reaches over part of it, so the area cuts the stretch.
+  Place(world, "stretched", {130, 170}, {610, 530})->AddComponent<Image>().SetSprite(Gradient(app.Renderer(), 9));
+  auto& swapped = Place(world, "swapped", {500, 400}, {400, 500})->AddComponent<Image>();
+  swapped.SetSprite(Solid(&app.Renderer(), 200, 30));
+  swapped.SetColor(Color(1, 1, 1, 0.5f));
+  app.StepFrames(2);
+
+  for (std::uint8_t red : {90, 10, 240}) {
+    SCOPED_TRACE(static_cast<int>(red));
+    const std::int64_t partial = app.PartialFrames();
+    swapped.SetSprite(Solid(&app.Renderer(), red, 120));
+    app.Advance(16'667);
+    EXPECT_EQ(app.PartialFrames(), partial + 1);
+    const PixelImage kept = app.Renderer().ReadPixels();
+    world.MarkDirty();
+    app.StepFrames(1);
+    EXPECT_EQ(Differing(kept, app.Renderer().ReadPixels()), 0) << "kept frame equals a whole redraw";
+  }
+}
+
+// A card-like picture: a body of one alpha with soft, clear corners.
+std::shared_ptr<Sprite> Card(IRenderer& r, std::uint8_t body, std::uint8_t red) {
+  constexpr int kW = 24, kH = 34;
+  PixelImage img{kW, kH, {}};
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int dx = std::max({0, 4 - x, x - (kW - 5)}), dy = std::max({0, 4 - y, y - (kH - 5)});
+      const int d2 = dx * dx + dy * dy;
+      const int a = d2 <= 4 ? body : d2 >= 16 ? 0 : body * (16 - d2) / 12;
+      img.rgba.insert(img.rgba.end(), {red, static_cast<std::uint8_t>(x * 10), static_cast<std::uint8_t>(y * 7),
+                                       static_cast<std::uint8_t>(a)});
+    }
+  return Sprite::FromTexture(r.CreateTexture(img), 1.0f);
+}
+
+struct StackCase {
+  const char* name;
+  std::uint8_t body;  // 255: the top card hides what is under its middle
+  int odd;            // a card of the stack that shows another picture (-1: none)
+  bool tinted;
+};
+void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptStackTest : public testing::TestWithParam<StackCase> {};
+
+// A stack of cards in one place whose pictures all change at once, as the stock's looping
+// backs do: however little of each card the area redraw blends, the frame it builds must be
+// the one a whole redraw gives.
+TEST_P(KeptStackTest, AStackRedrawnInItsAreaEqualsAWholeRedraw) {
+  const auto& c = GetParam();
+  Log::SetConsoleMinLevel(LogLevel::Warning);
+  World world;
+  ApplicationOptions o;
+  o.audio = false;
+  o.width = 320;
+  o.height = 180;
+  Application app(o);
+  ASSERT_TRUE(app.Start(world));
+  if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
+  Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
+  // Under the stack's corner, so the area holds some of it.
+  Place(world, "under", {150, 150}, {200, 200})->AddComponent<Image>().SetSprite(Gradient(app.Renderer(), 7));
+  std::vector<Image*> stack;
+  for (int i = 0; i < 12; ++i) {
+    auto& card = Place(world, "card", {200, 200}, {570, 800})->AddComponent<Image>();
+    if (c.tinted) card.SetColor(Color(0.9f, 0.8f, 1.0f, 1.0f));
+    stack.push_back(&card);
+  }
+  // Over the stack, half clear: drawn after the top card.
+  auto& over = Place(world, "over", {600, 600}, {300, 300})->AddComponent<Image>();
+  over.SetSprite(Solid(&app.Renderer(), 250, 250));
+  over.SetColor(Color(1, 1, 1, 0.5f));
+  auto show = [&](std::uint8_t red) {
+    auto picture = Card(app.Renderer(), c.body, red);
+    auto other = Card(app.Renderer(), c.body, static_cast<std::uint8_t>(255 - red));
+    for (int i = 0; i < static_cast<int>(stack.size()); ++i) stack[static_cast<std::size_t>(i)]->SetSprite(i == c.odd ? other : picture);
+  };
+  show(10);
+  app.StepFrames(2);
+  for (std::uint8_t red : {90, 200, 30}) {
+    SCOPED_TRACE(static_cast<int>(red));
+    const std::int64_t partial = app.PartialFrames();
+    show(red);
+    app.Advance(16'667);
+    EXPECT_EQ(app.PartialFrames(), partial + 1);
+    const PixelImage kept = app.Renderer().ReadPixels();
+    world.MarkDirty();
+    app.StepFrames(1);
+    EXPECT_EQ(Differing(kept, app.Renderer().ReadPixels()), 0) << "kept frame equals a whole redraw";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, KeptStackTest,
+    testing::Values(StackCase{"nearly_opaque_cards_blend_to_their_fixed_point", 253, -1, false},
+                    StackCase{"opaque_cards_hide_what_lies_under_the_top_one", 255, -1, false},
+                    StackCase{"one_card_of_another_picture_splits_the_stack", 253, 5, false},
+                    StackCase{"the_top_card_differs", 255, 11, false},
+                    StackCase{"tinted_cards", 240, -1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeptFrame, ALabelWhoseWordsChangeRedrawsItsLinesAlone) {
+  Log::SetConsoleMinLevel(LogLevel::Warning);
+  World world;
+  ApplicationOptions o;
+  o.audio = false;
+  o.width = 320;
+  o.height = 180;
+  Application app(o);
+  ASSERT_TRUE(app.Start(world));
+  if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
+  Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
+  // Unwrapped and narrower than its words, so the lines overflow the rectangle.
+  GameObject* clockObj = Place(world, "clock", {600, 500}, {120, 100});
+  auto& clock = clockObj->AddComponent<Text>("0:00", 80);
+  clock.wrap = false;
+  clock.alignment = TextAnchor::MiddleCenter;
+  auto& turned = Place(world, "turned", {1200, 300}, {300, 120})->AddComponent<Text>("abc", 60);
+  turned.rect().localRotation = 30;
+  // A label sized by its words moves what is around it: the whole frame.
+  GameObject* fitted = Place(world, "fitted", {200, 800}, {10, 10});
+  auto& grows = fitted->AddComponent<Text>("1", 50);
+  fitted->AddComponent<ContentSizeFitter>().horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  app.StepFrames(2);
+
+  struct Change {
+    Text* label;
+    const char* words;
+    bool partial;
+  };
+  const Change changes[] = {{&clock, "10:59", true}, {&clock, "1:00:00", true}, {&clock, "", true},
+                            {&clock, "2:01", true},  {&turned, "wxyz W", true}, {&grows, "12345", false}};
+  int partial = app.PartialFrames();
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.words);
+    c.label->SetText(c.words);
+    app.Advance(16'667);
+    if (c.partial) ++partial;
+    EXPECT_EQ(app.PartialFrames(), partial);
+    const PixelImage kept = app.Renderer().ReadPixels();
+    world.MarkDirty();
+    app.StepFrames(1);
+    EXPECT_EQ(Differing(kept, app.Renderer().ReadPixels()), 0) << "kept frame equals a whole redraw";
+  }
+
+  // Hidden, the label has no drawn lines to go by.
+  clockObj->SetActive(false);
+  world.ConsumeDirtyRegion();
+  clock.SetText("3:33");
+  EXPECT_TRUE(world.ConsumeDirtyRegion().whole);
 }
 
 }  // namespace

@@ -91,6 +91,30 @@ TEST(TweenWake, LiveTweensKeepTheLoopTickingUntilTheyEnd) {
   EXPECT_EQ(ticks, 33) << "0.55 s of tweening, then nothing asked";
 }
 
+struct StillCase {
+  const char* name;
+  std::int64_t draws, areaDraws;
+  bool inputQueued;
+  bool still;
+};
+void PrintTo(const StillCase& c, std::ostream* os) { *os << c.name; }
+
+class StillFrameTest : public testing::TestWithParam<StillCase> {};
+
+TEST_P(StillFrameTest, OnlyAWholeRedrawOrWaitingInputKeepsThePace) {
+  const auto& c = GetParam();
+  EXPECT_EQ(Application::StillFrame(c.draws, c.areaDraws, c.inputQueued), c.still);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, StillFrameTest,
+    testing::Values(StillCase{"nothing_drawn", 0, 0, false, true},
+                    StillCase{"a_swapped_picture_drawn_in_its_area", 1, 1, false, true},
+                    StillCase{"a_whole_redraw", 1, 0, false, false},
+                    StillCase{"an_area_and_a_whole_redraw", 2, 1, false, false},
+                    StillCase{"input_waiting", 0, 0, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct SleepCase {
   const char* name;
   bool still;
@@ -156,6 +180,110 @@ TEST(VectorAnimationWake, RedrawsOnlyWhenThePictureChangesAndSaysWhenTheNextFram
   // repeats in between draw nothing.
   EXPECT_EQ(redrawn, (std::vector<std::int64_t>{18, 24, 42, 48}));
   EXPECT_EQ(afterFirst, Micros{100'000 - 33'333}) << "the second sampled frame, 100 ms in";
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Each world step it sees: how many ticks it spanned.
+class StepLog : public Component {
+ public:
+  void Update() override { spans.push_back(static_cast<int>((world().Time().DeltaMicros() + kTick / 2) / kTick)); }
+  std::vector<int> spans;
+};
+
+// Starts a one-second tween on a tap, and notes the frame the tap arrived in.
+class TapStartsTween : public IInputSink {
+ public:
+  explicit TapStartsTween(World& w) : world(w) {}
+  void OnPointer(const PointerEvent& e) override {
+    if (e.type != PointerEvent::Type::Down) return;
+    seenAtFrame = world.Time().FrameCount();
+    world.Tweens().Float(0, 1, 1.0f, [this](float v) {
+      value = v;
+      world.MarkDirty();
+    });
+  }
+  World& world;
+  std::int64_t seenAtFrame = -1;
+  float value = -1;
+};
+
+struct AfterSleepCase {
+  const char* name;
+  Micros slept;
+  bool tap;
+  std::vector<int> spans;  // the steps the frame after the sleep runs
+};
+void PrintTo(const AfterSleepCase& c, std::ostream* os) { *os << c.name; }
+
+class AfterSleepTest : public testing::TestWithParam<AfterSleepCase> {};
+
+// Waking from a sleep, the slept ticks are one step; a tap that woke the loop is seen after
+// them and reacts in the same frame, with what it starts advanced by one tick only.
+TEST_P(AfterSleepTest, SleptTicksAreOneStepAndInputStillReactsWithinAFrame) {
+  const auto& c = GetParam();
+  World world;
+  ApplicationOptions o;
+  o.headless = true;
+  o.audio = false;
+  o.width = 64;
+  o.height = 36;
+  Application app(o);
+  ASSERT_TRUE(app.Start(world));
+  auto& log = world.CreateObject("log")->AddComponent<StepLog>();
+  TapStartsTween tap(world);
+  app.Input().Add(&tap);
+  app.StepFrames(1);
+  log.spans.clear();
+  const std::int64_t frame0 = world.Time().FrameCount(), drawn0 = app.RenderedFrames();
+  if (c.tap) app.InjectPointer(PointerEvent{PointerEvent::Type::Down, {10, 10}, 0});
+  app.AdvanceAfterSleep(c.slept);
+  EXPECT_EQ(log.spans, c.spans);
+  int ticks = 0;
+  for (int s : c.spans) ticks += s;
+  EXPECT_EQ(world.Time().FrameCount() - frame0, ticks);
+  if (c.tap) {
+    EXPECT_EQ(tap.seenAtFrame, frame0 + ticks - 1) << "seen after the slept ticks, before the last";
+    // A tween's first update moves it by about a tick or two; the sleep's ticks would be five more.
+    EXPECT_GT(tap.value, 0.0f);
+    EXPECT_LT(tap.value, 3.0f / 60) << "the tween began at the tap, not at the start of the sleep";
+    EXPECT_EQ(app.RenderedFrames(), drawn0 + 1) << "the reaction is drawn in the same frame";
+  } else {
+    EXPECT_EQ(app.RenderedFrames(), drawn0) << "nothing changed, nothing drawn";
+  }
+  app.Input().Remove(&tap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wakes, AfterSleepTest,
+    testing::Values(AfterSleepCase{"a_timer_wake_is_one_step", 100'000, false, {6}},
+                    AfterSleepCase{"a_tap_runs_after_the_slept_ticks", 100'000, true, {5, 1}},
+                    AfterSleepCase{"a_tap_within_the_first_tick", kTick + 100, true, {1}},
+                    AfterSleepCase{"woken_before_a_tick_was_due", 5'000, false, {}},
+                    // A real stall: twice the idle poll is run, the rest is dropped.
+                    AfterSleepCase{"a_long_stall_is_capped", 10'000'000, false, {30}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+Routine CountFrames(int n, bool& done) {
+  co_await WaitFrames(n);
+  done = true;
+}
+
+TEST(RoutineWake, AStepSpanningTicksCountsThemAllForAFrameWait) {
+  RoutineRunner runner;
+  FrameTime time;
+  bool done = false;
+  runner.Start([&] { return CountFrames(6, done); });
+  time.Advance(5);
+  runner.Tick(time);
+  EXPECT_FALSE(done) << "five of six ticks";
+  time.Advance();
+  runner.Tick(time);
+  EXPECT_TRUE(done);
 }
 
 }  // namespace

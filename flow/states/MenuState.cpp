@@ -1,7 +1,6 @@
 #include "flow/states/MenuState.h"
 
 #include "engine/core/Routine.h"
-#include "engine/core/WakeUp.h"
 #include "flow/screens/PlayChoiceViewController.h"
 #include "flow/states/SingleplayerGameplayState.h"
 #include "ui/framework/ScreenNames.h"
@@ -12,7 +11,6 @@ using ui::ShowCanvasMode;
 namespace names = ui::ScreenNames;
 
 void MenuState::Enter(IGameState* from) {
-  enteredMicros_ = world().Time().NowMicros();
   dealWaiting_ = false;
   if (!_uiController) return;
   if (ShowCards) {
@@ -25,6 +23,8 @@ void MenuState::Enter(IGameState* from) {
 
 void MenuState::HandleSingleplayerButton() {
   if (!_uiController) return;
+  // The choice stays up a moment: time enough for most of the load.
+  PrepareDeal();
   auto* choice =
       _uiController->ShowPopup<PlayChoiceViewController>(names::kPlayChoice, ShowCanvasMode::SingleSync);
   if (!choice) return;
@@ -55,20 +55,8 @@ void MenuState::StartDeal() {
 }
 
 void MenuState::Update() {
-  if (!Manager() || Manager()->CurrentState() != this || enteredMicros_ < 0) return;
-  if (dealWaiting_) {
-    if (PrepareDeal()) StartDeal();
-    return;
-  }
-  // Once the menu has been up a while, the next deal's pictures load over its frames.
-  const engine::Micros due = enteredMicros_ + engine::DurationMicros(kPrepareAfterSeconds);
-  const engine::Micros now = world().Time().NowMicros();
-  if (now < due) {
-    engine::WakeUp::Within(due - now);
-    return;
-  }
-  PrepareDeal();
-  enteredMicros_ = -1;
+  if (!Manager() || Manager()->CurrentState() != this) return;
+  if (dealWaiting_ && PrepareDeal()) StartDeal();
 }
 
 void MenuState::HandleCardsButton() {

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,9 +33,9 @@ class MenuState : public GameStateBase {
   void Exit(IGameState* to) override {}
   void Tick() override {}
 
+  // Opens the Play choice; the next deal's pictures start loading meanwhile, so the menu
+  // at rest holds none and the deal mostly finds them ready.
   void HandleSingleplayerButton();
-  // Seconds the menu stays up before the next deal's pictures start loading.
-  static constexpr double kPrepareAfterSeconds = 1.0;
   void HandleCardsButton();
   void HandleTrophyButton();
   void HandleShopButton();
@@ -48,8 +47,7 @@ class MenuState : public GameStateBase {
  private:
   std::string name_ = kName;
   ui::UIController* _uiController = nullptr;
-  // Game time the menu was entered; the deal waiting for its pictures.
-  std::int64_t enteredMicros_ = -1;
+  // The deal waiting for its pictures.
   bool dealWaiting_ = false;
   // True when the gameplay state has its pictures ready (or cannot load any).
   bool PrepareDeal();

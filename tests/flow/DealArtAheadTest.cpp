@@ -1,5 +1,5 @@
-// The next deal's pictures load while the menu is up, over frames: the deal then finds
-// them ready; designs changed since are loaded for the deal all the same.
+// The next deal's pictures load once the player heads for a deal, over frames: the deal
+// then finds them ready; designs changed since are loaded for the deal all the same.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,8 +41,8 @@ class DealArtAhead : public ::testing::Test {
     return resources->CachedSprite("cards/pack_" + std::to_string(pack) + "/cards/Spades/12") != nullptr;
   }
   // Frames as the real loop steps them, paced so the workers get somewhere meanwhile.
-  bool StepPacedUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 10000; ++i) {
+  bool StepPacedUntil(const std::function<bool()>& done, int frames = 10000) {
+    for (int i = 0; i < frames; ++i) {
       if (done()) return true;
       game.world.Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -65,10 +65,10 @@ class DealArtAhead : public ::testing::Test {
   std::shared_ptr<economy::PacksManager> packs;
 };
 
-TEST_F(DealArtAhead, TheMenuAtRestLoadsTheNextDealsPicturesAndTheDealTakesThem) {
-  game.Seconds(flow::MenuState::kPrepareAfterSeconds / 2);
-  EXPECT_FALSE(Cached(0)) << "nothing loads while the menu has just come up";
-  // The menu starts the load by itself.
+TEST_F(DealArtAhead, OpeningThePlayChoiceLoadsTheNextDealsPicturesAndTheDealTakesThem) {
+  game.Seconds(3);
+  EXPECT_FALSE(StepPacedUntil([&] { return Cached(0); }, 300)) << "the menu at rest holds no deal pictures";
+  game.menu->HandleSingleplayerButton();
   ASSERT_TRUE(StepPacedUntil([&] { return Cached(0); }));
   ASSERT_TRUE(StepPacedUntil([&] { return game.gameplay->PrepareCardArt(); }));
   auto king = resources->CachedSprite("cards/pack_0/cards/Spades/12");

@@ -183,3 +183,112 @@ Module['preRun'] = [].concat(Module['preRun'] || [], KlondikeKeeper.start);
   if (typeof document !== 'undefined')  // not in the page's worker threads
     events.forEach(function (e) { self.addEventListener(e, resume, true); });
 })();
+
+// The packages the first start does without (web/packages.py): the other designs, the
+// music, the trophy pictures, the CJK font. They are fetched once the first screen shows
+// and mounted into the same folders in one go, between two frames; the game is then told
+// (the music starts, the "My cards" tiles look for their files by themselves). A page
+// the service worker serves has them at hand: they are mounted before the start, as a
+// phone app's own files are. The CJK font comes before the start too where the browser
+// asks for Chinese, Japanese or Korean: the game starts in the browser's language. A
+// package that cannot be had leaves the game as it is, with what the first one holds.
+var KlondikeLate = (function () {
+  var MORE = 'klondike-more.data', CJK = 'klondike-cjk.data';
+  var state = {};  // name -> 'loading', 'mounted' or 'failed'
+  var settled = [];
+
+  function cjkBrowser() {
+    var lang = (self.navigator && ((navigator.languages && navigator.languages[0]) || navigator.language)) || '';
+    return /^(zh|ja|ko)\b/i.test(lang);
+  }
+
+  // Checks the whole package before the first file is written: all of it or nothing.
+  function mount(name, buffer) {
+    var bytes = new Uint8Array(buffer);
+    if (bytes.length < 8 || String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'KLPK')
+      throw new Error('not a package');
+    var length = new DataView(buffer).getUint32(4, true);
+    var files = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + length))).files;
+    var at = 8 + length, total = at;
+    files.forEach(function (f) {
+      if (typeof f[0] !== 'string' || f[0].charAt(0) !== '/' || !(f[1] >= 0)) throw new Error('a bad entry');
+      total += f[1];
+    });
+    if (total !== bytes.length) throw new Error(bytes.length + ' bytes where the index names ' + total);
+    files.forEach(function (f) {
+      FS.mkdirTree(f[0].replace(/\/[^\/]*$/, ''));
+      FS.writeFile(f[0], bytes.subarray(at, at + f[1]), { canOwn: true });
+      at += f[1];
+    });
+    state[name] = 'mounted';
+    console.log('Mounted ' + name + ': ' + files.length + ' files');
+    if (Module['calledRun'] && Module['_KlondikeContentArrived']) Module['_KlondikeContentArrived']();
+  }
+
+  function failed(name, why) {
+    state[name] = 'failed';
+    console.warn('Could not load ' + name + ' (' + why + '): the game goes on with the files it has');
+  }
+
+  function load(name) {
+    state[name] = 'loading';
+    return fetch(name)
+      .then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      })
+      .then(function (buffer) { mount(name, buffer); })
+      .catch(function (e) { failed(name, String(e && e.message || e)); });
+  }
+
+  // The service worker's copy, where it serves the page.
+  function cached(name) {
+    if (!self.caches || !navigator.serviceWorker || !navigator.serviceWorker.controller) return Promise.resolve(null);
+    return caches.match(name).catch(function () { return null; });
+  }
+
+  // Once the page has everything it will get, the service worker may copy it: its copies
+  // come from the browser's cache then, never in the way of a first start.
+  function keep() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('The service worker was not registered (' + e + '): the game will need the network next time');
+    });
+  }
+
+  function afterFirstScreen(names) {
+    var frames = 0;
+    (function wait() {
+      if (!Module['calledRun'] || ++frames < 3) return requestAnimationFrame(wait);
+      Promise.all(names.map(load)).then(keep);
+    })();
+  }
+
+  return {
+    start: function () {
+      if (typeof fetch === 'undefined') return;
+      addRunDependency('klondike-late');
+      var later = [];
+      Promise.all([CJK, MORE].map(function (name) {
+        return cached(name).then(function (response) {
+          if (response) {
+            state[name] = 'loading';
+            return response.arrayBuffer()
+              .then(function (buffer) { mount(name, buffer); })
+              .catch(function (e) { later.push(name); console.warn('The stored ' + name + ' is unusable (' + e + ')'); });
+          }
+          if (name === CJK && cjkBrowser()) return load(name);
+          later.push(name);
+        });
+      })).then(function () {
+        removeRunDependency('klondike-late');
+        if (later.length) afterFirstScreen(later);
+        else keep();
+      });
+    },
+    state: function (name) { return state[name]; },
+  };
+})();
+Module['klondikeLate'] = KlondikeLate;
+if (typeof document !== 'undefined')  // not in the page's worker threads
+  Module['preRun'] = [].concat(Module['preRun'] || [], KlondikeLate.start);

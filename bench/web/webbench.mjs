@@ -1,7 +1,9 @@
 // The browser build's three figures, in Debian's chromium, headless, as a phone in
 // landscape (640x360 at 3x, the browser test's first phone), on the loopback:
-//   - the bytes a first start transfers (every reply's body as sent, the service
-//     worker's copies included), and what they are;
+//   - the bytes a first start transfers: every reply's body as sent, split into those
+//     asked for before the game's first frame (what the player waits for) and those
+//     after it (the later packages fetched once the menu shows, the service worker's
+//     copies), and what they are;
 //   - the time from navigation to the game's first frame, with where it goes (the
 //     downloads, the runtime's start: wasm compile and data unpacking, the game's boot);
 //   - the frame times of the menu-to-win session (menu-to-win.script), from the page's
@@ -53,7 +55,7 @@ function serve(sent) {
       headers['Content-Encoding'] = 'gzip';
     }
     const size = fs.statSync(body).size;
-    sent.push({ name: path.basename(file), bytes: size });
+    sent.push({ name: path.basename(file), bytes: size, at: Date.now() });
     res.writeHead(200, { ...headers, 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream',
                          'Content-Length': size, 'Last-Modified': modified.toUTCString() });
     fs.createReadStream(body).pipe(res);
@@ -138,7 +140,11 @@ for (let run = 0; run < runs; ++run) {
       ...window.__bench,
       resources: performance.getEntriesByType('resource').map((e) => ({ name: e.name.replace(/.*\//, ''), end: e.responseEnd })),
       nav: performance.getEntriesByType('navigation')[0].responseEnd,
+      timeOrigin: performance.timeOrigin,
     }));
+    // The later packages, mounted: when (ms from navigation) and whether each came.
+    const mounted = logs.filter((l) => /^Mounted klondike-/.test(l.text)).map((l) => ({ text: l.text, at: l.at - b.timeOrigin }));
+    const lateFailed = logs.filter((l) => /^Could not load klondike-/.test(l.text));
     const startedAt = logs.length ? logs[0].at : Date.now();
     const done = finished();
     await new Promise((r) => { server.close(r); server.closeAllConnections(); });
@@ -151,7 +157,7 @@ for (let run = 0; run < runs; ++run) {
     const lengths = stamps.slice(1).map((t, i) => ({ at: stamps[i], len: t - stamps[i] }));
     // The main thread's own time in each of those frames (the game's frame, the page's callbacks).
     const work = b.work.slice(b.frames.length - stamps.length);
-    results.push({ sent, b, lengths, work, logs, startedAt });
+    results.push({ sent, b, lengths, work, logs, startedAt, mounted, lateFailed });
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -160,12 +166,26 @@ for (let run = 0; run < runs; ++run) {
 
 const r0 = results[0];
 const total = (s) => s.reduce((n, x) => n + x.bytes, 0);
+// A reply asked for before the first frame is one the first start waits for.
+const split = (r) => {
+  const frame = r.b.timeOrigin + r.b.firstFrame;
+  return { before: r.sent.filter((x) => x.at < frame), after: r.sent.filter((x) => x.at >= frame) };
+};
+const mb = (n) => (n / 1e6).toFixed(2);
 console.log(`== bytes transferred for a first start (run 1 of ${runs})`);
-const byName = {};
-for (const x of r0.sent) byName[x.name] = (byName[x.name] || 0) + x.bytes;
-for (const [n, bytes] of Object.entries(byName).sort((a, b) => b[1] - a[1]))
-  console.log(`  ${(bytes / 1e6).toFixed(2).padStart(8)} MB  ${n}${r0.sent.filter((x) => x.name === n).length > 1 ? ' (twice: page and service worker)' : ''}`);
-console.log(`  total: ${(total(r0.sent) / 1e6).toFixed(2)} MB in ${r0.sent.length} replies; runs: ${results.map((r) => (total(r.sent) / 1e6).toFixed(2)).join(', ')} MB`);
+for (const [label, list] of Object.entries(split(r0))) {
+  console.log(`  ${label} the first frame:`);
+  const byName = {};
+  for (const x of list) byName[x.name] = (byName[x.name] || 0) + x.bytes;
+  for (const [n, bytes] of Object.entries(byName).sort((a, b) => b[1] - a[1]))
+    console.log(`  ${mb(bytes).padStart(8)} MB  ${n}${list.filter((x) => x.name === n).length > 1 ? ` (${list.filter((x) => x.name === n).length} replies)` : ''}`);
+}
+console.log(`  first start (before the first frame): ${mb(total(split(r0).before))} MB; runs: ${results.map((r) => mb(total(split(r).before))).join(', ')} MB`);
+console.log(`  after it: ${mb(total(split(r0).after))} MB; everything: ${mb(total(r0.sent))} MB in ${r0.sent.length} replies`);
+for (const [i, r] of results.entries()) {
+  console.log(`  run ${i + 1}: ${r.mounted.map((m) => `${m.text} at ${ms(m.at)} ms`).join('; ') || 'no later package mounted'}` +
+              (r.lateFailed.length ? `; ${r.lateFailed.map((l) => l.text).join('; ')}` : ''));
+}
 
 console.log('== navigation to the first frame (ms from navigation start)');
 for (const [i, r] of results.entries()) {

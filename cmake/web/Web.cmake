@@ -56,11 +56,22 @@ function(_klondike_web_site)
   endforeach()
   set(fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
             /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
-  # SHELL: keeps each option with its value (CMake folds repeated options together).
-  set(pack "SHELL:--preload-file ${KLONDIKE_WEB_RES_DIR}@/res" "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+  # The first start downloads the first screens' and the default designs' files; the
+  # rest goes into the packages the page fetches once the menu shows (web/packages.py).
+  set(stage ${CMAKE_BINARY_DIR}/web-first)
+  set(sources ${KLONDIKE_WEB_RES_DIR}@/res ${CMAKE_SOURCE_DIR}/assets@/assets)
   foreach(f ${fonts})
-    list(APPEND pack "SHELL:--preload-file ${f}@${f}")
+    list(APPEND sources ${f}@${f})
   endforeach()
+  add_custom_target(web_packages
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/web/packages.py ${stage} ${KLONDIKE_WEB_SITE_DIR} ${sources}
+    BYPRODUCTS ${stage}.list
+    COMMENT "Splitting the game's files into the first start's and the later packages"
+    VERBATIM)
+  add_dependencies(klondike web_packages)
+  set_property(TARGET klondike APPEND PROPERTY LINK_DEPENDS ${stage}.list)
+  # SHELL: keeps each option with its value (CMake folds repeated options together).
+  set(pack "SHELL:--preload-file ${stage}@/")
   set_target_properties(klondike PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KLONDIKE_WEB_SITE_DIR})
   target_link_options(klondike PRIVATE
     ${pack}

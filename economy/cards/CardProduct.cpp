@@ -24,6 +24,10 @@ void CardProduct::Init(int index, bool unlocked, bool chosen, const Pack* pack, 
   _chosen = chosen;
   _uiController = uiController;
   if (pack) _type = pack->Type();
+  // Files never go away once there: a tile shown again only looks for those it waits for.
+  if (!initialised_) present_ = !pack || pack->FilesPresent(Part());
+  else CheckFiles();
+  ShowPresence();
   if (_choosedMark) {
     world().Tweens().KillTweens(&_choosedMark->rect());
     _choosedMark->rect().localScale = {1, 1};
@@ -60,6 +64,19 @@ void CardProduct::Init(int index, bool unlocked, bool chosen, const Pack* pack, 
   }
 }
 
+void CardProduct::ShowPresence() { SetActive(_loadingLabel, !present_); }
+
+bool CardProduct::CheckFiles() {
+  if (present_ || !previewPack_) return present_;
+  if (!previewPack_->FilesPresent(Part())) return false;
+  present_ = true;
+  ShowPresence();
+  // The preview drawn while the files were missing is empty: draw it again.
+  previewPending_ = true;
+  if (inView_) SetInView(true);
+  return true;
+}
+
 void CardProduct::RequestPreview(const Pack& pack, bool revealed) {
   if (!previewPending_ && previewPack_ == &pack && previewRevealed_ == revealed && revealed_ == revealed) return;
   revealed_ = revealed;
@@ -71,7 +88,8 @@ void CardProduct::RequestPreview(const Pack& pack, bool revealed) {
 
 void CardProduct::SetInView(bool inView) {
   inView_ = inView;
-  if (!inView || !previewPending_ || !previewPack_) return;
+  // A design still on its way has nothing to draw yet: CheckFiles draws it once it is there.
+  if (!inView || !previewPending_ || !previewPack_ || !present_) return;
   previewPending_ = false;
   SetPreview(*previewPack_, previewRevealed_);
 }
@@ -83,6 +101,8 @@ int CardProduct::DayOf(int packId, const std::vector<int>& deckSequence) {
 }
 
 CardProduct::Outcome CardProduct::HandleButton() {
+  // A design is neither sold nor put in use before it can be drawn.
+  if (!present_) return Outcome::Loading;
   if (!_unlocked) {
     switch (_type) {
       case PackType::DailyReward: {
@@ -220,7 +240,7 @@ void CardBackDisplay::Update() {
 
 void CardBackDisplay::PrefetchPreview() {
   const Pack* pack = PendingPack();
-  if (!pack || !Revealed() || !_animation) return;
+  if (!pack || !Revealed() || !_animation || !FilesPresent()) return;
   if (IPackResources* source = pack->Resources()) source->PrefetchAnimation(Pack::BackAnimationPath(pack->ID()));
 }
 

@@ -25,7 +25,7 @@ namespace economy {
 class CardProduct : public engine::Component {
  public:
   // What a tap did.
-  enum class Outcome { Bought, Chosen, NotEnoughGold, DailyRewards, AlreadyChosen, Nothing };
+  enum class Outcome { Bought, Chosen, NotEnoughGold, DailyRewards, AlreadyChosen, Nothing, Loading };
 
   static constexpr engine::Color kFrameBlue{0.28f, 0.62f, 1.0f, 1};
   static constexpr engine::Color kFrameGreen{0.53f, 1.0f, 0.0f, 1};
@@ -46,6 +46,8 @@ class CardProduct : public engine::Component {
   engine::GameObject* _otherTextContainer = nullptr;
   engine::GameObject* _buyButton = nullptr;
   engine::GameObject* _choosedMark = nullptr;
+  // Over the preview while the design's files are not there yet.
+  engine::GameObject* _loadingLabel = nullptr;
   std::shared_ptr<engine::Sprite> _dailyRewardHiddenSprite;
   engine::Image* _ribbon = nullptr;
   engine::Text* _ribbonText = nullptr;
@@ -57,6 +59,12 @@ class CardProduct : public engine::Component {
   virtual void Init(int index, bool unlocked, bool chosen, const Pack* pack, ui::UIController* uiController);
   Outcome HandleButton();
   void UnChoose();
+
+  // False while the design's files are still on their way: the tile says so and a tap
+  // does nothing (Outcome::Loading). CheckFiles looks again and, once they are there,
+  // draws the preview; it returns whether they are.
+  bool FilesPresent() const { return present_; }
+  bool CheckFiles();
 
   bool Unlocked() const { return _unlocked; }
   bool Chosen() const { return _chosen; }
@@ -99,7 +107,9 @@ class CardProduct : public engine::Component {
   void ShowMark(bool animated);
   void HideMark(bool animated);
   void RequestPreview(const Pack& pack, bool revealed);
+  void ShowPresence();
   bool initialised_ = false;
+  bool present_ = true;
   bool revealed_ = false;
   bool inView_ = false;
   bool previewPending_ = false;

@@ -150,6 +150,13 @@ T& MakeTile(Art& art, GameObject& container, const Pack& pack) {
   tile._choosedMark = &mark.gameObject();
   mark.gameObject().SetActive(false);
 
+  // In place of the preview while the design's files are on their way.
+  engine::Image& loading = Quad(*obj, "Loading", {322, 330}, {0, 25}, kTileBody, art.rounded, true);
+  engine::Text& loadingText = TextOn(loading.gameObject(), "Label", {280, 84}, {0, 0}, 36, kGold);
+  loadingText.gameObject().AddComponent<ui::LocalizedText>("ui_design_loading");
+  tile._loadingLabel = &loading.gameObject();
+  loading.gameObject().SetActive(false);
+
   if (art.ring) {
     GameObject* ringObj = obj->CreateChild("FocusRing");
     ringObj->rect().Stretch();

@@ -104,6 +104,13 @@ void CardsProductView::UpdateInView() {
 
 void CardsProductView::Update() {
   UpdateInView();
+  // Designs still arriving: the tiles that wait look again now and then, so the tab
+  // shows them as soon as they are there.
+  filesPoll_ -= world().Time().DeltaSeconds();
+  if (filesPoll_ <= 0) {
+    filesPoll_ = kFilesPollSeconds;
+    for (CardProduct* tile : _cardProducts) tile->CheckFiles();
+  }
   // The layout is laid out again one frame after a show, once every tile has its size.
   if (!relayout_) return;
   relayout_ = false;

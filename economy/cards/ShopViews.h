@@ -53,6 +53,9 @@ class CardsProductView : public ShopViewBase {
   // The calendar's pack positions, one per 30-day cycle.
   std::vector<int> _deckSequence;
 
+  // How often tiles whose design files are not there yet look for them.
+  static constexpr float kFilesPollSeconds = 0.5f;
+
   void Show() override;
   // Initialises every tile again from the stored state (a purchase or an award made
   // elsewhere while the tab is open).
@@ -93,6 +96,7 @@ class CardsProductView : public ShopViewBase {
   CardProduct* _choosedProduct = nullptr;
   bool _spawned = false;
   bool relayout_ = false;
+  float filesPoll_ = 0;
 };
 
 class CardFaceView : public CardsProductView {

@@ -78,6 +78,19 @@ std::map<rules::CardColor, std::vector<Pack::Sprite>> Pack::GetCardsDictionary()
   return all;
 }
 
+bool Pack::FilesPresent(settings::PackPart part) const {
+  if (!_resources) return true;
+  switch (part) {
+    case settings::PackPart::Front:
+      return _resources->Has(CardFrontPath(_id, rules::CardColor::Hearts, kRanks - 1));
+    case settings::PackPart::Back:
+      return _resources->Has(BackSpritePath(_id));
+    case settings::PackPart::Background:
+      return _resources->Has(BackgroundSmallPath(_id));
+  }
+  return true;
+}
+
 Pack::Sprite Pack::GetBackground() const { return LoadSprite(BackgroundPath(_id)); }
 Pack::Sprite Pack::GetBackgroundSmall() const { return LoadSprite(BackgroundSmallPath(_id)); }
 Pack::Sprite Pack::GetAce() const { return LoadSprite(AcePath(_id)); }

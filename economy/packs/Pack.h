@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "rules/CardData.h"
 #include "rules/PackDeck.h"
+#include "settings/SettingsEnums.h"
 
 namespace economy {
 
@@ -55,6 +56,10 @@ class Pack {
   Sprite GetFrame() const;
   Sprite GetBackSprite() const;
   Animation GetBackAnimation() const;
+
+  // Whether the files of one part of the design are there (a browser mounts most designs
+  // a while after the start, all of a pack at once). True without a source.
+  bool FilesPresent(settings::PackPart part) const;
 
   // The deck of a deal, from the rules.
   std::vector<rules::CardData> GetCardsData() const { return rules::PackDeck::GetCardsData(); }

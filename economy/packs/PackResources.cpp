@@ -37,6 +37,13 @@ std::shared_ptr<engine::Sprite> ResourcesPackSource::LoadSprite(std::string_view
   return resources_.LoadSprite(path);
 }
 
+bool ResourcesPackSource::Has(std::string_view path) {
+  if (preloaded_.count(std::string(path))) return true;
+  static const std::vector<std::string> kPictures(std::begin(engine::Resources::kPictureExtensions),
+                                                  std::end(engine::Resources::kPictureExtensions));
+  return resources_.Resolve(path, kPictures).has_value();
+}
+
 std::shared_ptr<engine::VectorAnimation> ResourcesPackSource::LoadAnimation(std::string_view path) {
   if (!pendingAnimations_.empty()) Collect(std::string(path));
   return animations_.Load(path);

@@ -30,6 +30,9 @@ class IPackResources {
   // False while an animation asked for ahead is still being rendered elsewhere, so the
   // caller can show something else and ask again on a later frame. Never waits.
   virtual bool AnimationReady(std::string_view path) { return true; }
+  // Whether a picture's file is there at all (a browser fetches most designs after the
+  // game has started). A source that cannot tell says yes.
+  virtual bool Has(std::string_view path) { return true; }
 };
 
 class ResourcesPackSource final : public IPackResources {
@@ -43,6 +46,7 @@ class ResourcesPackSource final : public IPackResources {
   // Renders on a worker thread of its own; AnimationReady picks the frames up once done.
   void PrefetchAnimation(std::string_view path) override;
   bool AnimationReady(std::string_view path) override;
+  bool Has(std::string_view path) override;
 
   engine::Resources& Resources() { return resources_; }
   engine::VectorAnimationLibrary& Animations() { return animations_; }

@@ -736,11 +736,15 @@ TTF_Font* SdlRenderer::Font(const TextStyle& style) {
   if (!TTF_WasInit() || style.fontFile.empty() || style.pixelSize <= 0) return nullptr;
   FontKey key{style.fontFile, std::min(style.pixelSize, 1024), style.bold};
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  if (fontFailed_.count(key)) return nullptr;
+  std::error_code ec;
+  if (auto it = fontFailed_.find(key); it != fontFailed_.end()) {
+    if (!it->second || !std::filesystem::exists(style.fontFile, ec)) return nullptr;
+    fontFailed_.erase(it);
+  }
   TTF_Font* f = TTF_OpenFont(style.fontFile.c_str(), std::get<1>(key));
   if (!f) {
     Log::Warn("Cannot open font " + style.fontFile + ": " + TTF_GetError());
-    fontFailed_[key] = true;
+    fontFailed_[key] = !std::filesystem::exists(style.fontFile, ec);
     return nullptr;
   }
   TTF_SetFontStyle(f, style.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);

@@ -131,6 +131,8 @@ class SdlRenderer final : public IRenderer {
 
   using FontKey = std::tuple<std::string, int, bool>;
   std::map<FontKey, TTF_Font*> fonts_;
+  // Fonts that would not open, and whether their file was missing then: a missing file
+  // is tried again once it is there (a browser fetches some fonts after the start).
   std::map<FontKey, bool> fontFailed_;
   struct TextEntry {
     std::shared_ptr<Texture> texture;

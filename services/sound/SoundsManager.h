@@ -52,9 +52,14 @@ class SoundsManager : public engine::MonoSingleton<SoundsManager> {
   void PlayBump() { Play(_bumpLeaderboard); }
   void PlayNoMoves() { Play(_noMoves); }
 
-  // The looping music track; starting it again while it plays does not restart it.
+  // The looping music track; starting it again while it plays does not restart it. A
+  // track whose file is not there yet (a browser fetches it after the start) starts
+  // when ContentArrived finds it, unless stopped meanwhile.
   void PlayMusic();
   void StopMusic();
+  // More files were mounted under the resource folders: loads the clips still missing
+  // from the resources LoadClips was given.
+  void ContentArrived();
 
   // Clips, as the screen design sets them.
   Clip _cardShake, _cardShuffle, _startGame, _win, _coin, _scrollingLeaderboard, _bumpLeaderboard, _noMoves;
@@ -65,6 +70,8 @@ class SoundsManager : public engine::MonoSingleton<SoundsManager> {
   void Play(const Clip& clip);
 
   engine::Audio* _audio = nullptr;
+  engine::Resources* _resources = nullptr;
+  bool _musicWanted = false;
   engine::IRandom* _random = nullptr;
   engine::SeededRandom _ownRandom;
 };

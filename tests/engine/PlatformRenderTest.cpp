@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "engine/core/Log.h"
@@ -403,6 +405,29 @@ TEST(PlatformUniformFill, AOneColourRegionStretchedMatchesSdl) {
         ADD_FAILURE() << tint.name << " byte " << i << ": got " << int(got.rgba[i]) << " want " << int(want.rgba[i]);
     EXPECT_EQ(bad, 0) << tint.name;
   }
+}
+
+// A font file that is not there yet (the browser mounts some after the start) is opened
+// once it is; a file that is there but broken is not tried again and again.
+TEST_F(PlatformText, AMissingFontIsOpenedOnceItsFileArrivesABrokenOneStaysRefused) {
+  LogCapture log;
+  testsupport::TempDir dir;
+  TextStyle late = style;
+  late.fontFile = (dir / "late.ttf").string();
+  TextStyle broken = style;
+  broken.fontFile = (dir / "broken.ttf").string();
+  std::ofstream(broken.fontFile) << "not a font";
+  EXPECT_EQ(r->RenderText(late, "Klondike"), nullptr);
+  EXPECT_EQ(r->MeasureText(late, "Klondike").x, 0);
+  EXPECT_EQ(r->RenderText(broken, "Klondike"), nullptr);
+  const int refusals = log.Count("Cannot open font");
+  EXPECT_EQ(refusals, 2);
+
+  std::filesystem::copy_file(style.fontFile, late.fontFile);
+  EXPECT_GT(r->MeasureText(late, "Klondike").x, 50);
+  EXPECT_NE(r->RenderText(late, "Klondike"), nullptr);
+  EXPECT_EQ(r->RenderText(broken, "Klondike"), nullptr);
+  EXPECT_EQ(log.Count("Cannot open font"), refusals) << "the broken file is not opened again";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -13,6 +15,7 @@
 #include "engine/store/SettingsStore.h"
 #include "services/sound/SoundsManager.h"
 #include "settings/GameSettings.h"
+#include "tests/support/LogSettingsGuard.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -193,6 +196,38 @@ TEST(SoundLoad, TheGeneratedSoundsFillEveryClip) {
                      &sounds._scrollingLeaderboard, &sounds._bumpLeaderboard, &sounds._noMoves, &sounds._music})
     EXPECT_TRUE(*clip);
   EXPECT_EQ(sounds._cardSound.size(), std::size(SoundsManager::kCardSoundPaths));
+}
+
+}  // namespace
+
+namespace {
+
+// The browser fetches the music after the start: a track asked for before its file is
+// there starts once it arrives, unless the game stopped the music meanwhile.
+TEST(SoundLateMusic, StartsWhenItsFileArrivesUnlessStoppedMeanwhile) {
+  for (bool stoppedMeanwhile : {false, true}) {
+    SCOPED_TRACE(stoppedMeanwhile);
+    SoundRig rig;
+    testsupport::TempDir temp;
+    const std::filesystem::path dir = temp.Path();
+    std::filesystem::create_directories(dir / "sounds");
+    engine::Resources resources({dir}, nullptr, rig.audio.get());
+    testsupport::LogSettingsGuard logs;
+    logs.SetConsoleEnabled(false);
+    rig.sounds->LoadClips(resources);
+    EXPECT_FALSE(rig.sounds->_music);
+    rig.sounds->PlayMusic();
+    rig.sounds->ContentArrived();  // nothing new yet
+    EXPECT_TRUE(rig.music->empty());
+    if (stoppedMeanwhile) rig.sounds->StopMusic();
+
+    std::ofstream(dir / "sounds/music_loop.wav") << "RIFF";
+    rig.sounds->ContentArrived();
+    EXPECT_TRUE(rig.sounds->_music);
+    EXPECT_EQ(rig.music->size(), stoppedMeanwhile ? 0u : 1u);
+    rig.sounds->ContentArrived();  // already there: not started again
+    EXPECT_EQ(rig.music->size(), stoppedMeanwhile ? 0u : 1u);
+  }
 }
 
 }  // namespace

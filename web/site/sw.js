@@ -4,7 +4,7 @@
 const VERSION = 'dev';
 const CACHE = 'klondike-' + VERSION;
 const FILES = ['./', 'index.html', 'klondike.js', 'klondike.wasm', 'klondike.data', 'klondike.worker.js',
-               'manifest.webmanifest', 'klondike-192.png', 'klondike-512.png'];
+               'klondike-more.data', 'klondike-cjk.data', 'manifest.webmanifest', 'klondike-192.png', 'klondike-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));

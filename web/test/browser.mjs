@@ -5,7 +5,9 @@
 // fetched from the server; every write in the browser's storage without waiting, kept
 // over a reload made at once; a start with no network from the service worker and the
 // SDK's backup. Then a browser that refuses the storage, the SDK's downloads from servers
-// that refuse, send too much or never answer, a phone held upright, and the manifest's icons. Any uncaught error or abort in the page fails it.
+// that refuse, send too much or never answer, "My cards" before and after the later package
+// arrives, a later package that cannot be had, a phone held upright, and the manifest's
+// icons. Any uncaught error or abort in the page fails it.
 //   node browser.mjs SITE_DIR DESKTOP_BINARY WORK_DIR CONTENT_SERVER_BINARY
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -62,13 +64,19 @@ function serve() {
 const APP_KEY = JSON.parse(fs.readFileSync(new URL('../../assets/velmor/velmor_settings.json', import.meta.url)))
   .application_key;
 
-function desktopShot(phone, dir, contentServer) {
+// From a first start to "My cards": the designs' tiles, most of them from the package
+// the page fetches once the menu shows.
+function cardsSession(unitsWide) {
+  return [...session(unitsWide).slice(0, 2), { tap: [unitsWide / 2 - 420, 150], settle: 2.0, what: 'My cards' }];
+}
+
+function desktopShot(phone, dir, contentServer, steps = session, state = 'SingleplayerGameplayState') {
   const unitsWide = Math.round(HEIGHT_UNITS * phone.width / phone.height);
   const lines = ['wait 1.5'];  // the page too lets the first screen come up
-  for (const s of session(unitsWide)) {
+  for (const s of steps(unitsWide)) {
     lines.push(s.tap ? `tap ${s.tap.join(' ')}` : `drag ${s.drag.join(' ')}`, `wait ${s.settle}`);
   }
-  lines.push('screenshot played', 'expect state SingleplayerGameplayState', 'quit');
+  lines.push('screenshot played', `expect state ${state}`, 'quit');
   fs.rmSync(dir, { recursive: true, force: true });  // a first launch each time
   fs.mkdirSync(dir, { recursive: true });
   fs.writeFileSync(path.join(dir, 'session.script'), lines.join('\n') + '\n');
@@ -198,14 +206,20 @@ try {
     const { page, errors, lines } = await phonePage(context, phone.name, { width: phone.width, height: phone.height });
     // Headless chromium plays sound without a gesture; a phone's browser starts it only
     // inside one (a touch's end, not its start), and leaves an early request pending.
+    // The gesture is the page's own input: the driver's navigation counts as an activation
+    // for the browser, which would let a page that starts within seconds play at once.
     await page.evaluateOnNewDocument(() => {
+      let gestureAt = -Infinity;
+      for (const e of ['touchend', 'pointerup', 'click', 'keydown'])
+        window.addEventListener(e, (ev) => { if (ev.isTrusted) gestureAt = performance.now(); }, true);
+      const active = () => performance.now() - gestureAt < 5000;
       const Real = window.AudioContext;
       window.AudioContext = class extends Real {
         constructor(...args) {
           super(...args);
-          if (!navigator.userActivation.isActive) super.suspend();
+          if (!active()) super.suspend();
         }
-        resume() { return navigator.userActivation.isActive ? super.resume() : new Promise(() => {}); }
+        resume() { return active() ? super.resume() : new Promise(() => {}); }
       };
     });
     const url = `${server.origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`;
@@ -466,6 +480,74 @@ try {
       console.log(`portrait: "${upright.text}" ${upright.display === 'flex' && upright.covers ? 'covers the page' : 'is not shown'} upright, ${turned.display} in landscape`);
       if (upright.display === 'none' || !upright.covers) fail('portrait: no notice asks to turn the phone');
       if (turned.display !== 'none') fail('portrait: the notice stays in landscape');
+      await context.close();
+    }
+
+    // "My cards" while the later package is held back: its designs show as loading, the
+    // default ones as they are; once it arrives the screen shows every design by itself,
+    // as the desktop, which has every file, draws it.
+    {
+      const context = await browser.createBrowserContext();
+      const { page, errors, lines } = await phonePage(context, 'cards', landscape);
+      let release;
+      const held = new Promise((r) => { release = r; });
+      await page.setRequestInterception(true);
+      page.on('request', (req) => {
+        if (new URL(req.url()).pathname === '/klondike-more.data') held.then(() => req.continue());
+        else req.continue();
+      });
+      await page.goto(`${server.origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`, { waitUntil: 'load' });
+      await started(page);
+      await settle(page, 1.5);
+      const unitsWide = HEIGHT_UNITS * phone.width / phone.height;
+      for (const s of cardsSession(unitsWide)) {
+        await page.touchscreen.tap(...toCss(s.tap));
+        await settle(page, s.settle);
+      }
+      const dir = path.join(work, 'cards');
+      const want = desktopShot(phone, path.join(dir, 'desktop'), server.origin, cardsSession, 'MenuState');
+      const waiting = await canvasPixels(page);
+      PNG.write(path.join(dir, 'waiting.png'), waiting);
+      const waitingShare = differingShare(want, waiting);
+      release();
+      await page.waitForFunction(() => Module.klondikeLate.state('klondike-more.data') !== 'loading', { timeout: 30000 });
+      await settle(page, 1.5);
+      const got = await canvasPixels(page);
+      PNG.write(path.join(dir, 'arrived.png'), got);
+      const share = differingShare(want, got);
+      console.log(`cards: ${(waitingShare * 100).toFixed(1)}% of the canvas differs from the desktop's while the designs are on their way, ` +
+                  `${(share * 100).toFixed(2)}% once they are in`);
+      if (!lines.some((l) => /^Mounted klondike-more\.data/.test(l))) fail('cards: the later package was not mounted');
+      if (waitingShare < 0.02) fail(`cards: the designs still on their way look as if they were there (see ${dir})`);
+      if (share > 0.01) fail(`cards: once the designs are in, "My cards" does not show them all (see ${dir})`);
+      for (const e of errors) fail(`cards: ${e}`);
+      await context.close();
+    }
+
+    // The later package cannot be had: the game goes on with the first one, and says so.
+    {
+      const context = await browser.createBrowserContext();
+      const { page, errors, lines } = await phonePage(context, 'nolater', landscape);
+      await page.setRequestInterception(true);
+      page.on('request', (req) => {
+        if (new URL(req.url()).pathname === '/klondike-more.data') req.abort('failed');
+        else req.continue();
+      });
+      await page.goto(`${server.origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`, { waitUntil: 'load' });
+      await started(page);
+      await page.waitForFunction(() => Module.klondikeLate.state('klondike-more.data') === 'failed', { timeout: 30000 });
+      await settle(page, 0.5);
+      const unitsWide = HEIGHT_UNITS * phone.width / phone.height;
+      for (const s of cardsSession(unitsWide)) {
+        await page.touchscreen.tap(...toCss(s.tap));
+        await settle(page, s.settle);
+      }
+      const shown = await page.evaluate(() => typeof ABORT !== 'undefined' && ABORT);
+      const said = lines.find((l) => l.startsWith('Could not load klondike-more.data'));
+      console.log(`nolater: ${said || 'no line about the missing package'}`);
+      if (!said) fail('nolater: a package that could not be had went unsaid');
+      if (shown) fail('nolater: the runtime aborted');
+      for (const e of errors) fail(`nolater: ${e}`);
       await context.close();
     }
 

@@ -541,3 +541,77 @@ TEST_F(CardsFixture, BackTilesShowTheStillBackFirstAndPlayTheAnimationOnceReady)
 }
 
 }  // namespace
+
+namespace {
+
+// Designs whose folders are not there yet (a browser mounts them after the start): the
+// source answers for pictures as a mounted folder would, and records what was loaded.
+class ArrivingSource : public economy::IPackResources {
+ public:
+  std::shared_ptr<engine::Sprite> LoadSprite(std::string_view path) override {
+    loaded.push_back(std::string(path));
+    return Has(path) ? std::make_shared<engine::Sprite>() : nullptr;
+  }
+  std::shared_ptr<engine::VectorAnimation> LoadAnimation(std::string_view) override { return nullptr; }
+  bool Has(std::string_view path) override {
+    for (int id : missing)
+      if (path.rfind(Pack::FolderPath(id), 0) == 0) return false;
+    return true;
+  }
+  std::vector<int> missing;
+  std::vector<std::string> loaded;
+};
+
+// A design on its way shows as loading on every tab and takes no tap, whatever it would
+// have done (buy, choose, open the calendar); once its files are there the tab notices
+// by itself, draws the preview and the tap works again. Designs already there are untouched.
+TEST_F(CardsFixture, ADesignStillArrivingShowsLoadingTakesNoTapAndComesInByItself) {
+  ArrivingSource source;
+  source.missing = {1, 2, 9};  // free, for sale, from the calendar
+  packs.SetResources(&source);
+  store.SetInt("GOLD_KEY", 5000);
+  Build();
+  for (PackPart part : {PackPart::Front, PackPart::Back, PackPart::Background}) {
+    SCOPED_TRACE(static_cast<int>(part));
+    OpenTab(part);
+    for (int id : source.missing) {
+      CardProduct& tile = Tile(part, id);
+      EXPECT_FALSE(tile.FilesPresent()) << id;
+      ASSERT_NE(tile._loadingLabel, nullptr);
+      EXPECT_TRUE(tile._loadingLabel->ActiveSelf()) << id;
+      EXPECT_EQ(tile.HandleButton(), Outcome::Loading) << id;
+    }
+    EXPECT_TRUE(Tile(part, 0).FilesPresent());
+    EXPECT_FALSE(Tile(part, 0)._loadingLabel->ActiveSelf());
+    EXPECT_EQ(Chosen(part), 0);
+    EXPECT_FALSE(Unlocked(part, 2));
+    EXPECT_FALSE(Up(ui::UILayer::Popups, ui::ScreenNames::kDailyRewards));
+  }
+  EXPECT_EQ(Gold::Instance().Amount(), 5000);
+  EXPECT_TRUE(bought.empty());
+  for (const std::string& path : source.loaded)
+    for (int id : source.missing) EXPECT_NE(path.rfind(Pack::FolderPath(id), 0), 0u) << "nothing to draw yet: " << path;
+
+  // The files arrive while the backgrounds tab is open.
+  source.missing.clear();
+  source.loaded.clear();
+  testsupport::StepSeconds(world, CardsProductView::kFilesPollSeconds + 0.1);
+  CardProduct& two = Tile(PackPart::Background, 2);
+  EXPECT_TRUE(two.FilesPresent());
+  EXPECT_FALSE(two._loadingLabel->ActiveSelf());
+  EXPECT_NE(std::find(source.loaded.begin(), source.loaded.end(), Pack::BackgroundSmallPath(2)), source.loaded.end())
+      << "the preview is drawn again";
+  EXPECT_EQ(two.HandleButton(), Outcome::Chosen);
+  EXPECT_EQ(Chosen(PackPart::Background), 2);
+  // A tab that was hidden meanwhile shows the designs as there when it opens again.
+  screen.controller->HandleCardFaceButton();
+  StepUntil([&] { return !screen.controller->WhileAnim(); });
+  EXPECT_NE(std::find(source.loaded.begin(), source.loaded.end(), Pack::CardFrontPath(1, rules::CardColor::Hearts, 12)),
+            source.loaded.end());
+  EXPECT_TRUE(Tile(PackPart::Front, 1).FilesPresent());
+  EXPECT_FALSE(Tile(PackPart::Front, 1)._loadingLabel->ActiveSelf());
+  EXPECT_EQ(Tile(PackPart::Front, 1).HandleButton(), Outcome::Chosen);
+  packs.SetResources(nullptr);
+}
+
+}  // namespace

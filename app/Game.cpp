@@ -3,6 +3,9 @@
 #include "app/InjectingSink.h"
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <array>
 #include <chrono>
@@ -285,6 +288,12 @@ Game::~Game() {
 }
 
 bool Game::Boot() {
+#ifdef __GLIBC__
+  // Pictures are decoded on worker threads and freed on the main one: an arena per worker
+  // keeps each worker's freed pages, some 30 MiB, for the life of the process. One arena
+  // costs the decoders no measurable time.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   // Each step's time goes to one log line: where a start's time goes, in a window or a page.
   using Clock = std::chrono::steady_clock;
   const Clock::time_point begun = Clock::now();
@@ -379,10 +388,12 @@ void Game::SetUpWindow() {
 
 bool Game::StartPlatform() {
   world_ = std::make_unique<engine::World>();
-  // The characters' frames are the longest piece of the start and need no window: they
-  // are drawn on workers from here, while the window and the screens are made.
+  // The characters' documents need no window: they are read on workers from here, while
+  // the window and the screens are made. Their frames are drawn when first shown, as the
+  // result screens built at start are seen only after a game.
   characterFiles_ = std::make_unique<engine::Resources>(options_.resourceRoots);
-  auto characters = std::make_shared<engine::VectorAnimationLibrary>(*characterFiles_, nullptr);
+  auto characters = std::make_shared<engine::VectorAnimationLibrary>(
+      *characterFiles_, nullptr, engine::VectorAnimation::kDefaultSampleFps, true);
   flow::DependencyInstaller(*world_).Bind(characters);
   flow::PrefetchCharacters(*world_);
   engine::ApplicationOptions ao;

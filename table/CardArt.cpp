@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <string>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Parallel.h"
@@ -132,7 +134,7 @@ void CardArtLoader::Start(engine::Resources& res, CardArtDesigns designs, engine
             if (stop_) return;
           }
           if (item.frames)
-            item.animation = RenderVectorImages(item.file, 10, 252, 360);
+            item.animation = RenderVectorImages(item.file, 10, 252, 360, &item.toDistinct);
           else
             item.image = engine::LoadImageFile(item.file);
           {
@@ -167,8 +169,12 @@ bool CardArtLoader::PumpOne(bool wait) {
     item->uploaded.push_back(engine::Sprite::FromTexture(renderer_->CreateTexture(img), 2.0f));
     finished = item->uploaded.size() == item->animation.size();
     if (finished) {
-      item->frames->frames =
-          std::make_shared<const std::vector<std::shared_ptr<engine::Sprite>>>(std::move(item->uploaded));
+      // Equal frames share a sprite: one texture, and nothing to redraw when the loop
+      // passes from one to the next.
+      auto frames = std::make_shared<std::vector<std::shared_ptr<engine::Sprite>>>();
+      for (int d : item->toDistinct) frames->push_back(item->uploaded[static_cast<std::size_t>(d)]);
+      item->frames->frames = std::move(frames);
+      item->uploaded.clear();
       item->animation.clear();
     }
   }
@@ -206,8 +212,10 @@ CardArt CardArtLoader::Take() {
   return out;
 }
 
-std::vector<engine::PixelImage> RenderVectorImages(const std::string& file, int fps, int width, int height) {
+std::vector<engine::PixelImage> RenderVectorImages(const std::string& file, int fps, int width, int height,
+                                                   std::vector<int>* toDistinct) {
   std::vector<engine::PixelImage> out;
+  if (toDistinct) toDistinct->clear();
   auto anim = rlottie::Animation::loadFromFile(file);
   if (!anim) {
     engine::Log::Warn("animated back unreadable: " + file);
@@ -215,11 +223,12 @@ std::vector<engine::PixelImage> RenderVectorImages(const std::string& file, int 
   }
   const int count = std::max(1, static_cast<int>(std::lround(anim->duration() * fps)));
   std::vector<std::uint32_t> argb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<std::size_t> hashes;  // of each picture kept
   for (int k = 0; k < count; ++k) {
     rlottie::Surface surface(argb.data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
                              static_cast<std::size_t>(width) * 4);
     anim->renderSync(anim->frameAtPos(static_cast<double>(k) / count), surface);
-    engine::PixelImage& img = out.emplace_back();
+    engine::PixelImage img;
     img.width = width;
     img.height = height;
     img.rgba.resize(argb.size() * 4);
@@ -235,17 +244,34 @@ std::vector<engine::PixelImage> RenderVectorImages(const std::string& file, int 
       img.rgba[i * 4 + 2] = un(p & 0xff);
       img.rgba[i * 4 + 3] = static_cast<std::uint8_t>(a);
     }
+    if (toDistinct) {
+      // Equal hashes are confirmed on the pixels.
+      const std::size_t hash = std::hash<std::string_view>{}(
+          std::string_view(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size()));
+      int same = -1;
+      for (std::size_t d = 0; d < out.size() && same < 0; ++d)
+        if (hashes[d] == hash && out[d].rgba == img.rgba) same = static_cast<int>(d);
+      if (same >= 0) {
+        toDistinct->push_back(same);
+        continue;
+      }
+      toDistinct->push_back(static_cast<int>(out.size()));
+      hashes.push_back(hash);
+    }
+    out.push_back(std::move(img));
   }
   return out;
 }
 
 std::shared_ptr<const std::vector<std::shared_ptr<engine::Sprite>>> RenderVectorFrames(
     const std::string& file, engine::IRenderer& renderer, int fps, int width, int height) {
-  std::vector<engine::PixelImage> images = RenderVectorImages(file, fps, width, height);
+  std::vector<int> toDistinct;
+  std::vector<engine::PixelImage> images = RenderVectorImages(file, fps, width, height, &toDistinct);
   if (images.empty()) return nullptr;
+  std::vector<std::shared_ptr<engine::Sprite>> distinct;
+  for (const auto& img : images) distinct.push_back(engine::Sprite::FromTexture(renderer.CreateTexture(img), 2.0f));
   auto out = std::make_shared<std::vector<std::shared_ptr<engine::Sprite>>>();
-  for (const auto& img : images)
-    out->push_back(engine::Sprite::FromTexture(renderer.CreateTexture(img), 2.0f));
+  for (int d : toDistinct) out->push_back(distinct[static_cast<std::size_t>(d)]);
   return out;
 }
 

@@ -83,7 +83,8 @@ class CardArtLoader {
     std::string file;
     std::uintmax_t bytes = 0;
     std::optional<engine::PixelImage> image;
-    std::vector<engine::PixelImage> animation;
+    std::vector<engine::PixelImage> animation;  // the distinct frames
+    std::vector<int> toDistinct;               // per frame
     std::vector<std::shared_ptr<engine::Sprite>> uploaded;
   };
   void Stop();
@@ -105,12 +106,14 @@ class CardArtLoader {
   std::thread worker_;
 };
 
-// Frames of a vector animation (the animated back), rendered once at fps; null when
-// the file cannot be read.
+// Frames of a vector animation (the animated back), rendered once at fps, equal frames
+// sharing one sprite; null when the file cannot be read.
 std::shared_ptr<const std::vector<std::shared_ptr<engine::Sprite>>> RenderVectorFrames(
     const std::string& file, engine::IRenderer& renderer, int fps, int width, int height);
 // The same frames as pictures, touching no renderer (safe on any thread); empty when the
-// file cannot be read.
-std::vector<engine::PixelImage> RenderVectorImages(const std::string& file, int fps, int width, int height);
+// file cannot be read. Given `toDistinct`, a frame equal to an earlier one is kept once:
+// the result holds the distinct pictures and toDistinct, per frame, its picture's index.
+std::vector<engine::PixelImage> RenderVectorImages(const std::string& file, int fps, int width, int height,
+                                                   std::vector<int>* toDistinct = nullptr);
 
 }  // namespace table

@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ImageIO.h"
+#include "engine/platform/SdlRenderer.h"
 #include "engine/scene/World.h"
 #include "flow/states/GameStates.h"
 #include "flow/states/SingleplayerGameplayState.h"
@@ -125,6 +126,7 @@ void StillGame(benchmark::State& state, const char* script, bool board) {
       state.counters["ticks_per_s"] = static_cast<double>(game.App().Ticks() - ticks0) / wall;
       state.counters["partial_per_s"] = static_cast<double>(game.App().PartialFrames() - partial0) / wall;
       state.counters["rss_MiB"] = StatusMiB("VmRSS");
+      state.counters["fonts_open"] = static_cast<double>(game.App().Sdl().OpenFontCount());
       state.counters["hwm_MiB"] = StatusMiB("VmHWM");
       // What the areas redrawn alone built up must equal the same state drawn whole. Whole
       // frames first let every scaled copy settle on its exact size; then the real loop

@@ -48,6 +48,25 @@ void ToStraightRgba(const std::vector<std::uint32_t>& argb, std::vector<std::uin
   }
 }
 
+// One frame of the document, in straight RGBA; `buffer` is scratch space of width x height.
+PixelImage DrawFrame(rlottie::Animation& anim, int width, int height, std::size_t frame,
+                     std::vector<std::uint32_t>& buffer) {
+  const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  buffer.assign(w * h, 0u);
+  rlottie::Surface surface(buffer.data(), w, h, w * 4);
+  anim.renderSync(frame, surface);
+  PixelImage img;
+  img.width = width;
+  img.height = height;
+  ToStraightRgba(buffer, img.rgba);
+  return img;
+}
+
+std::size_t Hash(const PixelImage& img) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size()));
+}
+
 bool PositiveNumber(const nlohmann::json& doc, const char* key) {
   auto it = doc.find(key);
   return it != doc.end() && it->is_number() && it->get<double>() > 0;
@@ -69,7 +88,7 @@ void WarnRefused(std::string_view what, const std::string& why) {
 }  // namespace
 
 std::unique_ptr<VectorAnimation::Decoded> VectorAnimation::Decode(const std::string& json, float sampleFps,
-                                                                 std::string* error) {
+                                                                 std::string* error, bool framesWhenShown) {
   auto refuse = [error](const std::string& why) -> std::unique_ptr<Decoded> {
     if (error) *error = why;
     return nullptr;
@@ -113,22 +132,22 @@ std::unique_ptr<VectorAnimation::Decoded> VectorAnimation::Decode(const std::str
     out->skins.push_back(std::move(s));
   }
 
+  auto sourceFrame = [&](int i) {
+    return std::min<std::size_t>(
+        sourceFrames - 1, static_cast<std::size_t>(std::lround(i / static_cast<double>(sampleFps) * sourceFps)));
+  };
+  if (framesWhenShown) {
+    for (int i = 0; i < count; ++i) out->sourceFrames.push_back(sourceFrame(i));
+    out->document = std::shared_ptr<rlottie::Animation>(std::move(anim));
+    return out;
+  }
   std::vector<std::uint32_t> buffer(aw * ah);
   // Distinct frames by content hash; equal hashes are confirmed on the pixels.
   std::unordered_multimap<std::size_t, int> seen;
   out->frameToUnique.reserve(count);
   for (int i = 0; i < count; ++i) {
-    std::size_t src = std::min<std::size_t>(
-        sourceFrames - 1, static_cast<std::size_t>(std::lround(i / static_cast<double>(sampleFps) * sourceFps)));
-    std::fill(buffer.begin(), buffer.end(), 0u);
-    rlottie::Surface surface(buffer.data(), aw, ah, aw * 4);
-    anim->renderSync(src, surface);
-    PixelImage img;
-    img.width = out->width;
-    img.height = out->height;
-    ToStraightRgba(buffer, img.rgba);
-    std::size_t hash = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size()));
+    PixelImage img = DrawFrame(*anim, out->width, out->height, sourceFrame(i), buffer);
+    std::size_t hash = Hash(img);
     int match = -1;
     auto [lo, hi] = seen.equal_range(hash);
     for (auto it = lo; it != hi && match < 0; ++it)
@@ -194,9 +213,10 @@ const VectorAnimation::Skin* VectorAnimation::FindSkin(std::string_view name) co
 
 std::shared_ptr<VectorAnimation> VectorAnimation::UploadOnDemand(std::unique_ptr<Decoded> d, IRenderer* renderer,
                                                                  float pixelsPerUnit) {
-  if (!d || d->unique.empty() || d->frameToUnique.empty()) return nullptr;
+  if (!d) return nullptr;
+  if (d->document ? d->sourceFrames.empty() : d->unique.empty() || d->frameToUnique.empty()) return nullptr;
   auto out = Shell(*d);
-  out->frames_.resize(d->frameToUnique.size());
+  out->frames_.resize(d->document ? d->sourceFrames.size() : d->frameToUnique.size());
   out->unique_.resize(d->unique.size());
   out->renderer_ = renderer;
   out->pixelsPerUnit_ = pixelsPerUnit;
@@ -208,7 +228,31 @@ const std::shared_ptr<Sprite>& VectorAnimation::Frame(int i) const {
   static const std::shared_ptr<Sprite> kNone;
   if (frames_.empty()) return kNone;
   const auto f = static_cast<std::size_t>(std::clamp(i, 0, FrameCount() - 1));
-  if (!frames_[f] && onDemand_) {
+  if (!frames_[f] && onDemand_ && onDemand_->document) {
+    // Drawn now; a picture equal to one drawn before (by hash, confirmed on the pixels of
+    // that one drawn again) shares its sprite, as frames decoded ahead do.
+    Decoded& d = *onDemand_;
+    std::vector<std::uint32_t> buffer;
+    PixelImage img = DrawFrame(*d.document, d.width, d.height, d.sourceFrames[f], buffer);
+    const std::size_t hash = Hash(img);
+    std::shared_ptr<Sprite> sprite;
+    for (const auto& [h, shown] : drawn_)
+      if (h == hash &&
+          DrawFrame(*d.document, d.width, d.height, d.sourceFrames[static_cast<std::size_t>(shown)], buffer).rgba ==
+              img.rgba) {
+        sprite = frames_[static_cast<std::size_t>(shown)];
+        break;
+      }
+    if (!sprite) {
+      std::shared_ptr<Texture> tex = renderer_ ? renderer_->CreateTexture(img) : std::make_shared<CpuTexture>(std::move(img));
+      if (!tex) return kNone;
+      unique_.push_back(tex);
+      drawn_.emplace_back(hash, static_cast<int>(f));
+      sprite = Sprite::FromTexture(tex, pixelsPerUnit_);
+    }
+    for (std::size_t k = 0; k < frames_.size(); ++k)
+      if (d.sourceFrames[k] == d.sourceFrames[f]) frames_[k] = sprite;
+  } else if (!frames_[f] && onDemand_) {
     const auto u = static_cast<std::size_t>(onDemand_->frameToUnique[f]);
     if (!unique_[u]) {
       PixelImage& img = onDemand_->unique[u];
@@ -239,8 +283,9 @@ std::size_t VectorAnimation::Bytes() const {
 
 // ---------------------------------------------------------------------------------------
 
-VectorAnimationLibrary::VectorAnimationLibrary(const Resources& resources, IRenderer* renderer, float sampleFps)
-    : resources_(resources), renderer_(renderer), sampleFps_(sampleFps) {}
+VectorAnimationLibrary::VectorAnimationLibrary(const Resources& resources, IRenderer* renderer, float sampleFps,
+                                               bool framesWhenShown)
+    : resources_(resources), renderer_(renderer), sampleFps_(sampleFps), framesWhenShown_(framesWhenShown) {}
 
 VectorAnimationLibrary::~VectorAnimationLibrary() {
   // A worker still rendering must finish before what it reads goes away.
@@ -255,8 +300,9 @@ void VectorAnimationLibrary::Prefetch(std::string_view path) {
   auto json = file ? ReadFileText(*file) : std::nullopt;
   if (!json) return;
   auto error = std::make_shared<std::string>();
-  auto decoded = std::async(std::launch::async, [json = std::move(*json), fps = sampleFps_, error] {
-    return VectorAnimation::Decode(json, fps, error.get());
+  auto decoded = std::async(std::launch::async, [json = std::move(*json), fps = sampleFps_, error,
+                                                 lazy = framesWhenShown_] {
+    return VectorAnimation::Decode(json, fps, error.get(), lazy);
   });
   pending_.emplace(std::move(key), Pending{file->string(), std::move(decoded), std::move(error)});
 }
@@ -279,7 +325,16 @@ std::shared_ptr<VectorAnimation> VectorAnimationLibrary::Load(std::string_view p
     Log::Warn("VectorAnimation: no animation at " + Quote(path));
     return nullptr;
   }
-  auto anim = VectorAnimation::FromFile(*file, renderer_, sampleFps_);
+  std::shared_ptr<VectorAnimation> anim;
+  if (framesWhenShown_) {
+    auto json = ReadFileText(*file);
+    std::string why = "cannot read it";
+    auto decoded = json ? VectorAnimation::Decode(*json, sampleFps_, &why, true) : nullptr;
+    anim = VectorAnimation::UploadOnDemand(std::move(decoded), renderer_);
+    if (!anim) WarnRefused(file->string(), why);
+  } else {
+    anim = VectorAnimation::FromFile(*file, renderer_, sampleFps_);
+  }
   if (anim) cache_.emplace(std::move(key), anim);
   return anim;
 }

@@ -20,6 +20,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
+namespace rlottie {
+class Animation;
+}
+
 namespace engine {
 
 class Resources;
@@ -57,13 +61,21 @@ class VectorAnimation {
     float sampleFps = kDefaultSampleFps;
     std::vector<PixelImage> unique;   // distinct frames
     std::vector<int> frameToUnique;   // per sampled frame
+    // Set instead of the two above when the frames are left to be drawn when first shown:
+    // the parsed document and each sampled frame's frame of it.
+    std::shared_ptr<rlottie::Animation> document;
+    std::vector<std::size_t> sourceFrames;
   };
-  // Null with `error` set when the document is unusable (no log line: safe off the main thread).
-  static std::unique_ptr<Decoded> Decode(const std::string& json, float sampleFps, std::string* error);
+  // Null with `error` set when the document is unusable (no log line: safe off the main
+  // thread). With `framesWhenShown` the document is only parsed and checked: UploadOnDemand
+  // then draws each frame the first time it is shown.
+  static std::unique_ptr<Decoded> Decode(const std::string& json, float sampleFps, std::string* error,
+                                         bool framesWhenShown = false);
   static std::shared_ptr<VectorAnimation> Upload(const Decoded& decoded, IRenderer* renderer,
                                                  float pixelsPerUnit = 2.0f);
   // Keeps the frames in memory and makes each texture when that frame is first drawn, so
-  // a screen built long before it is seen costs no textures until then. Must be drawn
+  // a screen built long before it is seen costs no textures until then (nor any frame
+  // memory, for a document decoded with framesWhenShown). Must be drawn
   // where the renderer lives, which must outlive it.
   static std::shared_ptr<VectorAnimation> UploadOnDemand(std::unique_ptr<Decoded> decoded, IRenderer* renderer,
                                                          float pixelsPerUnit = 2.0f);
@@ -82,7 +94,8 @@ class VectorAnimation {
   // i is clamped into range.
   const std::shared_ptr<Sprite>& Frame(int i) const;
 
-  // Identical frames (the still part of a loop) share one texture.
+  // Identical frames (the still part of a loop) share one texture. Frames drawn when first
+  // shown count once they have been.
   int UniqueTextureCount() const { return static_cast<int>(unique_.size()); }
   // Textures made so far (all of them unless made on demand).
   int UploadedTextureCount() const;
@@ -100,6 +113,8 @@ class VectorAnimation {
   mutable std::vector<std::shared_ptr<Sprite>> frames_;
   mutable std::vector<std::shared_ptr<Texture>> unique_;
   mutable std::unique_ptr<Decoded> onDemand_;
+  // For frames drawn when first shown: each distinct picture's hash and a sampled frame showing it.
+  mutable std::vector<std::pair<std::size_t, int>> drawn_;
   IRenderer* renderer_ = nullptr;
   float pixelsPerUnit_ = 2.0f;
 };
@@ -109,8 +124,11 @@ class VectorAnimation {
 // null and a log line.
 class VectorAnimationLibrary {
  public:
+  // With framesWhenShown every animation it loads draws each frame the first time it is
+  // shown, for animations whose screens are built long before they are seen (and most are
+  // never seen): they hold no frames until then.
   VectorAnimationLibrary(const Resources& resources, IRenderer* renderer,
-                         float sampleFps = VectorAnimation::kDefaultSampleFps);
+                         float sampleFps = VectorAnimation::kDefaultSampleFps, bool framesWhenShown = false);
 
   VectorAnimationLibrary(const VectorAnimationLibrary&) = delete;
   VectorAnimationLibrary& operator=(const VectorAnimationLibrary&) = delete;
@@ -135,6 +153,7 @@ class VectorAnimationLibrary {
   const Resources& resources_;
   IRenderer* renderer_;
   float sampleFps_;
+  bool framesWhenShown_;
   std::unordered_map<std::string, std::shared_ptr<VectorAnimation>> cache_;
   struct Pending {
     std::string what;  // the file, for log lines

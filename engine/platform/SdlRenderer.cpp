@@ -325,7 +325,7 @@ void SdlRenderer::Init() {
 SdlRenderer::~SdlRenderer() {
   scaleCache_.Clear();  // its uploaded copies die with the renderer below
   textCache_.clear();
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [key, entry] : fonts_) TTF_CloseFont(entry.font);
   fonts_.clear();
   alive_.reset();
   if (kept_) SDL_DestroyTexture(kept_);
@@ -735,7 +735,10 @@ void SdlRenderer::ApplyClip() {
 TTF_Font* SdlRenderer::Font(const TextStyle& style) {
   if (!TTF_WasInit() || style.fontFile.empty() || style.pixelSize <= 0) return nullptr;
   FontKey key{style.fontFile, std::min(style.pixelSize, 1024), style.bold};
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.font;
+  }
   std::error_code ec;
   if (auto it = fontFailed_.find(key); it != fontFailed_.end()) {
     if (!it->second || !std::filesystem::exists(style.fontFile, ec)) return nullptr;
@@ -749,7 +752,7 @@ TTF_Font* SdlRenderer::Font(const TextStyle& style) {
   }
   TTF_SetFontStyle(f, style.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts_[key] = f;
+  fonts_[key] = FontEntry{f, frame_};
   return f;
 }
 
@@ -919,6 +922,16 @@ void SdlRenderer::Present() {
     if (it->second.source.expired() || frame_ - it->second.lastUsed > kTextKeepFrames) {
       stretchBytes_ -= it->second.image.Bytes();
       it = stretchCache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // A font not asked for lately closes (its glyph caches go with it); it opens again
+  // when wanted. Text textures are pixels of their own and never need their font.
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (frame_ - it->second.lastUsed > kFontKeepFrames) {
+      TTF_CloseFont(it->second.font);
+      it = fonts_.erase(it);
     } else {
       ++it;
     }

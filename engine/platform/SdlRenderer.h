@@ -69,6 +69,10 @@ class SdlRenderer final : public IRenderer {
   std::size_t OpenFontCount() const { return fonts_.size(); }
   // Frames an unreferenced text texture survives without being asked for again.
   static constexpr int kTextKeepFrames = 120;
+  // The same for an open font: fitting a label tries many sizes, and a label drawn keeps
+  // its text texture, not its font, so a font is wanted again only when a text changes.
+  // Long enough that the menu's way into a deal finds the deal's labels' fonts still open.
+  static constexpr int kFontKeepFrames = 300;
 
   // Pictures drawn well below their size (under this fraction of the source region in
   // either axis) come from a box-filtered copy at about the drawn size: crisper than
@@ -130,7 +134,11 @@ class SdlRenderer final : public IRenderer {
   bool software_ = false;
 
   using FontKey = std::tuple<std::string, int, bool>;
-  std::map<FontKey, TTF_Font*> fonts_;
+  struct FontEntry {
+    TTF_Font* font = nullptr;
+    std::int64_t lastUsed = 0;
+  };
+  std::map<FontKey, FontEntry> fonts_;
   // Fonts that would not open, and whether their file was missing then: a missing file
   // is tried again once it is there (a browser fetches some fonts after the start).
   std::map<FontKey, bool> fontFailed_;

@@ -44,7 +44,10 @@ engine::VectorAnimationLibrary* CharacterLibrary(engine::World& world) {
   if (auto* library = world.Resolve<engine::VectorAnimationLibrary>()) return library;
   auto* resources = world.Resolve<engine::Resources>();
   if (!resources) return nullptr;
-  auto made = std::make_shared<engine::VectorAnimationLibrary>(*resources, world.Resolve<engine::IRenderer>());
+  // The result screens are built at start and seen only after a game: the characters'
+  // frames are drawn when first shown.
+  auto made = std::make_shared<engine::VectorAnimationLibrary>(*resources, world.Resolve<engine::IRenderer>(),
+                                                               engine::VectorAnimation::kDefaultSampleFps, true);
   engine::VectorAnimationLibrary* library = made.get();
   world.Register(std::move(made));
   return library;

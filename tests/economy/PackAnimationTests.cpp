@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "tests/engine/support/UiFakeRenderer.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -257,6 +259,65 @@ TEST_F(VectorAnimationPrefetch, BrokenAndMissingDocumentsAreReportedAtLoad) {
   EXPECT_TRUE(log.Contains("broken.json\" refused")) << log.Dump();
   EXPECT_EQ(library.Load("anims/missing"), nullptr);
   EXPECT_TRUE(log.Contains("no animation at \"anims/missing\"")) << log.Dump();
+}
+
+// Keeps the pixels of every texture it makes.
+class KeepingRenderer : public uitest::FakeRenderer {
+ public:
+  std::map<const engine::Texture*, engine::PixelImage> made;
+  std::shared_ptr<engine::Texture> CreateTexture(const engine::PixelImage& image) override {
+    auto t = FakeRenderer::CreateTexture(image);
+    made[t.get()] = image;
+    return t;
+  }
+};
+
+// Frames drawn only when first shown hold nothing until then, and show the very pixels of
+// frames decoded ahead, equal ones shared, whether the document was prefetched or not.
+TEST_F(VectorAnimationPrefetch, FramesDrawnWhenShownMatchFramesDecodedAhead) {
+  KeepingRenderer ahead, shown;
+  auto direct = VectorAnimation::FromJson(FadingSquare(), "square", &ahead);
+  ASSERT_NE(direct, nullptr);
+  for (bool prefetch : {true, false}) {
+    SCOPED_TRACE(prefetch ? "prefetched" : "loaded at once");
+    engine::VectorAnimationLibrary library(*resources, &shown, VectorAnimation::kDefaultSampleFps, true);
+    if (prefetch) library.Prefetch("anims/square");
+    auto a = library.Load("anims/square");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->FrameCount(), direct->FrameCount());
+    ASSERT_NE(a->FindSkin("tail"), nullptr);
+    EXPECT_EQ(a->FindSkin("tail")->firstFrame, direct->FindSkin("tail")->firstFrame);
+    EXPECT_EQ(a->UploadedTextureCount(), 0);
+    EXPECT_EQ(a->Bytes(), 0u) << "no frame is held before one is shown";
+
+    // The still tail first, then back to the start: out of order, and equal pictures found
+    // even when the first of them was drawn long before.
+    for (int f : {12, 0, 5, 19, 10, 1, 9}) {
+      ASSERT_NE(a->Frame(f), nullptr) << f;
+      EXPECT_EQ(shown.made.at(a->Frame(f)->texture.get()).rgba, ahead.made.at(direct->Frame(f)->texture.get()).rgba)
+          << "frame " << f;
+    }
+    EXPECT_EQ(a->Frame(12), a->Frame(19));
+    EXPECT_EQ(a->Frame(10), a->Frame(19));
+    EXPECT_NE(a->Frame(0), a->Frame(1));
+    EXPECT_EQ(a->UploadedTextureCount(), 5) << "frames 0, 1, 5 and 9, and one for the tail";
+    for (int f = 0; f < a->FrameCount(); ++f) ASSERT_NE(a->Frame(f), nullptr);
+    EXPECT_EQ(a->UniqueTextureCount(), direct->UniqueTextureCount());
+    EXPECT_EQ(a->Bytes(), direct->Bytes());
+    EXPECT_EQ(a->Frame(-3), a->Frame(0));
+    EXPECT_EQ(a->Frame(99), a->Frame(19));
+  }
+}
+
+TEST_F(VectorAnimationPrefetch, FramesDrawnWhenShownRefuseWhatDecodingAheadRefuses) {
+  engine::LogCapture log;
+  std::ofstream(dir / "anims/endless.json") << EndlessSquare();
+  engine::VectorAnimationLibrary library(*resources, nullptr, VectorAnimation::kDefaultSampleFps, true);
+  library.Prefetch("anims/broken");
+  EXPECT_EQ(library.Load("anims/broken"), nullptr);
+  EXPECT_TRUE(log.Contains("broken.json\" refused")) << log.Dump();
+  EXPECT_EQ(library.Load("anims/endless"), nullptr) << "too many frames, checked without drawing any";
+  EXPECT_TRUE(log.Contains("more than 600 frames")) << log.Dump();
 }
 
 TEST_F(VectorAnimationPrefetch, ALibraryGoneBeforeItsWorkerIsSafe) {

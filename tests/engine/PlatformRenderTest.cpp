@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -310,6 +311,38 @@ TEST_F(PlatformText, UnusedTextTexturesAreFreedAfterAWhileHeldOnesStay) {
   r->Present();
   EXPECT_EQ(r->CachedTextCount(), 1u);
   EXPECT_EQ(r->RenderText(style, "held"), held);
+}
+
+// Fitting a label tries many sizes: the fonts of sizes no longer asked for close after
+// the same while, the ones in use stay open, and a closed one opens again and measures
+// and draws as it did.
+TEST_F(PlatformText, FontsNotAskedForLatelyCloseAndOpenAgainTheSame) {
+  TextStyle tried = style;
+  tried.pixelSize = style.pixelSize + 7;
+  const Vec2 before = r->MeasureText(tried, "Klondike");
+  auto drawn = r->RenderText(tried, "Klondike");
+  ASSERT_NE(drawn, nullptr);
+  const int width = drawn->Width();
+  drawn.reset();
+  EXPECT_EQ(r->OpenFontCount(), 1u);
+  for (int i = 0; i < SdlRenderer::kFontKeepFrames; ++i) {
+    r->MeasureText(style, "in use");
+    r->Present();
+  }
+  EXPECT_EQ(r->OpenFontCount(), 2u) << "not yet past the keep window";
+  r->MeasureText(style, "in use");
+  r->Present();
+  EXPECT_EQ(r->OpenFontCount(), 1u);
+  EXPECT_EQ(r->MeasureText(tried, "Klondike").x, before.x);
+  EXPECT_EQ(r->MeasureText(tried, "Klondike").y, before.y);
+  EXPECT_EQ(r->OpenFontCount(), 2u);
+  // Past the text textures' window too, so the text is drawn again with the font reopened.
+  for (int i = 0; i <= std::max(SdlRenderer::kFontKeepFrames, SdlRenderer::kTextKeepFrames); ++i) r->Present();
+  EXPECT_EQ(r->OpenFontCount(), 0u);
+  EXPECT_EQ(r->CachedTextCount(), 0u);
+  auto again = r->RenderText(tried, "Klondike");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Width(), width);
 }
 
 TEST_F(PlatformText, EmptyStringOrMissingFontGiveNull) {

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/ImageIO.h"
@@ -187,6 +188,38 @@ TEST(CardArtLoaderFrames, AnimatedBacksLandOnTheirOwnBacksEveryFrameMade) {
     EXPECT_EQ(f->texture->Width(), 252);
     EXPECT_EQ(f->texture->Height(), 360);
   }
+}
+
+// Equal frames of an animated back are kept once: every frame still shows its own
+// pixels, and the loop's frames share a sprite exactly where their pictures are equal.
+TEST(CardArtLoaderFrames, EqualFramesOfABackShareOnePicture) {
+  auto renderer = engine::SdlRenderer::CreateHeadless(320, 240);
+  if (!renderer) GTEST_SKIP() << "no software renderer here";
+  const auto res = testsupport::BinaryDir() / "res";
+  const auto anim = res / "cards" / "pack_0" / "back" / "animation" / "skeleton_SkeletonData.json";
+  if (!fs::exists(anim)) GTEST_SKIP() << "card art not generated";
+  const std::vector<engine::PixelImage> every = table::RenderVectorImages(anim.string(), 10, 252, 360);
+  std::vector<int> toDistinct;
+  const std::vector<engine::PixelImage> distinct =
+      table::RenderVectorImages(anim.string(), 10, 252, 360, &toDistinct);
+  ASSERT_EQ(toDistinct.size(), every.size());
+  ASSERT_LT(distinct.size(), every.size()) << "the back rests between its sweeps";
+  for (std::size_t k = 0; k < every.size(); ++k)
+    EXPECT_EQ(distinct.at(static_cast<std::size_t>(toDistinct[k])).rgba, every[k].rgba) << "frame " << k;
+  for (std::size_t a = 0; a < distinct.size(); ++a)
+    for (std::size_t b = a + 1; b < distinct.size(); ++b) EXPECT_NE(distinct[a].rgba, distinct[b].rgba) << a << " " << b;
+
+  engine::Resources resources({res}, renderer.get());
+  table::CardArt art = table::CardArt::Load(resources, 0, 0, renderer.get());
+  ASSERT_TRUE(art.back.frames);
+  const auto& frames = *art.back.frames;
+  ASSERT_EQ(frames.size(), every.size());
+  for (std::size_t a = 0; a < frames.size(); ++a)
+    for (std::size_t b = 0; b < frames.size(); ++b)
+      EXPECT_EQ(frames[a] == frames[b], toDistinct[a] == toDistinct[b]) << a << " " << b;
+  // A file that cannot be read gives no frames and no pictures.
+  EXPECT_TRUE(table::RenderVectorImages((res / "no-such.json").string(), 10, 252, 360, &toDistinct).empty());
+  EXPECT_TRUE(toDistinct.empty());
 }
 
 }  // namespace

@@ -194,6 +194,12 @@ for (const [i, r] of results.entries()) {
               `klondike.data ${ms(end('klondike.data'))}, runtime ready (wasm compiled, data unpacked) ${ms(r.b.runtimeReady)}, ` +
               `first frame begun ${ms(r.b.firstFrameStart)}, shown ${ms(r.b.firstFrame)}`);
 }
+for (const [i, r] of results.entries()) {
+  // The game's own boot, step by step, and any wait the runtime saw on the main thread.
+  const boot = r.logs.find((l) => /Booted in/.test(l.text));
+  const blocked = r.logs.filter((l) => /Blocking on the main thread/.test(l.text)).length;
+  console.log(`  run ${i + 1}: ${boot ? boot.text.replace(/^.*?Booted/, 'Booted') : 'no boot line'}; main-thread waits reported: ${blocked}`);
+}
 const firsts = results.map((r) => r.b.firstFrame).sort((a, b) => a - b);
 console.log(`  first frame: median ${ms(quantile(firsts, 0.5))} ms, worst ${ms(firsts[firsts.length - 1])} ms`);
 

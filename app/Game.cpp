@@ -30,6 +30,7 @@
 #include "economy/packs/PacksManager.h"
 #include "economy/screens/OfferParts.h"
 #include "economy/screens/ShopScreen.h"
+#include "engine/anim2d/VectorAnimation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/game/InputSystem.h"
@@ -38,6 +39,7 @@
 #include "engine/platform/ImageIO.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/NetworkReachability.h"
+#include "engine/resources/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/platform/Speech.h"
@@ -292,32 +294,50 @@ bool Game::Boot() {
   // costs the decoders no measurable time.
   mallopt(M_ARENA_MAX, 1);
 #endif
+  // Each step's time goes to one log line: where a start's time goes, in a window or a page.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point begun = Clock::now();
+  Clock::time_point last = begun;
+  std::string steps;
+  auto step = [&](const char* name, auto&& run) {
+    run();
+    const Clock::time_point now = Clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+    last = now;
+    if (ms >= 5) steps += std::string(steps.empty() ? "" : ", ") + name + " " + std::to_string(ms);
+  };
   ResolvePaths();
-  if (!StartPlatform()) return false;
-  OpenSettingsStore();
-  CreateSettings();
-  CreateLocalization();
-  CreateEconomy();
-  CreateInput();
-  CreateClockAndStatistics();
-  CreateLeagues();
-  CreateBrowser();
-  CreateSounds();
-  CreateAnalytics();
-  CreateUi();
-  CreateSpeech();
-  CreateSdkAndAds();
-  CreateDeviceServices();
-  CreateSolver();
-  BuildStates();
-  BuildScreens();
-  SetUpWindow();
+  bool started = false;
+  step("platform", [&] { started = StartPlatform(); });
+  if (!started) return false;
+  step("store", [&] { OpenSettingsStore(); });
+  step("settings", [&] { CreateSettings(); });
+  step("localization", [&] { CreateLocalization(); });
+  step("economy", [&] { CreateEconomy(); });
+  step("input", [&] { CreateInput(); });
+  step("statistics", [&] { CreateClockAndStatistics(); });
+  step("leagues", [&] { CreateLeagues(); });
+  step("browser", [&] { CreateBrowser(); });
+  step("sounds", [&] { CreateSounds(); });
+  step("analytics", [&] { CreateAnalytics(); });
+  step("ui", [&] { CreateUi(); });
+  step("speech", [&] { CreateSpeech(); });
+  step("sdk", [&] { CreateSdkAndAds(); });
+  step("device services", [&] { CreateDeviceServices(); });
+  step("solver", [&] { CreateSolver(); });
+  step("states", [&] { BuildStates(); });
+  step("screens", [&] { BuildScreens(); });
+  step("window", [&] { SetUpWindow(); });
   WatchSaveFailures();
-  StartBootObject();
-  ads_->Start();
-  services::SoundsManager::Instance().PlayMusic();
-  states_->PushStartingState();
-  flow::SingleplayerResultState::ResumePendingSummary(*states_, *gameSettings_);
+  step("boot object", [&] { StartBootObject(); });
+  step("ads", [&] { ads_->Start(); });
+  step("music", [&] { services::SoundsManager::Instance().PlayMusic(); });
+  step("starting state", [&] {
+    states_->PushStartingState();
+    flow::SingleplayerResultState::ResumePendingSummary(*states_, *gameSettings_);
+  });
+  const auto total = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count();
+  engine::Log::Info("Booted in " + std::to_string(total) + " ms" + (steps.empty() ? "" : " (" + steps + ")"));
   return true;
 }
 
@@ -368,6 +388,14 @@ void Game::SetUpWindow() {
 
 bool Game::StartPlatform() {
   world_ = std::make_unique<engine::World>();
+  // The characters' documents need no window: they are read on workers from here, while
+  // the window and the screens are made. Their frames are drawn when first shown, as the
+  // result screens built at start are seen only after a game.
+  characterFiles_ = std::make_unique<engine::Resources>(options_.resourceRoots);
+  auto characters = std::make_shared<engine::VectorAnimationLibrary>(
+      *characterFiles_, nullptr, engine::VectorAnimation::kDefaultSampleFps, true);
+  flow::DependencyInstaller(*world_).Bind(characters);
+  flow::PrefetchCharacters(*world_);
   engine::ApplicationOptions ao;
   ao.headless = options_.headless;
   ao.audio = options_.audio;
@@ -385,7 +413,7 @@ bool Game::StartPlatform() {
   flow::DependencyInstaller(*world_)
       .BindReference<engine::IRenderer>(app_->Renderer())
       .BindReference(app_->GetResources());
-  flow::PrefetchCharacters(*world_);
+  characters->SetRenderer(&app_->Renderer());
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 namespace engine {
 class Application;
+class Resources;
 class World;
 class ISettingsStore;
 class SqliteSettingsStore;
@@ -172,6 +173,9 @@ class Game {
   void StartBootObject();
 
   GameOptions options_;
+  // The resource roots as the characters' prefetch finds its files, before the window
+  // exists; it outlives the world that holds the characters.
+  std::unique_ptr<engine::Resources> characterFiles_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::Application> app_;
   std::unique_ptr<engine::ISettingsStore> store_;

@@ -66,17 +66,22 @@ function serve(sent) {
 // In the page before its own scripts: every animation frame's timestamp, the moments the
 // runtime is ready (the game's main starts right after), and the session's script written where the game reads it.
 function instrument(scriptText, scriptPath) {
-  window.__bench = { frames: [], runtimeReady: 0, firstFrame: 0, firstFrameStart: 0 };
+  window.__bench = { frames: [], work: [], runtimeReady: 0, firstFrame: 0, firstFrameStart: 0 };
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (cb) => raf((t) => {
-    const f = window.__bench.frames;
-    if (f[f.length - 1] !== t) f.push(t);  // several callbacks share one frame
+    const f = window.__bench.frames, w = window.__bench.work;
+    if (f[f.length - 1] !== t) {  // several callbacks share one frame
+      f.push(t);
+      w.push(0);
+    }
     // The game draws its first frame in the first animation frame after main; it is on
     // the screen when the next one begins.
     const b = window.__bench;
     if (b.runtimeReady && !b.firstFrameStart) b.firstFrameStart = t;
     else if (b.firstFrameStart && !b.firstFrame && t > b.firstFrameStart) b.firstFrame = t;
+    const begun = performance.now();
     cb(t);
+    w[w.length - 1] += performance.now() - begun;
   });
   let module;
   Object.defineProperty(window, 'Module', {
@@ -150,7 +155,9 @@ for (let run = 0; run < runs; ++run) {
     // Frame lengths from the first frame the game drew to the session's end.
     const stamps = b.frames.filter((t) => t >= b.firstFrameStart);
     const lengths = stamps.slice(1).map((t, i) => ({ at: stamps[i], len: t - stamps[i] }));
-    results.push({ sent, b, lengths, logs, startedAt, mounted, lateFailed });
+    // The main thread's own time in each of those frames (the game's frame, the page's callbacks).
+    const work = b.work.slice(b.frames.length - stamps.length);
+    results.push({ sent, b, lengths, work, logs, startedAt, mounted, lateFailed });
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -187,6 +194,12 @@ for (const [i, r] of results.entries()) {
               `klondike.data ${ms(end('klondike.data'))}, runtime ready (wasm compiled, data unpacked) ${ms(r.b.runtimeReady)}, ` +
               `first frame begun ${ms(r.b.firstFrameStart)}, shown ${ms(r.b.firstFrame)}`);
 }
+for (const [i, r] of results.entries()) {
+  // The game's own boot, step by step, and any wait the runtime saw on the main thread.
+  const boot = r.logs.find((l) => /Booted in/.test(l.text));
+  const blocked = r.logs.filter((l) => /Blocking on the main thread/.test(l.text)).length;
+  console.log(`  run ${i + 1}: ${boot ? boot.text.replace(/^.*?Booted/, 'Booted') : 'no boot line'}; main-thread waits reported: ${blocked}`);
+}
 const firsts = results.map((r) => r.b.firstFrame).sort((a, b) => a - b);
 console.log(`  first frame: median ${ms(quantile(firsts, 0.5))} ms, worst ${ms(firsts[firsts.length - 1])} ms`);
 
@@ -196,7 +209,12 @@ for (const [i, r] of results.entries()) {
   console.log(`  run ${i + 1}: ${sorted.length} frames, median ${ms(quantile(sorted, 0.5))} ms, p99 ${ms(quantile(sorted, 0.99))} ms, ` +
               `max ${ms(sorted[sorted.length - 1] || 0)} ms, over 33 ms: ${sorted.filter((x) => x > 33.4).length}`);
 }
+console.log('== the main thread\'s time in a frame (the game\'s frame and the page\'s other callbacks)');
+for (const [i, r] of results.entries()) {
+  const sorted = [...r.work].sort((a, b) => a - b);
+  console.log(`  run ${i + 1}: median ${ms(quantile(sorted, 0.5))} ms, p99 ${ms(quantile(sorted, 0.99))} ms, max ${ms(sorted[sorted.length - 1] || 0)} ms`);
+}
 console.log('  longest frames of run 1 (ms after the first frame: length)');
-for (const f of [...r0.lengths].sort((a, b) => b.len - a.len).slice(0, 8).sort((a, b) => a.at - b.at))
-  console.log(`    ${ms(f.at - r0.b.firstFrameStart).padStart(8)}: ${ms(f.len)}`);
+for (const [k, f] of [...r0.lengths.entries()].sort((a, b) => b[1].len - a[1].len).slice(0, 8).sort((a, b) => a[1].at - b[1].at))
+  console.log(`    ${ms(f.at - r0.b.firstFrameStart).padStart(8)}: ${ms(f.len)} (main thread ${ms(r0.work[k] || 0)})`);
 if (process.env.VERBOSE) for (const l of r0.logs) console.log(`  [${l.at - r0.startedAt}] ${l.text}`);

@@ -77,7 +77,9 @@ function(_klondike_web_site)
     ${pack}
     -sPTHREAD_POOL_SIZE=${KLONDIKE_WEB_THREADS}
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
-    -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFORCE_FILESYSTEM=1
+    # The downloads never use the fetch runtime's own cache in the browser's storage, whose
+    # opening would hold up the start.
+    -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
     # SDL's audio calls these from its inline JavaScript, which the linker does not see
     # (a file: their names start with $, which the shell would expand).

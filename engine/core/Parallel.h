@@ -16,7 +16,8 @@ inline std::size_t WorkerCount() { return std::clamp<std::size_t>(std::thread::h
 
 #ifdef __EMSCRIPTEN__
 // The page's threads come from a pool made before main, and one that ends goes back to it
-// only between frames: batches there share a few threads kept for the page's life.
+// only between frames: batches there share a few threads kept for the page's life. On the
+// page's main thread a batch runs in place, on that thread alone: it must never wait.
 void ParallelFor(std::size_t begin, std::size_t end, std::size_t threads,
                  const std::function<void(std::size_t)>& body, const std::function<void()>& onWorkerEnd = {});
 #else

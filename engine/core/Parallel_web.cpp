@@ -1,5 +1,7 @@
 // The browser's ParallelFor: a fixed set of threads started on first use and kept, woken
 // for each batch. Starting threads per batch would drain the page's pool within a frame.
+#include <emscripten/threading.h>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -70,18 +72,26 @@ class Pool {
   std::vector<std::thread> threads_;
 };
 
+Pool& SharedPool() {
+  static Pool& pool = *new Pool(WorkerCount() - 1);  // never torn down: its threads wait on it
+  return pool;
+}
+
 }  // namespace
 
 void ParallelFor(std::size_t begin, std::size_t end, std::size_t threads, const std::function<void(std::size_t)>& body,
                  const std::function<void()>& onWorkerEnd) {
-  static Pool& pool = *new Pool(WorkerCount() - 1);  // never torn down: its threads wait on it
   const std::size_t count = end > begin ? end - begin : 0;
-  const std::size_t helpers = std::min({threads > 0 ? threads - 1 : 0, count > 0 ? count - 1 : 0, pool.Size()});
-  if (tInPool || helpers == 0) {
+  // The page's own thread never waits for workers (it would spin there with the frames
+  // stalled, and a worker that needs it to start would never run): it runs its batch alone.
+  const bool alone = tInPool || count <= 1 || threads <= 1 || emscripten_is_main_browser_thread();
+  Pool* pool = alone ? nullptr : &SharedPool();
+  const std::size_t helpers = pool ? std::min({threads - 1, count - 1, pool->Size()}) : 0;
+  if (helpers == 0) {
     for (std::size_t i = begin; i < end; ++i) body(i);
     return;
   }
-  pool.Batch(begin, end, helpers, body, onWorkerEnd);
+  pool->Batch(begin, end, helpers, body, onWorkerEnd);
 }
 
 }  // namespace engine

@@ -99,10 +99,14 @@ struct CurlHttpClient::Impl {
     if (!p->owner) return;
     HttpResponse r;
     r.Status = f->status;
+    // Without a status the browser had no reply at all (no server, a refusal, the time-out):
+    // its status text is then not the server's.
     if (f->status >= 400)
       r.Error = "HTTP/1.1 " + std::to_string(f->status);
+    else if (f->status == 0 || !f->statusText[0])
+      r.Error = "no reply (network error or time-out)";
     else
-      r.Error = f->statusText[0] ? std::string(f->statusText) : std::string("no reply (network error or time-out)");
+      r.Error = "HTTP/1.1 " + std::to_string(f->status) + " " + f->statusText;
     p->owner->Finish(p->id, std::move(r));
   }
 
@@ -138,7 +142,10 @@ HttpRequestId CurlHttpClient::Get(const std::string& url, Completion done) {
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "GET");
-  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  // REPLACE: straight to the network. Without it the runtime first looks in a cache of its
+  // own in the browser's storage, which this client never fills, and leaves that miss's
+  // "Not Found" as the text of a reply that never came.
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
   attr.timeoutMSecs = static_cast<unsigned long>(impl_->timeout.count());
   attr.onsuccess = &Impl::OnSuccess;
   attr.onerror = &Impl::OnError;

@@ -4,12 +4,14 @@
 // same session; sound that starts at the first tap; the SDK's configuration and content
 // fetched from the server; every write in the browser's storage without waiting, kept
 // over a reload made at once; a start with no network from the service worker and the
-// SDK's backup. Then a browser that refuses the storage, "My cards" before and after the
-// later package arrives, a later package that cannot be had, a browser that asks for
-// Japanese, a phone held upright, and the manifest's icons. Any uncaught error or abort in the page fails it.
+// SDK's backup. Then a browser that refuses the storage, the SDK's downloads from servers
+// that refuse, send too much or never answer, "My cards" before and after the later package
+// arrives, a later package that cannot be had, a browser that asks for Japanese, a phone held
+// upright, and the manifest's icons. Any uncaught error or abort in the page fails it.
 //   node browser.mjs SITE_DIR DESKTOP_BINARY WORK_DIR CONTENT_SERVER_BINARY
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { PNG } from './png.mjs';
@@ -373,6 +375,91 @@ try {
       if (!lines.some((l) => l.includes('the browser keeps no data for this page'))) fail('refused: the store did not log the refusal');
       if (!rows.PrivacyPolicyKey) fail('refused: the game did not play on from memory');
       for (const e of errors) fail(`refused: ${e}`);
+      await context.close();
+    }
+
+    // The SDK's downloads through the browser against a server that refuses, sends too
+    // much or never answers: each ends in its own error line within the client's time-out,
+    // and the SDK starts from the configuration it kept (which stays as it was).
+    {
+      const TIMEOUT_S = 30;  // the game's download time-out
+      const LIMIT = 32 << 20;  // the client's size limit
+      const badServer = (handle) => new Promise((resolve) => {
+        const sockets = new Set();
+        const srv = http.createServer((req, res) => handle(req, res));
+        srv.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+        srv.listen(0, '127.0.0.1', () => resolve({
+          origin: `http://127.0.0.1:${srv.address().port}`,
+          close: () => new Promise((r) => { for (const s of sockets) s.destroy(); srv.close(r); }),
+        }));
+      });
+      // Cross-origin from the page: the browser shows the reply only with these.
+      const open = { 'Access-Control-Allow-Origin': '*', 'Cross-Origin-Resource-Policy': 'cross-origin' };
+      const stream = (res, bytes) => {
+        const chunk = Buffer.alloc(1 << 20, 0x20);
+        let left = bytes;
+        const more = () => {
+          while (left > 0 && !res.destroyed) {
+            const n = Math.min(left, chunk.length);
+            left -= n;
+            if (!res.write(chunk.subarray(0, n))) return res.once('drain', more);
+          }
+          res.end();
+        };
+        more();
+      };
+      const cases = [
+        { name: 'refuses', error: 'HTTP/1.1 503', handle: (req, res) => res.writeHead(503, open).end('busy') },
+        { name: 'sends too much, its length given', error: `reply larger than ${LIMIT} bytes`,
+          handle: (req, res) => { res.writeHead(200, { ...open, 'Content-Length': LIMIT + 1 }); stream(res, LIMIT + 1); } },
+        { name: 'sends too much without a length', error: `reply larger than ${LIMIT} bytes`,
+          handle: (req, res) => { res.writeHead(200, open); stream(res, LIMIT + (1 << 20)); } },
+        { name: 'never answers', error: 'no reply (network error or time-out)', atLeast: TIMEOUT_S, handle: () => {} },
+        { name: 'is not there', error: 'no reply (network error or time-out)', closed: true },
+      ];
+      const context = await browser.createBrowserContext();
+      const { page, errors, lines } = await phonePage(context, 'downloads', landscape);
+      const stamped = [];
+      page.on('console', (m) => stamped.push({ at: Date.now(), text: m.text() }));
+      const base = `${server.origin}/?arg=--seed&arg=${SEED}&arg=--date&arg=${DATE}`;
+      // The SDK's start, from the network or not, after the line `from`.
+      const sdkStarted = async (from) => {
+        for (let i = 0; i < 4 * (TIMEOUT_S + 20); ++i) {
+          if (lines.slice(from).some((l) => /successfully initialized|couldn't download any config/.test(l))) return true;
+          await new Promise((r) => setTimeout(r, 250));
+        }
+        return false;
+      };
+      await page.goto(base, { waitUntil: 'load' });
+      await started(page);
+      if (!(await sdkStarted(0))) fail('downloads: the SDK did not start from the page\'s server');
+      const kept = settingsRows(await dataFolder(page), path.join(work, 'downloads', 'first'))._velmor_config_backup;
+      if (!kept) fail('downloads: the SDK kept no configuration from the page\'s server');
+      for (const c of cases) {
+        const bad = await badServer(c.handle);
+        const origin = bad.origin;
+        if (c.closed) await bad.close();  // its port now refuses the connection
+        const from = lines.length, fromStamp = stamped.length;
+        await page.goto(`${base}&arg=--content-server&arg=${encodeURIComponent(origin)}`, { waitUntil: 'load' });
+        await started(page);
+        const done = await sdkStarted(from);
+        const seen = lines.slice(from);
+        const asked = stamped.slice(fromStamp).find((l) => l.text.includes(`Downloading from: ${origin}/`));
+        const failed = stamped.slice(fromStamp).find((l) => l.text.includes('error occurred while downloading'));
+        const took = asked && failed ? (failed.at - asked.at) / 1000 : NaN;
+        const what = failed ? failed.text.replace(/.*error occurred while downloading: /, '').replace(/\x1b\[[0-9;]*m/g, '') : 'no error line';
+        console.log(`downloads: a server that ${c.name}: "${what}" after ${took.toFixed(1)} s`);
+        if (!asked) fail(`downloads (${c.name}): the SDK did not ask ${origin}`);
+        if (!failed || !failed.text.includes(c.error)) fail(`downloads (${c.name}): the error was "${what}", not "${c.error}"`);
+        if (c.atLeast && !(took >= c.atLeast - 1 && took < c.atLeast + 10))
+          fail(`downloads (${c.name}): it gave up after ${took.toFixed(1)} s, not at its ${c.atLeast} s time-out`);
+        if (!done || !seen.some((l) => l.includes('trying to reach a backup')) || !seen.some((l) => l.includes('successfully initialized')))
+          fail(`downloads (${c.name}): the SDK did not start from its backup`);
+        const rows = settingsRows(await dataFolder(page), path.join(work, 'downloads', c.name.replace(/\W+/g, '-')));
+        if (rows._velmor_config_backup !== kept) fail(`downloads (${c.name}): the kept configuration changed`);
+        if (!c.closed) await bad.close();
+      }
+      for (const e of errors) fail(`downloads: ${e}`);
       await context.close();
     }
 

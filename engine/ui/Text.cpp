@@ -121,15 +121,15 @@ void Text::SetText(std::string t) {
   world().MarkDirty(after);
 }
 
-Rect Text::LinesBounds(const Affine2D& m, float margin) {
-  const Layout& l = GetLayout();
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+namespace {
+
+// The axis-aligned bounds of rectangles after a transform.
+struct TransformedBounds {
   bool any = false;
-  for (std::size_t i = 0; i < l.lines.size(); ++i) {
-    const Vec2 o = LineOrigin(static_cast<int>(i));
-    const Rect box{o.x - margin, o.y - l.lineHeight - margin, l.lines[i].width + 2 * margin, l.lineHeight + 2 * margin};
-    const Vec2 c[4] = {m.Apply({box.x, box.y}), m.Apply({box.x + box.w, box.y}), m.Apply({box.x + box.w, box.y + box.h}),
-                       m.Apply({box.x, box.y + box.h})};
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  void Add(const Affine2D& m, const Rect& r) {
+    const Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}),
+                       m.Apply({r.x, r.y + r.h})};
     for (const Vec2& p : c) {
       if (!any) {
         x0 = x1 = p.x;
@@ -142,7 +142,19 @@ Rect Text::LinesBounds(const Affine2D& m, float margin) {
       y1 = std::max(y1, p.y);
     }
   }
-  return {x0, y0, x1 - x0, y1 - y0};
+  Rect Get() const { return {x0, y0, x1 - x0, y1 - y0}; }
+};
+
+}  // namespace
+
+Rect Text::LinesBounds(const Affine2D& m, float margin) {
+  const Layout& l = GetLayout();
+  TransformedBounds b;
+  for (std::size_t i = 0; i < l.lines.size(); ++i) {
+    const Vec2 o = LineOrigin(static_cast<int>(i));
+    b.Add(m, {o.x - margin, o.y - l.lineHeight - margin, l.lines[i].width + 2 * margin, l.lineHeight + 2 * margin});
+  }
+  return b.Get();
 }
 
 void Text::SetLayoutDirty() {
@@ -374,8 +386,7 @@ void Text::Render(RenderContext& ctx) {
   c.a *= OwnGroupAlpha();
   Affine2D m = gameObject().LocalToWorld();
   float ppu = ctx.PixelsPerUnit() > 0 ? ctx.PixelsPerUnit() : 1.0f;
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool any = false;
+  TransformedBounds drawn;
   for (std::size_t i = 0; i < l.lines.size(); ++i) {
     const auto& tex = textures_[i];
     if (!tex) continue;
@@ -386,28 +397,13 @@ void Text::Render(RenderContext& ctx) {
     Rect uv{0, 0, static_cast<float>(tex->Width()), static_cast<float>(tex->Height())};
     const Rect q{x, o.y - h, w, h};
     ctx.DrawTexture(*tex, uv, m, q, c);
-    const Vec2 cs[4] = {m.Apply({q.x, q.y}), m.Apply({q.x + q.w, q.y}), m.Apply({q.x + q.w, q.y + q.h}),
-                        m.Apply({q.x, q.y + q.h})};
-    for (const Vec2& p : cs) {
-      if (!any) {
-        x0 = x1 = p.x;
-        y0 = y1 = p.y;
-        any = true;
-      }
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
+    drawn.Add(m, q);
   }
   // Also the measured boxes: what the next change of words must cover.
   const Rect boxes = LinesBounds(m, 0);
-  if (any) {
-    x0 = std::min(x0, boxes.x);
-    y0 = std::min(y0, boxes.y);
-    x1 = std::max(x1, boxes.x + boxes.w);
-    y1 = std::max(y1, boxes.y + boxes.h);
-    drawn_.area = {x0, y0, x1 - x0, y1 - y0};
+  if (drawn.any) {
+    drawn.Add(Affine2D{}, boxes);
+    drawn_.area = drawn.Get();
   } else {
     drawn_.area = boxes;
   }

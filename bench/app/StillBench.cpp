@@ -128,6 +128,8 @@ void StillGame(benchmark::State& state, const char* script, bool board) {
       state.counters["rss_MiB"] = StatusMiB("VmRSS");
       state.counters["fonts_open"] = static_cast<double>(game.App().Sdl().OpenFontCount());
       state.counters["hwm_MiB"] = StatusMiB("VmHWM");
+      state.counters["scaled_MiB"] = static_cast<double>(game.App().Sdl().PrescaleCache().Bytes()) / (1 << 20);
+      state.counters["scaled_copies"] = static_cast<double>(game.App().Sdl().PrescaleCache().Count());
       // What the areas redrawn alone built up must equal the same state drawn whole. Whole
       // frames first let every scaled copy settle on its exact size; then the real loop
       // builds on that frame by areas alone, and any pixel apart is an area missed.

@@ -256,7 +256,9 @@ void Application::Run() {
     if (steps > 0) {
       const bool still = StillFrame(rendered_ - drawn, partial_ - drawnInAreas, !queue_.empty());
       wait = SleepAfterFrame(still, untilNextTick, WakeUp::Earliest(), accumulator_ + spent);
+      const bool wasSleeping = sleeping;
       sleeping = wait > untilNextTick;
+      if (sleeping && !wasSleeping) platform_->Renderer().Settle();
     }
     platform_->WaitForEvent(wait);
   }

@@ -212,6 +212,16 @@ void ScaleCache::EndFrame() {
   }
 }
 
+std::size_t ScaleCache::DropUnusedFor(int frames) {
+  const std::size_t before = bytes_;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    auto next = std::next(it);
+    if (frame_ - it->second.lastUsed > frames) Erase(it);
+    it = next;
+  }
+  return before - bytes_;
+}
+
 void ScaleCache::Clear() {
   entries_.clear();
   bytes_ = 0;

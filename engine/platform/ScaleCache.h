@@ -70,6 +70,9 @@ class ScaleCache {
 
   // Ends a frame: drops copies of dead sources and those unused for keepFrames frames.
   void EndFrame();
+  // Drops the copies not used in the last `frames` frames (those of a finished
+  // animation once the picture holds still); returns the bytes freed.
+  std::size_t DropUnusedFor(int frames);
   void Clear();
   void SetBudget(std::size_t bytes);
 

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #if defined(__SSE2__)
@@ -1174,6 +1176,13 @@ void SdlRenderer::EndKeptFrame() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
   ApplyClip();
+}
+
+void SdlRenderer::Settle() {
+  if (scaleCache_.DropUnusedFor(kSettledKeepFrames) == 0) return;
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void SdlRenderer::Present() {

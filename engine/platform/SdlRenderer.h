@@ -84,6 +84,11 @@ class SdlRenderer final : public IRenderer {
   static constexpr int kSteadyFrames = 3;
   static constexpr float kBorrowRatio = 1.2f;  // how far a borrowed copy's size may be off
   const ScaleCache& PrescaleCache() const { return scaleCache_; }
+  // The picture has gone still: the scaled copies only its finished animations drew
+  // (tween sizes, screens gone) are let go, and their pages handed back to the system.
+  // A still frame's area redraws use what its last frames drew, which stays.
+  static constexpr int kSettledKeepFrames = 30;
+  void Settle();
   void SetPrescaleBudget(std::size_t bytes) { scaleCache_.SetBudget(bytes); }
 
  private:

@@ -281,6 +281,36 @@ TEST_F(PlatformScale, CopiesUnusedForAWhileGoHeldTexturesStay) {
   EXPECT_EQ(r->PrescaleCache().Count(), 0u);
 }
 
+// An animation's sizes go when the picture settles; what its last frames drew stays and
+// is drawn again without a rebuild.
+TEST_F(PlatformScale, SettlingDropsTheCopiesOnlyAFinishedAnimationDrew) {
+  auto card = r->CreateTexture(Checker(250, 362));
+  auto gone = r->CreateTexture(Checker(250, 362));  // drawn in the animation only
+  Vec2 c[4];
+  Upright(0, 0, 30, 44, c);
+  r->DrawQuad(*gone, Rect{0, 0, 250, 362}, c, Color::White());
+  for (int w = 40; w <= 80; w += 20) {
+    Upright(0, 0, w, w * 362 / 250, c);
+    r->DrawQuad(*card, Rect{0, 0, 250, 362}, c, Color::White());
+    Frame();
+  }
+  // The last size, held as long as the settle looks back.
+  for (int i = 0; i < SdlRenderer::kSettledKeepFrames; ++i) {
+    r->DrawQuad(*card, Rect{0, 0, 250, 362}, c, Color::White());
+    Frame();
+  }
+  const std::size_t before = r->PrescaleCache().Count();
+  ASSERT_GE(before, 4u);
+  r->Settle();
+  // The two tween sizes and the picture gone; the held size's copies stay.
+  EXPECT_EQ(r->PrescaleCache().Count(), before - 3);
+  const auto misses = r->PrescaleCache().Misses();
+  r->DrawQuad(*card, Rect{0, 0, 250, 362}, c, Color::White());
+  EXPECT_EQ(r->PrescaleCache().Misses(), misses) << "the held size is drawn from its kept copy";
+  r->Settle();  // nothing more to let go
+  EXPECT_EQ(r->PrescaleCache().Count(), before - 3);
+}
+
 TEST_F(PlatformScale, ManyPicturesStayUnderTheByteBudget) {
   r->SetPrescaleBudget(64 * 1024);
   std::vector<std::shared_ptr<Texture>> held;

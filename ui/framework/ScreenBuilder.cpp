@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "engine/ui/Selectable.h"
 #include "ui/framework/FocusRing.h"
@@ -37,15 +41,18 @@ ScreenBuilder::ScreenBuilder(UIController& ui, UILayer layer, std::string name, 
   }
 }
 
-std::shared_ptr<engine::Sprite> ScreenBuilder::RoundedSprite(engine::IRenderer& renderer, float radiusUnits,
-                                                             float ringUnits) {
-  constexpr float kPpu = 2.0f;
-  const int r = std::max(1, static_cast<int>(std::lround(radiusUnits * kPpu)));
-  const float inner = ringUnits > 0 ? std::max(0.0f, static_cast<float>(r) - ringUnits * kPpu) : -1.0f;
+namespace {
+// The coverage of a rounded square of radius r (pixels), an outline from inner out
+// when inner >= 0. Every screen asks for the same few, so each is worked out once.
+const std::vector<std::uint8_t>& RoundedCoverage(int r, float inner) {
+  static std::mutex mutex;
+  static std::map<std::pair<int, float>, std::vector<std::uint8_t>> made;
+  std::lock_guard lock(mutex);
+  auto [it, fresh] = made.try_emplace({r, inner});
+  if (!fresh) return it->second;
   const int size = 2 * r + 2;
-  engine::PixelImage img;
-  img.width = img.height = size;
-  img.rgba.assign(static_cast<std::size_t>(size) * size * 4, 255);
+  std::vector<std::uint8_t>& alpha = it->second;
+  alpha.resize(static_cast<std::size_t>(size) * size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       // Distance from the pixel centre to the nearest corner circle's centre.
@@ -54,9 +61,24 @@ std::shared_ptr<engine::Sprite> ScreenBuilder::RoundedSprite(engine::IRenderer& 
       float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
       float a = std::clamp(r - d + 0.5f, 0.0f, 1.0f);  // one pixel of anti-aliasing
       if (inner >= 0) a = std::min(a, std::clamp(d - inner + 0.5f, 0.0f, 1.0f));
-      img.rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3] = static_cast<std::uint8_t>(std::lround(a * 255));
+      alpha[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint8_t>(std::lround(a * 255));
     }
   }
+  return alpha;
+}
+}  // namespace
+
+std::shared_ptr<engine::Sprite> ScreenBuilder::RoundedSprite(engine::IRenderer& renderer, float radiusUnits,
+                                                             float ringUnits) {
+  constexpr float kPpu = 2.0f;
+  const int r = std::max(1, static_cast<int>(std::lround(radiusUnits * kPpu)));
+  const float inner = ringUnits > 0 ? std::max(0.0f, static_cast<float>(r) - ringUnits * kPpu) : -1.0f;
+  const int size = 2 * r + 2;
+  const std::vector<std::uint8_t>& alpha = RoundedCoverage(r, inner);
+  engine::PixelImage img;
+  img.width = img.height = size;
+  img.rgba.assign(alpha.size() * 4, 255);
+  for (std::size_t i = 0; i < alpha.size(); ++i) img.rgba[i * 4 + 3] = alpha[i];
   auto texture = renderer.CreateTexture(img);
   if (!texture) return nullptr;
   auto sprite = engine::Sprite::FromTexture(texture, kPpu);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FirstStart.h"
 #include "app/Game.h"
 #include "engine/platform/Application.h"
 
@@ -23,24 +24,16 @@ namespace {
 using Ms = std::chrono::duration<double, std::milli>;
 
 void BM_BootFirstSecondFrames(benchmark::State& state) {
-  namespace fs = std::filesystem;
   double bootMs = 0, longest = 0, first = 0;
   int longestAt = 0;
   for (auto _ : state) {
-    fs::path data = fs::temp_directory_path() / ("klondike-boot-bench-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    app::GameOptions o;
-    o.headless = true;
-    o.audio = false;
-    o.dataDir = data;
-    o.seed = 3;
-    auto t0 = std::chrono::steady_clock::now();
-    app::Game game(o);
-    if (!game.Boot()) {
+    bench::FirstStart start("boot-bench");
+    if (!start.Booted()) {
       state.SkipWithError("the game did not boot");
       return;
     }
-    bootMs = Ms(std::chrono::steady_clock::now() - t0).count();
+    app::Game& game = start.Game();
+    bootMs = start.BootMs();
     longest = 0;
     for (int f = 0; f < 60; ++f) {
       auto s = std::chrono::steady_clock::now();
@@ -49,7 +42,6 @@ void BM_BootFirstSecondFrames(benchmark::State& state) {
       if (f == 0) first = ms;
       if (ms > longest) longest = ms, longestAt = f + 1;
     }
-    fs::remove_all(data);
   }
   state.counters["boot_ms"] = bootMs;
   state.counters["first_frame_ms"] = first;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "FirstStart.h"
 #include "app/Game.h"
 #include "app/InjectingSink.h"
 #include "app/InputScript.h"
@@ -27,23 +28,15 @@ constexpr const char* kScript =
     "4.0\nquit 0\n";
 
 void BM_EnterDeal(benchmark::State& state) {
-  namespace fs = std::filesystem;
   double bootCall = 0, bootMax = 0, firstMax = 0, laterMax = 0, firstSum = 0;
   for (auto _ : state) {
-    fs::path data = fs::temp_directory_path() / ("klondike-enter-bench-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    app::GameOptions o;
-    o.headless = true;
-    o.audio = false;
-    o.dataDir = data;
-    o.seed = 3;
-    auto t0 = std::chrono::steady_clock::now();
-    app::Game game(o);
-    if (!game.Boot()) {
+    bench::FirstStart start("enter-bench");
+    if (!start.Booted()) {
       state.SkipWithError("the game did not boot");
       return;
     }
-    bootCall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    app::Game& game = start.Game();
+    bootCall = start.BootMs();
     game.Settings().SetCardBackIndex(static_cast<int>(state.range(0)));
     app::InjectingSink sink(game.App());
     app::InputScriptPlayer::Hooks hooks;
@@ -65,7 +58,6 @@ void BM_EnterDeal(benchmark::State& state) {
       if (at >= kLaterDealAt && at < kEnd) laterMax = std::max(laterMax, ms);
     }
     const bool twoDeals = game.Settings().SingleGames() == 2;
-    fs::remove_all(data);
     if (!twoDeals) {
       state.SkipWithError("the script did not reach a second deal");
       return;

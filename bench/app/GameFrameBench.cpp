@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "FirstStart.h"
 #include "app/Game.h"
 #include "app/InjectingSink.h"
 #include "app/InputScript.h"
@@ -24,21 +25,14 @@ constexpr const char* kScript =
 
 
 void BM_RenderedGameMenuToWin(benchmark::State& state) {
-  namespace fs = std::filesystem;
   std::vector<double> frames;
   for (auto _ : state) {
-    fs::path data = fs::temp_directory_path() / ("klondike-game-bench-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    app::GameOptions o;
-    o.headless = true;
-    o.audio = false;
-    o.dataDir = data;
-    o.seed = 3;
-    app::Game game(o);
-    if (!game.Boot()) {
+    bench::FirstStart start("game-bench");
+    if (!start.Booted()) {
       state.SkipWithError("the game did not boot");
       return;
     }
+    app::Game& game = start.Game();
     app::InjectingSink sink(game.App());
     app::InputScriptPlayer::Hooks hooks;
     hooks.call = [&](const std::string& n, const std::vector<std::string>& a) { return game.Call(n, a); };
@@ -53,7 +47,6 @@ void BM_RenderedGameMenuToWin(benchmark::State& state) {
       frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     if (game.States().CurrentState() == nullptr) state.SkipWithError("no state");
-    fs::remove_all(data);
   }
   std::sort(frames.begin(), frames.end());
   auto at = [&](double q) { return frames.empty() ? 0.0 : frames[static_cast<std::size_t>(q * (frames.size() - 1))]; };

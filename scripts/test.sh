@@ -14,7 +14,9 @@ if (( free_gb < need_gb )); then
 fi
 jobs=${JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# intercept_tls_get_addr=0: this toolchain's leak scan can record a bogus dynamic-TLS block
+# for a shared library's thread_local (the vector renderer's) and crash at exit.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for preset in dev asan; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null

@@ -19,6 +19,7 @@
 #include "settings/DealSettings.h"
 #include "table/Deal.h"
 #include "tests/support/LogSettingsGuard.h"
+#include "tests/app/HeadlessGame.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/framework/ScreenNames.h"
 #include "ui/framework/UIController.h"
@@ -49,14 +50,7 @@ TEST_P(EndToEndWinnable, EveryNewDealIsWonByReplayingTheSolversLine) {
   testsupport::LogSettingsGuard logs;
   logs.SetConsoleMinLevel(engine::LogLevel::Error);
   testsupport::TempDir dir;
-  app::GameOptions options;
-  options.headless = true;
-  options.audio = false;
-  options.dataDir = dir / "data";
-  options.seed = GetParam().seed;
-  options.width = 640;
-  options.height = 360;
-  app::Game game(options);
+  app::Game game(testsupport::HeadlessGame(dir.Path(), GetParam().seed));
   ASSERT_TRUE(game.Boot());
   engine::Application& a = game.App();
   auto* deals = game.World().Resolve<settings::SingleplayerDealSettings>();

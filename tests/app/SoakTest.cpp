@@ -20,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "flow/states/GameStates.h"
 #include "tests/support/LogSettingsGuard.h"
+#include "tests/app/HeadlessGame.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -80,15 +81,8 @@ TEST_P(EndToEndSoakTest, RandomInputNeverStallsOrFaults) {
   testsupport::LogSettingsGuard logs;
   logs.SetConsoleMinLevel(engine::LogLevel::Error);
   testsupport::TempDir dir;
-  app::GameOptions options;
-  options.headless = true;
-  options.audio = false;
-  options.dataDir = dir / "data";
-  options.seed = GetParam().seed;
   // A small target: every frame is still drawn, at a quarter of the pixels.
-  options.width = 640;
-  options.height = 360;
-  app::Game game(options);
+  app::Game game(testsupport::HeadlessGame(dir.Path(), GetParam().seed, 640, 360));
   ASSERT_TRUE(game.Boot());
   engine::Application& a = game.App();
   std::mt19937_64 random(GetParam().seed);

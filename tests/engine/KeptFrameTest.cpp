@@ -125,14 +125,19 @@ class Backdrop : public Component {
   }
 };
 
+// A small real window without sound; each test skips where none can open.
+ApplicationOptions SmallWindow(int width, int height) {
+  ApplicationOptions o;
+  o.audio = false;
+  o.width = width;
+  o.height = height;
+  return o;
+}
+
 TEST(KeptFrame, AreasRedrawnAloneAddUpToTheWholeFrame) {
   Log::SetConsoleMinLevel(LogLevel::Warning);
   World world;
-  ApplicationOptions o;
-  o.audio = false;
-  o.width = 160;
-  o.height = 90;
-  Application app(o);
+  Application app(SmallWindow(160, 90));
   ASSERT_TRUE(app.Start(world));
   if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
   Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
@@ -196,11 +201,7 @@ std::shared_ptr<Sprite> Gradient(IRenderer& r, int size) {
 TEST(KeptFrame, APictureStretchedAcrossTheRedrawnAreaSamplesAsInAWholeFrame) {
   Log::SetConsoleMinLevel(LogLevel::Warning);
   World world;
-  ApplicationOptions o;
-  o.audio = false;
-  o.width = 320;
-  o.height = 180;
-  Application app(o);
+  Application app(SmallWindow(320, 180));
   ASSERT_TRUE(app.Start(world));
   if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
   Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
@@ -257,11 +258,7 @@ TEST_P(KeptStackTest, AStackRedrawnInItsAreaEqualsAWholeRedraw) {
   const auto& c = GetParam();
   Log::SetConsoleMinLevel(LogLevel::Warning);
   World world;
-  ApplicationOptions o;
-  o.audio = false;
-  o.width = 320;
-  o.height = 180;
-  Application app(o);
+  Application app(SmallWindow(320, 180));
   ASSERT_TRUE(app.Start(world));
   if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
   Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
@@ -309,11 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeptFrame, ALabelWhoseWordsChangeRedrawsItsLinesAlone) {
   Log::SetConsoleMinLevel(LogLevel::Warning);
   World world;
-  ApplicationOptions o;
-  o.audio = false;
-  o.width = 320;
-  o.height = 180;
-  Application app(o);
+  Application app(SmallWindow(320, 180));
   ASSERT_TRUE(app.Start(world));
   if (app.IsHeadless()) GTEST_SKIP() << "no window could open here";
   Place(world, "felt", {0, 0}, world.CanvasSize())->AddComponent<Backdrop>();
